@@ -1,0 +1,105 @@
+#pragma once
+// The director runs scenes frame by frame; the view maps the design area onto the window.
+#include <memory>
+
+#include "engine/Geometry.h"
+#include "engine/Ref.h"
+#include "engine/Renderer.h"
+
+namespace engine {
+
+class Scene;
+
+// How the design area is fitted to the window.
+enum class ResolutionPolicy {
+    ExactFit,  // stretch to fill the window; x and y scale independently
+};
+
+// The drawing surface: its size in pixels and the design area stretched over it.
+class View {
+public:
+    static View& shared();
+
+    void setFrameSize(Size pixels) { frameSize_ = pixels; }
+    Size frameSize() const { return frameSize_; }
+    void setDesignResolution(Size design, ResolutionPolicy policy);
+    Size designSize() const { return designSize_; }
+    // Pixels per design point along x and y.
+    float scaleX() const;
+    float scaleY() const;
+    // Convert a window pixel (origin top left) to design points (origin bottom left).
+    Vec2 pixelToDesign(Vec2 pixel) const;
+
+private:
+    Size frameSize_{480, 854};
+    Size designSize_{480, 854};
+};
+
+// Runs the current scene: timers, actions, drawing, scene changes, pause and the frame loop.
+class Director {
+public:
+    static Director& instance();
+
+    // The view the game draws into; null until the application attaches it.
+    View* view() const { return view_; }
+    void setView(View* view) { view_ = view; }
+
+    // The design size (the game's coordinate space).
+    Size winSize() const;
+
+    // Seconds between frames that the host loop should keep.
+    void setAnimationInterval(double seconds) { animationInterval_ = seconds; }
+    double animationInterval() const { return animationInterval_; }
+
+    // Show the first scene at once.
+    void runWithScene(Scene* scene);
+    // Show another scene from the next frame on (a transition scene animates the change).
+    void replaceScene(Scene* scene);
+    // The scene shown now.
+    Scene* runningScene() const { return running_.get(); }
+
+    // Freeze or thaw every timer, update and action; touches are still delivered.
+    void pause();
+    void resume();
+    bool isPaused() const { return paused_; }
+
+    // Stop or restart the frame loop entirely (background and foreground).
+    void stopAnimation() { animating_ = false; }
+    void startAnimation() { animating_ = true; }
+    bool isAnimating() const { return animating_; }
+
+    // Run one frame of dt seconds: actions and timers (unless paused), pending scene change,
+    // drawing, and the auto-release pool.
+    void mainLoop(float dt);
+
+    // The renderer frames are drawn with (not owned; a null renderer by default).
+    void setRenderer(Renderer* renderer);
+    Renderer& renderer() const { return *renderer_; }
+
+    // Drop textures and drawing state after the drawing context was lost; they load again on use.
+    void reloadDrawingResources();
+
+    // Frames run so far.
+    unsigned long frameCount() const { return frames_; }
+
+    // Drop every scene and reset timers, actions and input (tests only).
+    void resetForTests();
+
+private:
+    friend class TransitionScene;
+    void switchToNextScene();
+    // A transition hands over its incoming scene when it ends.
+    void finishTransition(Scene* incoming);
+
+    View* view_ = nullptr;
+    double animationInterval_ = 1.0 / 60;
+    RefPtr<Scene> running_;
+    RefPtr<Scene> next_;
+    bool paused_ = false;
+    bool animating_ = true;
+    unsigned long frames_ = 0;
+    NullRenderer nullRenderer_;
+    Renderer* renderer_ = &nullRenderer_;
+};
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+#pragma once
+// Where the game's files live, and reading and writing them safely.
+#include <optional>
+#include <string>
+
+namespace engine {
+
+// Resolves resource names against the resource folder and owns the user's writable folder.
+class FileUtils {
+  public:
+    // The one instance the whole engine uses.
+    static FileUtils& instance();
+
+    // Set the folder that resource names are resolved against (default "Resources", relative to cwd).
+    void setResourceRoot(const std::string& dir);
+
+    // The folder that resource names are resolved against.
+    const std::string& resourceRoot() const { return resourceRoot_; }
+
+    // Absolute paths come back unchanged; other names are joined to the resource root (no existence check).
+    std::string fullPathForFilename(const std::string& name) const;
+
+    // True when the path names a regular file.
+    bool isFileExist(const std::string& fullPath) const;
+
+    // The whole file as bytes, or nullopt when it cannot be read; callers log with their own context.
+    std::optional<std::string> readFile(const std::string& fullPath) const;
+
+    // Use this folder for the user's data instead of the default one; an empty dir restores the default.
+    void setWritableDir(const std::string& dir);
+
+    // The user's data folder ($XDG_DATA_HOME/pelagor, else $HOME/.local/share/pelagor, else
+    // ./pelagor-data), created on first use.
+    std::string writableDir() const;
+
+    // Replace the file's content in one step (temporary file, sync, rename); logs and returns false on
+    // failure.
+    bool writeFileAtomically(const std::string& fullPath, const std::string& data) const;
+
+  private:
+    FileUtils() = default;
+
+    std::string resourceRoot_ = "Resources";
+    std::string customWritableDir_;
+    mutable std::string createdWritableDir_;
+};
+
+}  // namespace engine

@@ -1,0 +1,78 @@
+#pragma once
+// The saved-progress store: integers and bools by key, persisted at flush.
+#include <array>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace engine {
+
+// Typed values by key in a text file under the user's data folder; values reach the file only at flush.
+//
+// The file is "pelagor-store 1" followed by one "int KEY VALUE" or "bool KEY 0|1" line per entry.
+// Keys may not be empty or hold whitespace or control characters, so a key can never corrupt the file.
+class KeyValueStore {
+  public:
+    // The one store the game saves its progress in.
+    static KeyValueStore& instance();
+
+    // The integer stored under key, or defaultValue when there is none (or it is a bool).
+    int getInteger(const std::string& key, int defaultValue);
+
+    // Store an integer under key, in memory until the next flush.
+    void setInteger(const std::string& key, int value);
+
+    // The bool stored under key, or defaultValue when there is none (or it is an integer).
+    bool getBool(const std::string& key, bool defaultValue);
+
+    // Store a bool under key, in memory until the next flush.
+    void setBool(const std::string& key, bool value);
+
+    // Write everything set so far to the file in one atomic replacement; nothing is written when
+    // no value changed since the last flush or load.
+    void flush();
+
+    // The file the store reads and writes (default: the writable folder's "pelagor.store").
+    std::string filePath() const;
+
+    // Use another file; the in-memory values are forgotten and that file is read on next access.
+    void setFilePath(const std::string& path);
+
+    // Forget the in-memory values and any custom path (tests only).
+    void resetForTests();
+
+  private:
+    enum class Type { Integer, Bool };
+
+    struct Entry {
+        Type type;
+        int value;
+    };
+
+    using Entries = std::map<std::string, Entry, std::less<>>;
+    using TypeNames = std::array<std::pair<Type, std::string_view>, 2>;
+
+    KeyValueStore() = default;
+
+    bool lookUp(const std::string& key, Type type, int& value);
+    void store(const std::string& key, Type type, int value);
+    void ensureLoaded();
+    void forgetValues();
+
+    // Fills entries from the file's text; returns what is wrong with it, empty when it is fine.
+    static std::string parse(const std::string& text, Entries& entries);
+    static std::string parseLine(std::string_view line, Entries& entries);
+    static std::string serialize(const Entries& entries);
+    static const TypeNames& typeNames();
+    static std::optional<Type> typeNamed(std::string_view name);
+    static std::string_view nameOf(Type type);
+
+    Entries entries_;
+    std::string customPath_;
+    bool loaded_ = false;
+    bool changedSinceWrite_ = false;
+};
+
+}  // namespace engine

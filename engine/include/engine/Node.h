@@ -1,0 +1,205 @@
+#pragma once
+// The scene-graph node: transform, drawing order, tags, lifecycle, timers and actions.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Geometry.h"
+#include "engine/Ref.h"
+
+namespace engine {
+
+class Action;
+class Renderer;
+struct Quad;
+
+// A timer callback; receives the time since the timer last fired.
+using TimerCallback = std::function<void(float dt)>;
+
+// Base of everything in the scene graph.
+class Node : public Ref {
+public:
+    // A new, empty node, auto-released.
+    static Node* create();
+    ~Node() override;
+
+    // The class's own name, reported in scene snapshots.
+    virtual const char* className() const { return "Node"; }
+
+    // Children ----------------------------------------------------------------------------
+
+    // Add a child with the given drawing order and tag; the parent retains it.
+    void addChild(Node* child, int zOrder = 0, int tag = -1);
+    // Remove a child; cleanup stops its actions and timers.
+    void removeChild(Node* child, bool cleanup = true);
+    // Remove the first child with the tag.
+    void removeChildByTag(int tag, bool cleanup = true);
+    // Remove every child.
+    void removeAllChildren(bool cleanup = true);
+    // Remove this node from its parent.
+    void removeFromParent(bool cleanup = true);
+    // The first child with the tag, or null.
+    Node* getChildByTag(int tag) const;
+    // Children in drawing order (z, then order of arrival).
+    const std::vector<Node*>& children() const;
+    // The parent, or null.
+    Node* parent() const { return parent_; }
+    // Change a child's drawing order.
+    void reorderChild(Node* child, int zOrder);
+
+    // Identity and order -----------------------------------------------------------------
+
+    int tag() const { return tag_; }
+    void setTag(int tag) { tag_ = tag; }
+    int zOrder() const { return zOrder_; }
+
+    // Transform ---------------------------------------------------------------------------
+
+    Vec2 position() const { return position_; }
+    void setPosition(Vec2 p);
+    void setPosition(float x, float y) { setPosition({x, y}); }
+    // Anchor as a fraction of the content size (0.5, 0.5 is the centre).
+    Vec2 anchorPoint() const { return anchor_; }
+    void setAnchorPoint(Vec2 anchor);
+    // When set, the position places the node's origin, whatever its anchor (layers, scenes, menus).
+    bool ignoresAnchorForPosition() const { return ignoreAnchor_; }
+    void setIgnoreAnchorForPosition(bool ignore);
+    Size contentSize() const { return contentSize_; }
+    virtual void setContentSize(Size size);
+    float scaleX() const { return scaleX_; }
+    float scaleY() const { return scaleY_; }
+    // The uniform scale (scale x; meaningful when x and y agree).
+    float scale() const { return scaleX_; }
+    void setScale(float s);
+    void setScaleX(float s);
+    void setScaleY(float s);
+    // Rotation in degrees, clockwise.
+    float rotation() const { return rotation_; }
+    void setRotation(float degrees);
+
+    // Look --------------------------------------------------------------------------------
+
+    bool isVisible() const { return visible_; }
+    void setVisible(bool visible) { visible_ = visible; }
+    uint8_t opacity() const { return opacity_; }
+    virtual void setOpacity(uint8_t opacity) { opacity_ = opacity; }
+    Color3B color() const { return color_; }
+    virtual void setColor(Color3B color) { color_ = color; }
+    bool isFlipX() const { return flipX_; }
+    bool isFlipY() const { return flipY_; }
+    void setFlipX(bool flip) { flipX_ = flip; }
+    void setFlipY(bool flip) { flipY_ = flip; }
+    BlendMode blendMode() const { return blend_; }
+    void setBlendMode(BlendMode mode) { blend_ = mode; }
+
+    // Geometry ----------------------------------------------------------------------------
+
+    // Transform from this node's space to its parent's.
+    const Transform& nodeToParentTransform() const;
+    // Transform from this node's space to the screen (design points).
+    Transform nodeToWorldTransform() const;
+    // Transform from the screen (design points) to this node's space.
+    Transform worldToNodeTransform() const;
+    // The content rectangle in the parent's space.
+    Rect boundingBox() const;
+    // The content rectangle in screen design points.
+    Rect worldBoundingBox() const;
+    // Convert a screen point (design points) into this node's space.
+    Vec2 convertToNodeSpace(Vec2 worldPoint) const;
+    // Convert a point in this node's space to the screen.
+    Vec2 convertToWorldSpace(Vec2 nodePoint) const;
+
+    // Lifecycle ---------------------------------------------------------------------------
+
+    // The node joined a running scene.
+    virtual void onEnter();
+    // The scene's entry transition has finished (immediately when there was none).
+    virtual void onEnterTransitionDidFinish();
+    // The scene is about to leave through a transition.
+    virtual void onExitTransitionDidStart();
+    // The node left the running scene.
+    virtual void onExit();
+    // Stop every action and timer of this node and its children.
+    virtual void cleanup();
+    // True between onEnter and onExit.
+    bool isRunning() const { return running_; }
+
+    // Timers ------------------------------------------------------------------------------
+
+    // Call update(dt) every frame while the node runs.
+    void scheduleUpdate();
+    void unscheduleUpdate();
+    // The per-frame update; does nothing unless overridden.
+    virtual void update(float dt);
+    // Run a named timer every interval seconds (0: every frame). Re-scheduling a running
+    // timer only changes its interval; its accumulated time is kept.
+    void schedule(const std::string& key, TimerCallback callback, float interval = 0);
+    // Run a named timer once after delay seconds.
+    void scheduleOnce(const std::string& key, TimerCallback callback, float delay);
+    void unschedule(const std::string& key);
+    bool isScheduled(const std::string& key) const;
+    void unscheduleAllTimers();
+
+    // Actions -----------------------------------------------------------------------------
+
+    // Start an action on this node; returns it.
+    Action* runAction(Action* action);
+    void stopAllActions();
+    void stopAction(Action* action);
+    void stopActionByTag(int tag);
+    Action* getActionByTag(int tag) const;
+    // Number of actions that run on this node.
+    size_t numberOfRunningActions() const;
+
+    // Drawing -----------------------------------------------------------------------------
+
+    // Draw this node and its children.
+    void visit(Renderer& renderer, const Transform& parentToWorld);
+    // Draw only this node; the default draws nothing.
+    virtual void draw(Renderer& renderer, const Transform& nodeToWorld);
+
+    // Snapshots ---------------------------------------------------------------------------
+
+    // The sprite frame name or picture file for snapshots; empty when none.
+    virtual std::string snapshotFrame() const { return {}; }
+    // The label text for snapshots; null when the node has no text.
+    virtual const std::string* snapshotText() const { return nullptr; }
+
+    // The order of arrival, which breaks ties between equal drawing orders.
+    unsigned arrivalOrder() const { return arrival_; }
+
+protected:
+    Node();
+
+private:
+    void sortChildrenIfNeeded() const;
+    void markTransformDirty() { transformDirty_ = true; }
+
+    Node* parent_ = nullptr;
+    mutable std::vector<Node*> children_;
+    mutable bool childrenDirty_ = false;
+    int tag_ = -1;
+    int zOrder_ = 0;
+    unsigned arrival_ = 0;
+
+    Vec2 position_;
+    Vec2 anchor_;
+    Size contentSize_;
+    float scaleX_ = 1;
+    float scaleY_ = 1;
+    float rotation_ = 0;
+    bool ignoreAnchor_ = false;
+    mutable Transform transform_;
+    mutable bool transformDirty_ = true;
+
+    bool visible_ = true;
+    uint8_t opacity_ = 255;
+    Color3B color_;
+    bool flipX_ = false;
+    bool flipY_ = false;
+    BlendMode blend_ = BlendMode::Normal;
+
+    bool running_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,58 @@
+#pragma once
+// Pictures loaded from files, and the cache that shares them by name.
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "engine/Geometry.h"
+#include "engine/Ref.h"
+
+namespace engine {
+
+// A picture file known by its size; backends attach their own pixel data on first draw.
+class Texture : public Ref {
+public:
+    // The resource name the texture was loaded under.
+    const std::string& name() const { return name_; }
+    // The resolved file path (empty for placeholders and generated textures).
+    const std::string& fullPath() const { return fullPath_; }
+    // Size in pixels, which is also its size in design points.
+    Size size() const { return size_; }
+    // True when the file was missing or unreadable and a placeholder stands in.
+    bool isPlaceholder() const { return placeholder_; }
+
+    // Backend data, owned by the renderer that set it.
+    void* backendHandle = nullptr;
+
+private:
+    friend class TextureCache;
+    Texture(std::string name, std::string fullPath, Size size, bool placeholder);
+
+    std::string name_;
+    std::string fullPath_;
+    Size size_;
+    bool placeholder_;
+};
+
+// Loads each picture once and hands out the shared texture.
+class TextureCache {
+public:
+    static TextureCache& instance();
+
+    // The texture for a resource name. A missing or unreadable picture is logged once and
+    // replaced by a placeholder of kPlaceholderSize, so callers always get a texture.
+    Texture* addImage(const std::string& name);
+    // The cached texture, or null.
+    Texture* textureForName(const std::string& name) const;
+    // Forget every texture's backend data (context lost).
+    void invalidateBackendHandles();
+    // Drop every texture (tests only).
+    void removeAll();
+
+    static constexpr Size kPlaceholderSize{64, 64};
+
+private:
+    std::unordered_map<std::string, RefPtr<Texture>> textures_;
+};
+
+}  // namespace engine

@@ -1,0 +1,98 @@
+#pragma once
+// Touches, targeted touch handlers with priorities and swallowing, and the Back key.
+#include <set>
+#include <vector>
+
+#include "engine/Geometry.h"
+
+namespace engine {
+
+// One finger on the screen, in design points (origin bottom left).
+struct Touch {
+    int id = 0;
+    Vec2 location;
+    Vec2 previousLocation;
+    Vec2 startLocation;
+};
+
+// Receives the touches it claims in onTouchBegan.
+class TouchDelegate {
+public:
+    virtual ~TouchDelegate();
+    // Return true to claim the touch and receive its moves and end.
+    virtual bool onTouchBegan(const Touch& touch) = 0;
+    virtual void onTouchMoved(const Touch&) {}
+    virtual void onTouchEnded(const Touch&) {}
+    virtual void onTouchCancelled(const Touch& touch) { onTouchEnded(touch); }
+};
+
+// Hands each touch to targeted handlers in priority order (lower first; among equals the
+// newest first). A handler that claims a touch and swallows keeps it from the handlers after.
+class TouchDispatcher {
+public:
+    static TouchDispatcher& instance();
+
+    // Priority of menus, which are served before ordinary handlers.
+    static constexpr int kMenuPriority = -128;
+
+    void addTargetedDelegate(TouchDelegate* delegate, int priority, bool swallows);
+    void removeDelegate(TouchDelegate* delegate);
+    bool hasDelegate(const TouchDelegate* delegate) const;
+
+    // Feed input; a backend or script calls these with design-point locations.
+    void touchBegan(int id, Vec2 location);
+    void touchMoved(int id, Vec2 location);
+    void touchEnded(int id, Vec2 location);
+    void touchCancelled(int id, Vec2 location);
+
+    // Transitions turn dispatching off while scenes swap.
+    void setEnabled(bool enabled) { enabled_ = enabled; }
+    bool isEnabled() const { return enabled_; }
+
+    // Forget every handler and touch (tests only).
+    void resetForTests();
+
+private:
+    struct Handler {
+        TouchDelegate* delegate;
+        int priority;
+        bool swallows;
+        std::set<int> claimed;
+    };
+    enum class Phase { Moved, Ended, Cancelled };
+
+    void dispatchFollowUp(int id, Vec2 location, Phase phase);
+    void insertHandler(Handler handler);
+    void applyPendingChanges();
+    Touch* findTouch(int id);
+
+    std::vector<Handler> handlers_;
+    std::vector<Handler> pendingAdds_;
+    std::vector<TouchDelegate*> pendingRemoves_;
+    std::vector<Touch> touches_;
+    bool dispatching_ = false;
+    bool enabled_ = true;
+};
+
+// Receives the Back key.
+class KeyDelegate {
+public:
+    virtual ~KeyDelegate();
+    virtual void onBackPressed() = 0;
+};
+
+// Hands the Back key to every registered delegate, oldest first.
+class KeyDispatcher {
+public:
+    static KeyDispatcher& instance();
+    void addDelegate(KeyDelegate* delegate);
+    void removeDelegate(KeyDelegate* delegate);
+    // Deliver one Back key press.
+    void backPressed();
+    void resetForTests();
+
+private:
+    std::vector<KeyDelegate*> delegates_;
+};
+
+}  // namespace engine

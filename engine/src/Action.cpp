@@ -1,0 +1,93 @@
+#include "engine/Action.h"
+
+#include <algorithm>
+
+#include "engine/Node.h"
+
+namespace engine {
+
+ActionManager& ActionManager::instance() {
+    static ActionManager manager;
+    return manager;
+}
+
+void ActionManager::addAction(Action* action, Node* target) {
+    if (!action || !target) return;
+    action->retain();
+    entries_.push_back({target, action, false});
+    action->startWithTarget(target);
+}
+
+void ActionManager::update(float dt) {
+    updating_ = true;
+    // Index loop: actions started by callbacks are appended and first step next frame.
+    const size_t count = entries_.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (entries_[i].removed || !entries_[i].target->isRunning()) continue;
+        Action* action = entries_[i].action;
+        action->step(dt);
+        // The step may have removed this entry (a callback stopping its own node's actions).
+        if (!entries_[i].removed && action->isDone()) finish(entries_[i]);
+    }
+    updating_ = false;
+    compact();
+}
+
+void ActionManager::finish(Entry& entry) {
+    entry.removed = true;
+    entry.action->stop();
+}
+
+void ActionManager::removeAction(Action* action) {
+    for (Entry& entry : entries_) {
+        if (entry.action == action && !entry.removed) finish(entry);
+    }
+    if (!updating_) compact();
+}
+
+void ActionManager::removeActionByTag(int tag, Node* target) {
+    for (Entry& entry : entries_) {
+        if (!entry.removed && entry.target == target && entry.action->tag() == tag) {
+            finish(entry);
+            break;
+        }
+    }
+    if (!updating_) compact();
+}
+
+void ActionManager::removeAllActionsFromTarget(Node* target) {
+    for (Entry& entry : entries_) {
+        if (!entry.removed && entry.target == target) finish(entry);
+    }
+    if (!updating_) compact();
+}
+
+Action* ActionManager::getActionByTag(int tag, const Node* target) const {
+    for (const Entry& entry : entries_) {
+        if (!entry.removed && entry.target == target && entry.action->tag() == tag) return entry.action;
+    }
+    return nullptr;
+}
+
+size_t ActionManager::numberOfRunningActionsInTarget(const Node* target) const {
+    return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), [target](const Entry& e) {
+        return !e.removed && e.target == target;
+    }));
+}
+
+void ActionManager::compact() {
+    // Release after erasing: a release may delete a node whose destructor calls back in.
+    std::vector<Action*> finished;
+    std::erase_if(entries_, [&finished](const Entry& e) {
+        if (e.removed) finished.push_back(e.action);
+        return e.removed;
+    });
+    for (Action* action : finished) action->release();
+}
+
+void ActionManager::resetForTests() {
+    for (Entry& entry : entries_) entry.removed = true;
+    compact();
+}
+
+}  // namespace engine

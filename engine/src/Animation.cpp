@@ -1,0 +1,31 @@
+#include "engine/Animation.h"
+
+namespace engine {
+
+Animation* Animation::create(const std::vector<SpriteFrame*>& frames, float delayPerFrame, int loops) {
+    Animation* animation = makeAutoreleased<Animation>();
+    for (SpriteFrame* frame : frames) animation->frames_.emplace_back(frame);
+    animation->delay_ = delayPerFrame;
+    animation->loops_ = loops;
+    return animation;
+}
+
+AnimationCache& AnimationCache::instance() {
+    static AnimationCache cache;
+    return cache;
+}
+
+void AnimationCache::addAnimation(Animation* animation, const std::string& name) {
+    animations_[name] = RefPtr<Animation>(animation);
+}
+
+Animation* AnimationCache::animationByName(const std::string& name) const {
+    auto it = animations_.find(name);
+    return it == animations_.end() ? nullptr : it->second.get();
+}
+
+void AnimationCache::removeAnimation(const std::string& name) { animations_.erase(name); }
+
+void AnimationCache::removeAll() { animations_.clear(); }
+
+}  // namespace engine

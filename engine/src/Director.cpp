@@ -1,0 +1,132 @@
+#include "engine/Director.h"
+
+#include "engine/Action.h"
+#include "engine/Layer.h"
+#include "engine/Log.h"
+#include "engine/Scheduler.h"
+#include "engine/Texture.h"
+#include "engine/Touch.h"
+#include "engine/Transition.h"
+
+namespace engine {
+
+View& View::shared() {
+    static View view;
+    return view;
+}
+
+void View::setDesignResolution(Size design, ResolutionPolicy) {
+    if (design.width <= 0 || design.height <= 0) {
+        log("view: design resolution %.0f x %.0f ignored", design.width, design.height);
+        return;
+    }
+    designSize_ = design;
+}
+
+float View::scaleX() const { return frameSize_.width / designSize_.width; }
+
+float View::scaleY() const { return frameSize_.height / designSize_.height; }
+
+Vec2 View::pixelToDesign(Vec2 pixel) const {
+    return {pixel.x / scaleX(), designSize_.height - pixel.y / scaleY()};
+}
+
+Director& Director::instance() {
+    static Director director;
+    return director;
+}
+
+Size Director::winSize() const { return View::shared().designSize(); }
+
+void Director::runWithScene(Scene* scene) {
+    if (running_) {
+        log("director: runWithScene called while a scene runs; replacing it instead");
+        replaceScene(scene);
+        return;
+    }
+    running_ = scene;
+    next_.reset();
+    if (scene) {
+        scene->onEnter();
+        scene->onEnterTransitionDidFinish();
+    }
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!running_) {
+        runWithScene(scene);
+        return;
+    }
+    next_ = scene;
+}
+
+void Director::switchToNextScene() {
+    RefPtr<Scene> incoming = next_;
+    next_.reset();
+    auto* transition = dynamic_cast<TransitionScene*>(incoming.get());
+    if (transition) {
+        transition->takeOutgoing(running_.get());
+    } else if (running_) {
+        running_->onExitTransitionDidStart();
+        running_->onExit();
+        running_->cleanup();
+    }
+    // A transition takes the outgoing scene over and ends it itself.
+    running_ = incoming;
+    if (running_) {
+        running_->onEnter();
+        running_->onEnterTransitionDidFinish();
+    }
+}
+
+void Director::finishTransition(Scene* incoming) {
+    RefPtr<Scene> transition = running_;  // keep it alive while it ends
+    running_ = incoming;
+    transition->onExit();
+    transition->cleanup();
+    if (incoming) incoming->onEnterTransitionDidFinish();
+}
+
+void Director::pause() { paused_ = true; }
+
+void Director::resume() { paused_ = false; }
+
+void Director::mainLoop(float dt) {
+    if (!animating_) return;
+    if (!paused_) {
+        ActionManager::instance().update(dt);
+        Scheduler::instance().tick(dt);
+    }
+    if (next_) switchToNextScene();
+    renderer_->beginFrame();
+    if (running_) running_->visit(*renderer_, Transform{});
+    renderer_->endFrame();
+    AutoreleasePool::current().drain();
+    ++frames_;
+}
+
+void Director::setRenderer(Renderer* renderer) { renderer_ = renderer ? renderer : &nullRenderer_; }
+
+void Director::reloadDrawingResources() {
+    renderer_->invalidateTextures();
+    TextureCache::instance().invalidateBackendHandles();
+}
+
+void Director::resetForTests() {
+    if (running_) {
+        running_->onExit();
+        running_->cleanup();
+    }
+    running_.reset();
+    next_.reset();
+    paused_ = false;
+    animating_ = true;
+    ActionManager::instance().resetForTests();
+    Scheduler::instance().resetForTests();
+    TouchDispatcher::instance().resetForTests();
+    KeyDispatcher::instance().resetForTests();
+    AutoreleasePool::current().drain();
+    frames_ = 0;
+}
+
+}  // namespace engine

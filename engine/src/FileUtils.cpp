@@ -1,0 +1,148 @@
+#include "engine/FileUtils.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engine/Log.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string defaultWritableDir() {
+    const char* xdgDataHome = std::getenv("XDG_DATA_HOME");
+    if (xdgDataHome && *xdgDataHome)
+        return std::string(xdgDataHome) + "/pelagor";
+    const char* home = std::getenv("HOME");
+    if (home && *home)
+        return std::string(home) + "/.local/share/pelagor";
+    return "./pelagor-data";
+}
+
+std::string directoryOf(const std::string& path) {
+    const fs::path parent = fs::path(path).parent_path();
+    return parent.empty() ? "." : parent.string();
+}
+
+bool writeAll(int fd, const std::string& data) {
+    size_t written = 0;
+    while (written < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + written, data.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        written += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Makes the rename itself survive a power cut; a failure here does not undo the replacement.
+void syncDirectory(const std::string& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+bool reportWriteFailure(const std::string& path, const char* step, int error) {
+    log("FileUtils: cannot write %s: %s failed: %s", path.c_str(), step, std::strerror(error));
+    return false;
+}
+
+}  // namespace
+
+FileUtils& FileUtils::instance() {
+    static FileUtils fileUtils;
+    return fileUtils;
+}
+
+void FileUtils::setResourceRoot(const std::string& dir) {
+    resourceRoot_ = dir;
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& name) const {
+    if (!name.empty() && name.front() == '/')
+        return name;
+    return resourceRoot_ + "/" + name;
+}
+
+bool FileUtils::isFileExist(const std::string& fullPath) const {
+    std::error_code error;
+    return fs::is_regular_file(fullPath, error);
+}
+
+std::optional<std::string> FileUtils::readFile(const std::string& fullPath) const {
+    // A directory opens fine as a stream on Linux, so check the kind first.
+    if (!isFileExist(fullPath))
+        return std::nullopt;
+    std::ifstream in(fullPath, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        return std::nullopt;
+    return bytes;
+}
+
+void FileUtils::setWritableDir(const std::string& dir) {
+    customWritableDir_ = dir;
+}
+
+std::string FileUtils::writableDir() const {
+    const std::string dir = customWritableDir_.empty() ? defaultWritableDir() : customWritableDir_;
+    if (dir != createdWritableDir_) {
+        std::error_code error;
+        fs::create_directories(dir, error);
+        if (error) {
+            log("FileUtils: cannot create the data folder %s: %s", dir.c_str(), error.message().c_str());
+        } else {
+            createdWritableDir_ = dir;
+        }
+    }
+    return dir;
+}
+
+bool FileUtils::writeFileAtomically(const std::string& fullPath, const std::string& data) const {
+    // The temporary file sits beside the target so the rename stays on one file system.
+    std::string tempPath = fullPath + ".tmp.XXXXXX";
+    const int fd = ::mkstemp(tempPath.data());
+    if (fd < 0)
+        return reportWriteFailure(fullPath, "creating a temporary file", errno);
+    const char* failedStep = nullptr;
+    if (!writeAll(fd, data)) {
+        failedStep = "write";
+    } else if (::fsync(fd) != 0) {
+        failedStep = "sync";
+    }
+    int error = errno;
+    if (::close(fd) != 0 && !failedStep) {
+        failedStep = "close";
+        error = errno;
+    }
+    if (!failedStep && ::rename(tempPath.c_str(), fullPath.c_str()) != 0) {
+        failedStep = "rename";
+        error = errno;
+    }
+    if (failedStep) {
+        ::unlink(tempPath.c_str());
+        return reportWriteFailure(fullPath, failedStep, error);
+    }
+    syncDirectory(directoryOf(fullPath));
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,81 @@
+#include "engine/Log.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <vector>
+
+namespace engine {
+namespace {
+
+struct SinkEntry {
+    int handle;
+    LogSink sink;
+};
+
+struct LogState {
+    std::vector<SinkEntry> sinks;
+    int nextHandle = 1;
+    bool toStderr = true;
+};
+
+LogState& state() {
+    static LogState s;
+    return s;
+}
+
+}  // namespace
+
+void logLine(const std::string& line) {
+    LogState& s = state();
+    if (s.toStderr) {
+        std::fprintf(stderr, "%s\n", line.c_str());
+    }
+    // Copy so a sink may remove itself while being called.
+    const std::vector<SinkEntry> sinks = s.sinks;
+    for (const SinkEntry& entry : sinks) entry.sink(line);
+}
+
+void log(const char* format, ...) {
+    char stackBuffer[1024];
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    const int needed = std::vsnprintf(stackBuffer, sizeof stackBuffer, format, args);
+    va_end(args);
+    if (needed < 0) {
+        va_end(copy);
+        logLine("log: bad format string");
+        return;
+    }
+    if (static_cast<size_t>(needed) < sizeof stackBuffer) {
+        va_end(copy);
+        logLine(stackBuffer);
+        return;
+    }
+    std::string big(static_cast<size_t>(needed) + 1, '\0');
+    std::vsnprintf(big.data(), big.size(), format, copy);
+    va_end(copy);
+    big.resize(static_cast<size_t>(needed));
+    logLine(big);
+}
+
+int addLogSink(LogSink sink) {
+    LogState& s = state();
+    const int handle = s.nextHandle++;
+    s.sinks.push_back({handle, std::move(sink)});
+    return handle;
+}
+
+void removeLogSink(int handle) {
+    auto& sinks = state().sinks;
+    std::erase_if(sinks, [handle](const SinkEntry& e) { return e.handle == handle; });
+}
+
+void setLogToStderr(bool enabled) { state().toStderr = enabled; }
+
+void assertFailed(const char* condition, const std::string& message, const char* file, int line) {
+    log("Assert failed: %s (%s) at %s:%d", message.c_str(), condition, file, line);
+}
+
+}  // namespace engine

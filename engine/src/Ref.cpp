@@ -1,0 +1,32 @@
+#include "engine/Ref.h"
+
+#include "engine/Log.h"
+
+namespace engine {
+
+void Ref::release() {
+    ENGINE_ASSERT(refCount_ > 0, "release of an object with no references");
+    if (refCount_ <= 0) return;
+    if (--refCount_ == 0) delete this;
+}
+
+Ref* Ref::autorelease() {
+    AutoreleasePool::current().add(this);
+    return this;
+}
+
+AutoreleasePool& AutoreleasePool::current() {
+    static AutoreleasePool pool;
+    return pool;
+}
+
+void AutoreleasePool::drain() {
+    // Releasing may delete objects whose destructors queue more objects: loop until empty.
+    while (!objects_.empty()) {
+        std::vector<Ref*> batch;
+        batch.swap(objects_);
+        for (Ref* object : batch) object->release();
+    }
+}
+
+}  // namespace engine

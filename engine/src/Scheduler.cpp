@@ -1,0 +1,126 @@
+#include "engine/Scheduler.h"
+
+#include <algorithm>
+
+namespace engine {
+
+Scheduler& Scheduler::instance() {
+    static Scheduler scheduler;
+    return scheduler;
+}
+
+void Scheduler::tick(float dt) {
+    ticking_ = true;
+    for (const Timer& timer : timers_) {
+        // Timers made during the previous tick start counting now.
+        const_cast<Timer&>(timer).startsNextTick = false;
+    }
+    // Index loops: callbacks may add entries, which land at the end and wait a tick.
+    const size_t updateCount = updates_.size();
+    for (size_t i = 0; i < updateCount; ++i) {
+        Update& entry = updates_[i];
+        if (!entry.removed && entry.target->isRunning()) entry.target->update(dt);
+    }
+    const size_t timerCount = timers_.size();
+    for (size_t i = 0; i < timerCount; ++i) {
+        if (!timers_[i].removed && !timers_[i].startsNextTick && timers_[i].target->isRunning()) {
+            advanceTimer(timers_[i], dt);
+        }
+    }
+    ticking_ = false;
+    if (needsCompact_) compact();
+}
+
+void Scheduler::advanceTimer(Timer& timer, float dt) {
+    timer.elapsed += dt;
+    if (timer.elapsed + kFireTolerance < timer.interval) return;
+    const float fired = static_cast<float>(timer.elapsed);
+    timer.elapsed = 0;
+    const bool last = timer.repeatsLeft == 0;
+    if (timer.repeatsLeft > 0) --timer.repeatsLeft;
+    // Copy: the callback may unschedule this timer or grow the vector.
+    TimerCallback callback = timer.callback;
+    const size_t index = static_cast<size_t>(&timer - timers_.data());
+    if (last) {
+        timers_[index].removed = true;
+        needsCompact_ = true;
+    }
+    callback(fired);
+}
+
+void Scheduler::scheduleUpdate(Node* target) {
+    for (Update& entry : updates_) {
+        if (entry.target == target && !entry.removed) return;
+    }
+    updates_.push_back({target, false});
+}
+
+void Scheduler::unscheduleUpdate(Node* target) {
+    for (Update& entry : updates_) {
+        if (entry.target == target) entry.removed = true;
+    }
+    needsCompact_ = true;
+    if (!ticking_) compact();
+}
+
+Scheduler::Timer* Scheduler::findTimer(const Node* target, const std::string& key) {
+    for (Timer& timer : timers_) {
+        if (!timer.removed && timer.target == target && timer.key == key) return &timer;
+    }
+    return nullptr;
+}
+
+const Scheduler::Timer* Scheduler::findTimer(const Node* target, const std::string& key) const {
+    return const_cast<Scheduler*>(this)->findTimer(target, key);
+}
+
+void Scheduler::schedule(Node* target, const std::string& key, TimerCallback callback, float interval,
+                         int repeat) {
+    if (Timer* running = findTimer(target, key)) {
+        running->interval = interval;
+        return;
+    }
+    timers_.push_back({target, key, std::move(callback), interval, 0.0, repeat, false, ticking_});
+}
+
+void Scheduler::unschedule(Node* target, const std::string& key) {
+    if (Timer* timer = findTimer(target, key)) {
+        timer->removed = true;
+        needsCompact_ = true;
+        if (!ticking_) compact();
+    }
+}
+
+bool Scheduler::isScheduled(const Node* target, const std::string& key) const {
+    return findTimer(target, key) != nullptr;
+}
+
+void Scheduler::unscheduleAll(Node* target) {
+    for (Timer& timer : timers_) {
+        if (timer.target == target) timer.removed = true;
+    }
+    for (Update& entry : updates_) {
+        if (entry.target == target) entry.removed = true;
+    }
+    needsCompact_ = true;
+    if (!ticking_) compact();
+}
+
+size_t Scheduler::timerCount() const {
+    return static_cast<size_t>(std::count_if(timers_.begin(), timers_.end(),
+                                             [](const Timer& t) { return !t.removed; }));
+}
+
+void Scheduler::compact() {
+    std::erase_if(timers_, [](const Timer& t) { return t.removed; });
+    std::erase_if(updates_, [](const Update& u) { return u.removed; });
+    needsCompact_ = false;
+}
+
+void Scheduler::resetForTests() {
+    timers_.clear();
+    updates_.clear();
+    needsCompact_ = false;
+}
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+#include "engine/Texture.h"
+
+#include "engine/FileUtils.h"
+#include "engine/ImageInfo.h"
+#include "engine/Log.h"
+
+namespace engine {
+
+Texture::Texture(std::string name, std::string fullPath, Size size, bool placeholder)
+    : name_(std::move(name)), fullPath_(std::move(fullPath)), size_(size), placeholder_(placeholder) {}
+
+TextureCache& TextureCache::instance() {
+    static TextureCache cache;
+    return cache;
+}
+
+Texture* TextureCache::addImage(const std::string& name) {
+    if (auto it = textures_.find(name); it != textures_.end()) return it->second.get();
+    const std::string fullPath = FileUtils::instance().fullPathForFilename(name);
+    int width = 0;
+    int height = 0;
+    Texture* texture = nullptr;
+    if (readImageSize(fullPath, width, height)) {
+        texture = new Texture(name, fullPath, Size(float(width), float(height)), false);
+    } else {
+        log("texture: cannot load picture \"%s\" (%s); drawing a placeholder", name.c_str(),
+            FileUtils::instance().isFileExist(fullPath) ? "not a PNG or JPEG picture" : "file missing");
+        texture = new Texture(name, "", kPlaceholderSize, true);
+    }
+    textures_.emplace(name, RefPtr<Texture>(texture));
+    texture->release();  // the cache's RefPtr holds the only reference
+    return texture;
+}
+
+Texture* TextureCache::textureForName(const std::string& name) const {
+    auto it = textures_.find(name);
+    return it == textures_.end() ? nullptr : it->second.get();
+}
+
+void TextureCache::invalidateBackendHandles() {
+    for (auto& [name, texture] : textures_) texture->backendHandle = nullptr;
+}
+
+void TextureCache::removeAll() { textures_.clear(); }
+
+}  // namespace engine

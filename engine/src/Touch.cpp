@@ -1,0 +1,151 @@
+#include "engine/Touch.h"
+
+#include <algorithm>
+
+namespace engine {
+
+TouchDelegate::~TouchDelegate() { TouchDispatcher::instance().removeDelegate(this); }
+
+TouchDispatcher& TouchDispatcher::instance() {
+    static TouchDispatcher dispatcher;
+    return dispatcher;
+}
+
+void TouchDispatcher::insertHandler(Handler handler) {
+    // Before the first handler of equal or higher priority: the newest of equals goes first.
+    auto at = std::find_if(handlers_.begin(), handlers_.end(),
+                           [&](const Handler& h) { return h.priority >= handler.priority; });
+    handlers_.insert(at, std::move(handler));
+}
+
+void TouchDispatcher::addTargetedDelegate(TouchDelegate* delegate, int priority, bool swallows) {
+    if (!delegate || hasDelegate(delegate)) return;
+    Handler handler{delegate, priority, swallows, {}};
+    if (dispatching_) {
+        std::erase(pendingRemoves_, delegate);
+        pendingAdds_.push_back(std::move(handler));
+    } else {
+        insertHandler(std::move(handler));
+    }
+}
+
+void TouchDispatcher::removeDelegate(TouchDelegate* delegate) {
+    std::erase_if(pendingAdds_, [delegate](const Handler& h) { return h.delegate == delegate; });
+    if (dispatching_) {
+        pendingRemoves_.push_back(delegate);
+    } else {
+        std::erase_if(handlers_, [delegate](const Handler& h) { return h.delegate == delegate; });
+    }
+}
+
+bool TouchDispatcher::hasDelegate(const TouchDelegate* delegate) const {
+    auto same = [delegate](const Handler& h) { return h.delegate == delegate; };
+    const bool removing = std::find(pendingRemoves_.begin(), pendingRemoves_.end(), delegate) != pendingRemoves_.end();
+    return !removing && (std::any_of(handlers_.begin(), handlers_.end(), same) ||
+                         std::any_of(pendingAdds_.begin(), pendingAdds_.end(), same));
+}
+
+void TouchDispatcher::applyPendingChanges() {
+    for (TouchDelegate* delegate : pendingRemoves_) {
+        std::erase_if(handlers_, [delegate](const Handler& h) { return h.delegate == delegate; });
+    }
+    pendingRemoves_.clear();
+    std::vector<Handler> adds;
+    adds.swap(pendingAdds_);
+    for (Handler& handler : adds) insertHandler(std::move(handler));
+}
+
+Touch* TouchDispatcher::findTouch(int id) {
+    auto it = std::find_if(touches_.begin(), touches_.end(), [id](const Touch& t) { return t.id == id; });
+    return it == touches_.end() ? nullptr : &*it;
+}
+
+void TouchDispatcher::touchBegan(int id, Vec2 location) {
+    if (!enabled_) return;
+    std::erase_if(touches_, [id](const Touch& t) { return t.id == id; });
+    touches_.push_back({id, location, location, location});
+    const Touch touch = touches_.back();
+    dispatching_ = true;
+    for (Handler& handler : handlers_) {
+        if (std::find(pendingRemoves_.begin(), pendingRemoves_.end(), handler.delegate) != pendingRemoves_.end()) {
+            continue;
+        }
+        if (handler.delegate->onTouchBegan(touch)) {
+            handler.claimed.insert(id);
+            if (handler.swallows) break;
+        }
+    }
+    dispatching_ = false;
+    applyPendingChanges();
+}
+
+void TouchDispatcher::touchMoved(int id, Vec2 location) { dispatchFollowUp(id, location, Phase::Moved); }
+
+void TouchDispatcher::touchEnded(int id, Vec2 location) { dispatchFollowUp(id, location, Phase::Ended); }
+
+void TouchDispatcher::touchCancelled(int id, Vec2 location) { dispatchFollowUp(id, location, Phase::Cancelled); }
+
+void TouchDispatcher::dispatchFollowUp(int id, Vec2 location, Phase phase) {
+    Touch* tracked = findTouch(id);
+    if (!tracked) return;
+    tracked->previousLocation = tracked->location;
+    tracked->location = location;
+    const Touch touch = *tracked;
+    if (phase != Phase::Moved) std::erase_if(touches_, [id](const Touch& t) { return t.id == id; });
+    if (!enabled_) {
+        for (Handler& handler : handlers_) handler.claimed.erase(id);
+        return;
+    }
+    dispatching_ = true;
+    for (Handler& handler : handlers_) {
+        if (!handler.claimed.count(id)) continue;
+        if (phase != Phase::Moved) handler.claimed.erase(id);
+        const bool removing =
+            std::find(pendingRemoves_.begin(), pendingRemoves_.end(), handler.delegate) != pendingRemoves_.end();
+        if (!removing) {
+            switch (phase) {
+                case Phase::Moved: handler.delegate->onTouchMoved(touch); break;
+                case Phase::Ended: handler.delegate->onTouchEnded(touch); break;
+                case Phase::Cancelled: handler.delegate->onTouchCancelled(touch); break;
+            }
+        }
+        if (handler.swallows) break;
+    }
+    dispatching_ = false;
+    applyPendingChanges();
+}
+
+void TouchDispatcher::resetForTests() {
+    handlers_.clear();
+    pendingAdds_.clear();
+    pendingRemoves_.clear();
+    touches_.clear();
+    enabled_ = true;
+}
+
+KeyDelegate::~KeyDelegate() { KeyDispatcher::instance().removeDelegate(this); }
+
+KeyDispatcher& KeyDispatcher::instance() {
+    static KeyDispatcher dispatcher;
+    return dispatcher;
+}
+
+void KeyDispatcher::addDelegate(KeyDelegate* delegate) {
+    if (std::find(delegates_.begin(), delegates_.end(), delegate) == delegates_.end()) {
+        delegates_.push_back(delegate);
+    }
+}
+
+void KeyDispatcher::removeDelegate(KeyDelegate* delegate) { std::erase(delegates_, delegate); }
+
+void KeyDispatcher::backPressed() {
+    // Copy: a delegate may replace the scene and unregister others.
+    const std::vector<KeyDelegate*> delegates = delegates_;
+    for (KeyDelegate* delegate : delegates) {
+        if (std::find(delegates_.begin(), delegates_.end(), delegate) != delegates_.end()) delegate->onBackPressed();
+    }
+}
+
+void KeyDispatcher::resetForTests() { delegates_.clear(); }
+
+}  // namespace engine

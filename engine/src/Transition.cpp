@@ -1,0 +1,102 @@
+#include "engine/Transition.h"
+
+#include <algorithm>
+
+#include "engine/Director.h"
+#include "engine/Renderer.h"
+#include "engine/Touch.h"
+
+namespace engine {
+
+TransitionScene::TransitionScene(float duration, Scene* incoming) : duration_(duration), in_(incoming) {}
+
+void TransitionScene::onEnter() {
+    Scene::onEnter();
+    // Touches would reach half-entered screens: hold them until the change is over.
+    TouchDispatcher::instance().setEnabled(false);
+    if (out_) out_->onExitTransitionDidStart();
+    if (in_) in_->onEnter();
+    scheduleUpdate();
+}
+
+void TransitionScene::update(float dt) {
+    elapsed_ += dt;
+    if (!finished_ && elapsed_ + 1e-4f >= duration_) finish();
+}
+
+void TransitionScene::finish() {
+    finished_ = true;
+    unscheduleUpdate();
+    TouchDispatcher::instance().setEnabled(true);
+    Director::instance().finishTransition(in_.get());
+}
+
+void TransitionScene::onExit() {
+    Scene::onExit();
+    if (out_) out_->onExit();
+    // Cut short by another scene change: the half-entered scene leaves too.
+    if (!finished_ && in_) {
+        TouchDispatcher::instance().setEnabled(true);
+        in_->onExit();
+    }
+}
+
+void TransitionScene::cleanup() {
+    Scene::cleanup();
+    if (out_) out_->cleanup();
+    if (!finished_ && in_) in_->cleanup();
+    out_.reset();
+}
+
+void TransitionScene::takeOutgoing(Scene* outgoing) { out_ = outgoing; }
+
+void TransitionScene::draw(Renderer& renderer, const Transform&) {
+    drawProgress(renderer, duration_ > 0 ? std::min(1.0f, elapsed_ / duration_) : 1.0f);
+}
+
+namespace {
+
+void drawBlackOverlay(Renderer& renderer, float alpha) {
+    const Size size = Director::instance().winSize();
+    const Color4B black{0, 0, 0, static_cast<uint8_t>(std::clamp(alpha, 0.0f, 1.0f) * 255)};
+    Quad quad;
+    const Vec2 corners[4] = {{0, 0}, {size.width, 0}, {0, size.height}, {size.width, size.height}};
+    for (int i = 0; i < 4; ++i) quad.corners[i] = {corners[i], 0, 0, black};
+    renderer.drawQuads(nullptr, &quad, 1, BlendMode::Normal);
+}
+
+}  // namespace
+
+TransitionFade* TransitionFade::create(float duration, Scene* incoming) {
+    TransitionFade* transition = new TransitionFade(duration, incoming);
+    transition->autorelease();
+    return transition;
+}
+
+void TransitionFade::drawProgress(Renderer& renderer, float progress) {
+    if (progress < 0.5f) {
+        if (outgoing()) outgoing()->visit(renderer, Transform{});
+        drawBlackOverlay(renderer, progress * 2);
+    } else {
+        if (incomingScene()) incomingScene()->visit(renderer, Transform{});
+        drawBlackOverlay(renderer, (1 - progress) * 2);
+    }
+}
+
+TransitionSlideInRight* TransitionSlideInRight::create(float duration, Scene* incoming) {
+    TransitionSlideInRight* transition = new TransitionSlideInRight(duration, incoming);
+    transition->autorelease();
+    return transition;
+}
+
+void TransitionSlideInRight::drawProgress(Renderer& renderer, float progress) {
+    if (outgoing()) outgoing()->visit(renderer, Transform{});
+    if (Scene* in = incomingScene()) {
+        // The incoming scene keeps its own position; the slide is only an offset while drawing.
+        Transform offset;
+        offset.tx = (1 - progress) * Director::instance().winSize().width;
+        in->visit(renderer, offset);
+    }
+}
+
+}  // namespace engine

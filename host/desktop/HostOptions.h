@@ -1,0 +1,17 @@
+#pragma once
+// Command-line options of the pelagor executable, shared by the headless runner and the window.
+#include <string>
+
+// What the command line asked for.
+struct HostOptions {
+    bool headless = false;
+    bool help = false;
+    long frames = -1;             // headless: frames to run; < 0 runs until the script quits
+    std::string dataDir;          // empty: the user's data directory
+    std::string resources;        // empty: the Resources folder found next to the program
+    bool soundOn = true;          // the host's answer to the sound request
+    std::string script;           // input script file
+    int startLevel = -1;          // >= 0: open the battle of that level index at once
+    bool vsync = true;            // desktop only
+    bool fullscreen = false;      // desktop only
+};

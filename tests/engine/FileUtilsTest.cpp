@@ -1,0 +1,157 @@
+#include "engine/FileUtils.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+#include "ServiceTestSupport.h"
+
+namespace {
+
+using engine::FileUtils;
+using servicetest::LogCapture;
+using servicetest::TempDir;
+
+// Sets or unsets an environment variable for the scope, then restores it.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    }
+    ~ScopedEnv() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+class FileUtilsTest : public ::testing::Test {
+  protected:
+    void TearDown() override {
+        files.setResourceRoot("Resources");
+        files.setWritableDir("");
+    }
+
+    FileUtils& files = FileUtils::instance();
+    TempDir dir;
+};
+
+TEST_F(FileUtilsTest, ResolvesNamesAgainstTheResourceRoot) {
+    EXPECT_EQ(files.resourceRoot(), "Resources");
+    struct Case {
+        const char* root;
+        const char* name;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Resources", "Music/button.mp3", "Resources/Music/button.mp3"},
+        {"/opt/pelagor/res", "XML/001.xml", "/opt/pelagor/res/XML/001.xml"},
+        {"/opt/pelagor/res", "/tmp/elsewhere.png", "/tmp/elsewhere.png"},
+    };
+    for (const Case& c : cases) {
+        files.setResourceRoot(c.root);
+        EXPECT_EQ(files.fullPathForFilename(c.name), c.expected) << c.root << " + " << c.name;
+    }
+}
+
+TEST_F(FileUtilsTest, ReadsWholeFilesAndOnlyRegularOnes) {
+    const std::string bytes("a\0b\r\n\xff", 6);
+    servicetest::writeFile(dir.file("data.bin"), bytes);
+
+    EXPECT_TRUE(files.isFileExist(dir.file("data.bin")));
+    EXPECT_EQ(files.readFile(dir.file("data.bin")), bytes);
+    for (const std::string& notAFile : {dir.path(), dir.file("missing.bin")}) {
+        EXPECT_FALSE(files.isFileExist(notAFile)) << notAFile;
+        EXPECT_EQ(files.readFile(notAFile), std::nullopt) << notAFile;
+    }
+}
+
+TEST_F(FileUtilsTest, WritableDirFollowsTheEnvironmentAndIsCreated) {
+    struct Case {
+        const char* xdgDataHome;
+        const char* home;
+        std::string expected;
+    };
+    const std::string xdg = dir.file("xdg");
+    const std::string home = dir.file("home");
+    const Case cases[] = {
+        {xdg.c_str(), home.c_str(), xdg + "/pelagor"},
+        {"", home.c_str(), home + "/.local/share/pelagor"},
+        {nullptr, home.c_str(), home + "/.local/share/pelagor"},
+    };
+    for (const Case& c : cases) {
+        ScopedEnv xdgEnv("XDG_DATA_HOME", c.xdgDataHome);
+        ScopedEnv homeEnv("HOME", c.home);
+        EXPECT_EQ(files.writableDir(), c.expected);
+        EXPECT_TRUE(std::filesystem::is_directory(c.expected)) << c.expected;
+    }
+}
+
+TEST_F(FileUtilsTest, WritableDirFallsBackToTheWorkingDirectory) {
+    ScopedEnv xdgEnv("XDG_DATA_HOME", nullptr);
+    ScopedEnv homeEnv("HOME", nullptr);
+    const auto oldCwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    const std::string writable = files.writableDir();
+    const bool created = std::filesystem::is_directory(dir.file("pelagor-data"));
+    std::filesystem::current_path(oldCwd);
+
+    EXPECT_EQ(writable, "./pelagor-data");
+    EXPECT_TRUE(created);
+}
+
+TEST_F(FileUtilsTest, CustomWritableDirIsCreatedWithItsParents) {
+    const std::string custom = dir.file("a/b/c");
+    files.setWritableDir(custom);
+    EXPECT_EQ(files.writableDir(), custom);
+    EXPECT_TRUE(std::filesystem::is_directory(custom));
+}
+
+TEST_F(FileUtilsTest, AtomicWriteReplacesTheFileAndLeavesNoTemporary) {
+    const std::string path = dir.file("pelagor.store");
+    servicetest::writeFile(path, "old content");
+
+    EXPECT_TRUE(files.writeFileAtomically(path, "new content"));
+    EXPECT_EQ(servicetest::readFile(path), "new content");
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"pelagor.store"});
+}
+
+TEST_F(FileUtilsTest, AtomicWriteIntoAMissingFolderFailsWithOneLogLine) {
+    LogCapture log;
+    const std::string path = dir.file("no-such-folder/pelagor.store");
+
+    EXPECT_FALSE(files.writeFileAtomically(path, "data"));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find(path), std::string::npos) << log.lines()[0];
+}
+
+// The file-size limit makes the write fail half way, as a full disk would.
+TEST_F(FileUtilsTest, FailedAtomicWriteKeepsTheOldContent) {
+    const std::string path = dir.file("pelagor.store");
+    servicetest::writeFile(path, "old content");
+    LogCapture log;
+
+    rlimit oldLimit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
+    rlimit smallLimit = oldLimit;
+    smallLimit.rlim_cur = 4096;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &smallLimit), 0);
+    const bool written = files.writeFileAtomically(path, std::string(64 * 1024, 'x'));
+    ::setrlimit(RLIMIT_FSIZE, &oldLimit);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(servicetest::readFile(path), "old content");
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"pelagor.store"});
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("write failed"), std::string::npos) << log.lines()[0];
+}
+
+}  // namespace
