@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace engine {
 
@@ -95,19 +96,18 @@ void JsonWriter::value(double number) {
         null();
         return;
     }
-    char buffer[32];
-    // Shortest form that reads back as the same float keeps snapshots readable.
-    std::snprintf(buffer, sizeof buffer, "%.9g", number);
-    float asFloat = static_cast<float>(number);
-    for (int precision = 1; precision <= 9; ++precision) {
-        char trial[32];
-        std::snprintf(trial, sizeof trial, "%.*g", precision, number);
-        if (static_cast<float>(std::strtod(trial, nullptr)) == asFloat) {
-            raw(trial);
-            return;
-        }
+    if (number == std::floor(number) && std::fabs(number) < 1e15) {
+        raw(std::to_string(static_cast<long long>(number)));
+        return;
     }
-    raw(buffer);
+    // The shortest form that reads back as the same float keeps snapshots readable.
+    const float asFloat = static_cast<float>(number);
+    char text[32];
+    for (int precision = 1; precision <= 17; ++precision) {
+        std::snprintf(text, sizeof text, "%.*g", precision, number);
+        if (static_cast<float>(std::strtod(text, nullptr)) == asFloat) break;
+    }
+    raw(text);
 }
 
 void JsonWriter::value(bool flag) { raw(flag ? "true" : "false"); }

@@ -11,7 +11,6 @@ struct HostOptions {
     std::string resources;        // empty: the Resources folder found next to the program
     bool soundOn = true;          // the host's answer to the sound request
     std::string script;           // input script file
-    int startLevel = -1;          // >= 0: open the battle of that level index at once
     bool vsync = true;            // desktop only
     bool fullscreen = false;      // desktop only
 };

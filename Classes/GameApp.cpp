@@ -1,0 +1,41 @@
+#include "GameApp.h"
+
+#include <unistd.h>
+
+#include "Config.h"
+#include "StartMenu.h"
+#include "engine/Audio.h"
+#include "engine/Director.h"
+#include "engine/Layer.h"
+
+namespace {
+constexpr float kDesignWidth = 480;
+constexpr float kDesignHeight = 854;
+}  // namespace
+
+bool GameApp::applicationDidFinishLaunching() {
+    engine::Director& director = engine::Director::instance();
+    engine::View& view = engine::View::shared();
+    Config::sharedConfig()->readData();
+    director.setView(&view);
+    view.setDesignResolution({kDesignWidth, kDesignHeight}, engine::ResolutionPolicy::ExactFit);
+    director.setAnimationInterval(1.0 / 60);
+    engine::Scene* scene = engine::Scene::create();
+    scene->addChild(StartMenu::create());
+    director.runWithScene(scene);
+    return true;
+}
+
+void GameApp::applicationDidEnterBackground() {
+    engine::Director::instance().stopAnimation();
+    engine::AudioEngine::instance().pauseBackgroundMusic();
+    engine::AudioEngine::instance().pauseAllEffects();
+}
+
+void GameApp::applicationWillEnterForeground() {
+    engine::Director::instance().startAnimation();
+    engine::AudioEngine::instance().resumeAllEffects();
+    // The host gives the audio device back late; resuming music at once would be lost.
+    sleep(2);
+    engine::AudioEngine::instance().resumeBackgroundMusic();
+}

@@ -1,0 +1,132 @@
+#include "InputScript.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "NativeBridge.h"
+#include "engine/Touch.h"
+
+namespace {
+
+struct VerbInfo {
+    const char* name;
+    ScriptVerb verb;
+    enum class Args { None, Point, Path } args;
+};
+
+constexpr VerbInfo kVerbs[] = {
+    {"down", ScriptVerb::Down, VerbInfo::Args::Point},
+    {"move", ScriptVerb::Move, VerbInfo::Args::Point},
+    {"up", ScriptVerb::Up, VerbInfo::Args::Point},
+    {"tap", ScriptVerb::Tap, VerbInfo::Args::Point},
+    {"back", ScriptVerb::Back, VerbInfo::Args::None},
+    {"background", ScriptVerb::Background, VerbInfo::Args::None},
+    {"foreground", ScriptVerb::Foreground, VerbInfo::Args::None},
+    {"snapshot", ScriptVerb::Snapshot, VerbInfo::Args::Path},
+    {"screenshot", ScriptVerb::Screenshot, VerbInfo::Args::Path},
+    {"quit", ScriptVerb::Quit, VerbInfo::Args::None},
+};
+
+const VerbInfo* findVerb(const std::string& name) {
+    for (const VerbInfo& info : kVerbs) {
+        if (name == info.name) return &info;
+    }
+    return nullptr;
+}
+
+bool parseLine(const std::string& text, int lineNumber, ScriptEvent& event, std::string& problem) {
+    std::istringstream fields(text);
+    std::string verbName;
+    if (!(fields >> event.frame) || event.frame < 0) {
+        problem = "expected a frame number (0 or more) first";
+        return false;
+    }
+    if (!(fields >> verbName)) {
+        problem = "expected a verb after the frame number";
+        return false;
+    }
+    const VerbInfo* info = findVerb(verbName);
+    if (!info) {
+        problem = "unknown verb \"" + verbName + "\"";
+        return false;
+    }
+    event.verb = info->verb;
+    event.line = lineNumber;
+    if (info->args == VerbInfo::Args::Point && !(fields >> event.point.x >> event.point.y)) {
+        problem = verbName + " needs X and Y";
+        return false;
+    }
+    if (info->args == VerbInfo::Args::Path) {
+        std::getline(fields >> std::ws, event.path);
+        if (event.path.empty()) {
+            problem = verbName + " needs a file path";
+            return false;
+        }
+        return true;
+    }
+    std::string extra;
+    if (fields >> extra) {
+        problem = "unexpected \"" + extra + "\" after " + verbName;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool parseScript(const std::string& text, std::vector<ScriptEvent>& events, std::string& error) {
+    std::istringstream in(text);
+    std::string line;
+    int lineNumber = 0;
+    while (std::getline(in, line)) {
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == '#') continue;
+        ScriptEvent event;
+        std::string problem;
+        if (!parseLine(line, lineNumber, event, problem)) {
+            error = "script line " + std::to_string(lineNumber) + ": " + problem;
+            return false;
+        }
+        events.push_back(std::move(event));
+    }
+    // Frames may be written out of order; events of one frame keep their file order.
+    std::stable_sort(events.begin(), events.end(),
+                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
+    return true;
+}
+
+ScriptPlayer::ScriptPlayer(std::vector<ScriptEvent> events, Hooks hooks)
+    : events_(std::move(events)), hooks_(std::move(hooks)) {}
+
+long ScriptPlayer::lastFrame() const { return events_.empty() ? -1 : events_.back().frame; }
+
+void ScriptPlayer::applyFrame(long frame) {
+    while (next_ < events_.size() && events_[next_].frame <= frame) apply(events_[next_++]);
+}
+
+void ScriptPlayer::apply(const ScriptEvent& event) {
+    engine::TouchDispatcher& touches = engine::TouchDispatcher::instance();
+    switch (event.verb) {
+        case ScriptVerb::Down: touches.touchBegan(0, event.point); break;
+        case ScriptVerb::Move: touches.touchMoved(0, event.point); break;
+        case ScriptVerb::Up: touches.touchEnded(0, event.point); break;
+        case ScriptVerb::Tap:
+            touches.touchBegan(0, event.point);
+            touches.touchEnded(0, event.point);
+            break;
+        case ScriptVerb::Back: engine::KeyDispatcher::instance().backPressed(); break;
+        case ScriptVerb::Background: pelagor::enterBackground(); break;
+        case ScriptVerb::Foreground: pelagor::enterForeground(); break;
+        case ScriptVerb::Snapshot:
+            if (hooks_.snapshot) hooks_.snapshot(event);
+            break;
+        case ScriptVerb::Screenshot:
+            if (hooks_.screenshot) hooks_.screenshot(event);
+            break;
+        case ScriptVerb::Quit:
+            if (hooks_.quit) hooks_.quit();
+            break;
+    }
+}

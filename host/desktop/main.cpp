@@ -1,0 +1,119 @@
+// The pelagor executable: the desktop window, or the headless runner with --headless.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "HeadlessRunner.h"
+#include "HostOptions.h"
+#ifdef PELAGOR_HAVE_SDL
+#include "DesktopHost.h"
+#endif
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+struct OptionInfo {
+    const char* name;
+    const char* argument;  // null for flags
+    const char* help;
+};
+
+constexpr OptionInfo kOptions[] = {
+    {"--headless", nullptr, "run without a window or audio device, in fixed 1/60 s steps"},
+    {"--frames", "N", "headless: run N frames, then exit (default: until the script's last event)"},
+    {"--data-dir", "DIR", "keep the saved progress in DIR instead of the user's data folder"},
+    {"--resources", "DIR", "read the game's assets from DIR"},
+    {"--sound", "on|off", "the host's answer to the game's sound question (default on)"},
+    {"--script", "FILE", "apply input events from FILE, one \"FRAME VERB ARGS\" a line"},
+    {"--no-vsync", nullptr, "desktop: do not wait for the display's refresh"},
+    {"--fullscreen", nullptr, "desktop: start in fullscreen (F11 or Alt+Enter toggles)"},
+    {"--help", nullptr, "show this list"},
+};
+
+void printHelp() {
+    std::printf("usage: pelagor [options]\n\n");
+    for (const OptionInfo& option : kOptions) {
+        std::string left = option.name;
+        if (option.argument) left += std::string(" ") + option.argument;
+        std::printf("  %-20s %s\n", left.c_str(), option.help);
+    }
+    std::printf("\nscript verbs: down X Y, move X Y, up X Y, tap X Y, back, background, foreground,\n"
+                "snapshot PATH, screenshot PATH (window only), quit; X and Y in design points.\n");
+}
+
+const OptionInfo* findOption(const char* name) {
+    for (const OptionInfo& option : kOptions) {
+        if (std::strcmp(option.name, name) == 0) return &option;
+    }
+    return nullptr;
+}
+
+bool parseNumber(const char* text, long& value) {
+    char* end = nullptr;
+    value = std::strtol(text, &end, 10);
+    return end != text && *end == '\0' && value >= 0;
+}
+
+// Store one option's value; false with a message when the value is not acceptable.
+bool applyOption(HostOptions& options, const std::string& name, const char* value) {
+    if (name == "--headless") options.headless = true;
+    else if (name == "--help") options.help = true;
+    else if (name == "--no-vsync") options.vsync = false;
+    else if (name == "--fullscreen") options.fullscreen = true;
+    else if (name == "--data-dir") options.dataDir = value;
+    else if (name == "--resources") options.resources = value;
+    else if (name == "--script") options.script = value;
+    else if (name == "--frames") {
+        if (!parseNumber(value, options.frames)) {
+            std::fprintf(stderr, "pelagor: --frames needs a number of 0 or more, not \"%s\"\n", value);
+            return false;
+        }
+    } else if (name == "--sound") {
+        if (std::strcmp(value, "on") != 0 && std::strcmp(value, "off") != 0) {
+            std::fprintf(stderr, "pelagor: --sound takes on or off, not \"%s\"\n", value);
+            return false;
+        }
+        options.soundOn = std::strcmp(value, "on") == 0;
+    }
+    return true;
+}
+
+bool parseArguments(int argc, char** argv, HostOptions& options) {
+    for (int i = 1; i < argc; ++i) {
+        const OptionInfo* option = findOption(argv[i]);
+        if (!option) {
+            std::fprintf(stderr, "pelagor: unknown option \"%s\" (see --help)\n", argv[i]);
+            return false;
+        }
+        const char* value = nullptr;
+        if (option->argument) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "pelagor: %s needs %s\n", option->name, option->argument);
+                return false;
+            }
+            value = argv[++i];
+        }
+        if (!applyOption(options, option->name, value)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    HostOptions options;
+    if (!parseArguments(argc, argv, options)) return kUsageError;
+    if (options.help) {
+        printHelp();
+        return 0;
+    }
+    if (options.headless) return runHeadless(options);
+#ifdef PELAGOR_HAVE_SDL
+    return runDesktopHost(options);
+#else
+    std::fprintf(stderr, "pelagor: this build has no window support; run it with --headless\n");
+    return kUsageError;
+#endif
+}

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Install what is missing, build, and run every test: the normal build, then the
+# address/undefined sanitizer build. Window tests run under a private Xvfb when no display is set.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+pelagor_install_packages
+
+xvfb_pid=""
+cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true; }
+trap cleanup EXIT
+if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null 2>&1; then
+  display=":$((90 + RANDOM % 100))"
+  Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  export DISPLAY="$display"
+  sleep 1
+fi
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+
+jobs="$(nproc)"
+pelagor_build default
+(cd "$PELAGOR_ROOT" && ctest --preset default --parallel "$jobs")
+
+if [ "${PELAGOR_SKIP_SANITIZERS:-0}" != "1" ]; then
+  pelagor_build asan
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    bash -c "cd '$PELAGOR_ROOT' && ctest --preset asan --parallel $jobs"
+fi

@@ -1,0 +1,127 @@
+// The headless runner as tests and tools use it: a child process, a script, JSON snapshots.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "HeadlessRun.h"
+
+namespace {
+
+using headless::logHas;
+using headless::GameRun;
+
+TEST(HeadlessRunner, FirstLaunchOnEmptyDataHasTheStartingProgress) {
+    GameRun run;
+    run.script("0 snapshot {dir}/first.json\n");
+    ASSERT_EQ(run.exec({"--frames", "1"}), 0) << run.stderrText();
+    const testjson::Value snap = run.snapshot("first.json");
+    const testjson::Value& config = snap["config"];
+    ASSERT_FALSE(config.isNull()) << run.stderrText();
+
+    struct Expected {
+        const char* field;
+        double value;
+    };
+    const Expected numbers[] = {{"coin", 30000}, {"maxLevel", 1},   {"lifeCount", 3},   {"boomCount", 3},
+                                {"bloodCount", 3}, {"hudunCount", 3}, {"buyPlaneMax", 0}, {"sceneId", 0}};
+    for (const Expected& e : numbers) EXPECT_EQ(config[e.field].number, e.value) << e.field;
+    const std::pair<const char*, bool> flags[] = {
+        {"hasBuyHuhang0", true}, {"isSelectHuhang0", true}, {"hasBuyHuhang1", false}, {"isMusic", true},
+        {"isSound", true},       {"isFirstGame", true},     {"skillLeft", true},      {"skillRight", false}};
+    for (const auto& [field, value] : flags) EXPECT_EQ(config[field].boolean, value) << field;
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_FALSE(config["hasBuyPlane" + std::to_string(i)].boolean) << i;
+        EXPECT_FALSE(config["isSelectPlane" + std::to_string(i)].boolean) << i;
+    }
+    EXPECT_EQ(snap["frame"].number, 0);
+}
+
+TEST(HeadlessRunner, SnapshotHasTheDocumentedShape) {
+    GameRun run;
+    run.script("0 snapshot {dir}/a.json\n3 snapshot {dir}/b.json\n");
+    ASSERT_EQ(run.exec(), 0) << run.stderrText();
+    const testjson::Value a = run.snapshot("a.json");
+    EXPECT_EQ(a.keys(), (std::vector<std::string>{"frame", "config", "scene", "log", "sounds", "music"}));
+    EXPECT_EQ(a["scene"]["class"].text, "Scene");
+    ASSERT_EQ(a["scene"]["children"].items.size(), 1u);
+    EXPECT_EQ(a["scene"]["children"][0]["class"].text, "StartMenu");
+    // The launch asked the host for the sound preference; the lines come once, in the first snapshot.
+    EXPECT_TRUE(logHas(a, "id = 50"));
+    EXPECT_TRUE(logHas(a, "jni:此函数存在"));
+    EXPECT_TRUE(logHas(a, "jni-java函数执行完毕"));
+    const testjson::Value b = run.snapshot("b.json");
+    EXPECT_EQ(b["frame"].number, 3);
+    EXPECT_FALSE(logHas(b, "id = 50"));
+}
+
+TEST(HeadlessRunner, SoundAnswerDecidesTheSoundFlags) {
+    for (const bool on : {true, false}) {
+        GameRun run;
+        run.script("0 snapshot {dir}/s.json\n");
+        ASSERT_EQ(run.exec({"--sound", on ? "on" : "off"}), 0);
+        const testjson::Value& config = run.snapshot("s.json")["config"];
+        EXPECT_EQ(config["isMusic"].boolean, on);
+        EXPECT_EQ(config["isSound"].boolean, on);
+    }
+}
+
+TEST(HeadlessRunner, BackgroundStopsTheFrameLoopUntilForeground) {
+    GameRun run;
+    run.script(
+        "5 background\n"
+        "9 snapshot {dir}/away.json\n"
+        "9 foreground\n"
+        "12 snapshot {dir}/back.json\n");
+    ASSERT_EQ(run.exec(), 0) << run.stderrText();
+    EXPECT_EQ(run.snapshot("away.json")["frame"].number, 5);
+    EXPECT_EQ(run.snapshot("back.json")["frame"].number, 8);
+}
+
+TEST(HeadlessRunner, UnreadableStoreIsReportedKeptAsideAndDefaultsUsed) {
+    GameRun run;
+    const std::string garbage = "this is not our store\n\x01\x02";
+    std::ofstream(run.dataDir() / "pelagor.store", std::ios::binary) << garbage;
+    run.script("0 snapshot {dir}/s.json\n");
+    ASSERT_EQ(run.exec(), 0) << run.stderrText();
+    const testjson::Value snap = run.snapshot("s.json");
+    EXPECT_EQ(snap["config"]["coin"].number, 30000);
+    int storeLines = 0;
+    for (const testjson::Value& line : snap["log"].items) {
+        if (line.text.find("pelagor.store") != std::string::npos) ++storeLines;
+    }
+    EXPECT_EQ(storeLines, 1);
+    EXPECT_EQ(GameRun::read(run.dataDir() / "pelagor.store.unreadable"), garbage);
+}
+
+TEST(HeadlessRunner, BadScriptLineNamesItsLineAndFails) {
+    struct Case {
+        const char* script;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"# comment\n0 tap 10 10\n1 jump 3 4\n", "line 3"},
+        {"0 tap 10\n", "line 1"},
+        {"\n\nx tap 1 1\n", "line 3"},
+        {"0 snapshot\n", "line 1"},
+        {"0 back now\n", "line 1"},
+    };
+    for (const Case& c : cases) {
+        GameRun run;
+        run.script(c.script);
+        EXPECT_NE(run.exec(), 0) << c.script;
+        EXPECT_NE(run.stderrText().find(c.expected), std::string::npos) << run.stderrText();
+    }
+}
+
+TEST(HeadlessRunner, OptionsAreChecked) {
+    GameRun run;
+    EXPECT_EQ(run.exec({"--no-such-option"}), 2);
+    EXPECT_NE(run.stderrText().find("--no-such-option"), std::string::npos);
+    EXPECT_EQ(run.exec({"--frames", "many"}), 2);
+    EXPECT_EQ(run.exec({"--sound", "loud"}), 2);
+    EXPECT_EQ(run.exec({"--help"}), 0);
+    EXPECT_NE(GameRun::read(run.path("stdout.txt")).find("--data-dir"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+#pragma once
+// Runs the real game headless as a child process and reads back its snapshots.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "MiniJson.h"
+
+namespace headless {
+
+namespace fs = std::filesystem;
+
+// A scratch folder with a data directory, a script and the snapshots of one or more runs.
+class GameRun {
+public:
+    GameRun() {
+        static int counter = 0;
+        dir_ = fs::temp_directory_path() /
+               ("pelagor-run-" + std::to_string(getpid()) + "-" + std::to_string(++counter));
+        fs::remove_all(dir_);
+        fs::create_directories(dataDir());
+    }
+    ~GameRun() { fs::remove_all(dir_); }
+    GameRun(const GameRun&) = delete;
+    GameRun& operator=(const GameRun&) = delete;
+
+    fs::path dir() const { return dir_; }
+    fs::path dataDir() const { return dir_ / "data"; }
+    fs::path path(const std::string& name) const { return dir_ / name; }
+
+    // Write the script; "{dir}" in it stands for the scratch folder.
+    void script(std::string text) {
+        for (size_t at = text.find("{dir}"); at != std::string::npos; at = text.find("{dir}")) {
+            text.replace(at, 5, dir_.string());
+        }
+        std::ofstream(dir_ / "script.txt") << text;
+    }
+
+    // Run build/pelagor --headless with the data dir, the Resources of the source tree, the
+    // script (when written) and the extra arguments; returns the exit status.
+    int exec(const std::vector<std::string>& extra = {}) {
+        std::vector<std::string> args = {std::string(PELAGOR_BINARY_DIR) + "/pelagor", "--headless",
+                                         "--data-dir", dataDir().string(),
+                                         "--resources", std::string(PELAGOR_SOURCE_DIR) + "/Resources"};
+        if (fs::exists(dir_ / "script.txt")) {
+            args.push_back("--script");
+            args.push_back((dir_ / "script.txt").string());
+        }
+        args.insert(args.end(), extra.begin(), extra.end());
+        std::string command;
+        for (const std::string& arg : args) command += "'" + arg + "' ";
+        command += "2>'" + (dir_ / "stderr.txt").string() + "' >'" + (dir_ / "stdout.txt").string() + "'";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::string stderrText() const { return read(dir_ / "stderr.txt"); }
+
+    // A snapshot the script wrote, parsed; a null value when missing or not JSON.
+    testjson::Value snapshot(const std::string& name) const {
+        auto parsed = testjson::parse(read(dir_ / name));
+        return parsed ? *parsed : testjson::Value{};
+    }
+
+    static std::string read(const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+private:
+    fs::path dir_;
+};
+
+// True when the log array of a snapshot holds the line.
+inline bool logHas(const testjson::Value& snapshot, const std::string& line) {
+    for (const testjson::Value& entry : snapshot["log"].items) {
+        if (entry.text == line) return true;
+    }
+    return false;
+}
+
+}  // namespace headless
