@@ -5,6 +5,7 @@
 
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
+#include "UnitSprite.h"
 
 namespace {
 
@@ -163,8 +164,10 @@ Config::Config() {
 }
 
 Config::~Config() {
-    // The battle's four global unit arrays are released and nulled here once the battle code
-    // declares them.
+    for (engine::RefArray** units : {&play_bullet, &enemy_bullet, &enemy_items, &play_items}) {
+        if (*units) (*units)->release();
+        *units = nullptr;
+    }
     engine::log("release config");
     // A released instance must not be handed out again.
     if (sharedInstance == this)
