@@ -7,8 +7,9 @@
 namespace engine {
 
 ActionManager& ActionManager::instance() {
-    static ActionManager manager;
-    return manager;
+    // Never destroyed, so objects released late at exit still find it.
+    static ActionManager* manager = new ActionManager();
+    return *manager;
 }
 
 void ActionManager::addAction(Action* action, Node* target) {

@@ -11,8 +11,9 @@ Animation* Animation::create(const std::vector<SpriteFrame*>& frames, float dela
 }
 
 AnimationCache& AnimationCache::instance() {
-    static AnimationCache cache;
-    return cache;
+    // Never destroyed, so objects released late at exit still find it.
+    static AnimationCache* cache = new AnimationCache();
+    return *cache;
 }
 
 void AnimationCache::addAnimation(Animation* animation, const std::string& name) {

@@ -7,8 +7,9 @@
 namespace engine {
 
 AudioEngine& AudioEngine::instance() {
-    static AudioEngine engine;
-    return engine;
+    // Never destroyed, so objects released late at exit still find it.
+    static AudioEngine* engine = new AudioEngine();
+    return *engine;
 }
 
 AudioEngine::AudioEngine() : backend_(std::make_unique<RecordingAudioBackend>()) {}

@@ -11,8 +11,9 @@
 namespace engine {
 
 View& View::shared() {
-    static View view;
-    return view;
+    // Never destroyed, so objects released late at exit still find it.
+    static View* view = new View();
+    return *view;
 }
 
 void View::setDesignResolution(Size design, ResolutionPolicy) {
@@ -32,8 +33,9 @@ Vec2 View::pixelToDesign(Vec2 pixel) const {
 }
 
 Director& Director::instance() {
-    static Director director;
-    return director;
+    // Never destroyed, so objects released late at exit still find it.
+    static Director* director = new Director();
+    return *director;
 }
 
 Size Director::winSize() const { return View::shared().designSize(); }

@@ -66,8 +66,9 @@ bool reportWriteFailure(const std::string& path, const char* step, int error) {
 }  // namespace
 
 FileUtils& FileUtils::instance() {
-    static FileUtils fileUtils;
-    return fileUtils;
+    // Never destroyed, so objects released late at exit still find it.
+    static FileUtils* fileUtils = new FileUtils();
+    return *fileUtils;
 }
 
 void FileUtils::setResourceRoot(const std::string& dir) {

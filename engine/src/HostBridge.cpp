@@ -3,8 +3,9 @@
 namespace engine {
 
 HostBridge& HostBridge::instance() {
-    static HostBridge bridge;
-    return bridge;
+    // Never destroyed, so objects released late at exit still find it.
+    static HostBridge* bridge = new HostBridge();
+    return *bridge;
 }
 
 void HostBridge::setBackend(std::unique_ptr<HostBridgeBackend> backend) {

@@ -68,8 +68,9 @@ std::string setAside(const std::string& path) {
 }  // namespace
 
 KeyValueStore& KeyValueStore::instance() {
-    static KeyValueStore store;
-    return store;
+    // Never destroyed, so objects released late at exit still find it.
+    static KeyValueStore* store = new KeyValueStore();
+    return *store;
 }
 
 int KeyValueStore::getInteger(const std::string& key, int defaultValue) {

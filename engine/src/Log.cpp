@@ -19,8 +19,9 @@ struct LogState {
 };
 
 LogState& state() {
-    static LogState s;
-    return s;
+    // Never destroyed, so objects released late at exit still find it.
+    static LogState* s = new LogState();
+    return *s;
 }
 
 }  // namespace

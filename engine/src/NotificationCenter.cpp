@@ -5,8 +5,9 @@
 namespace engine {
 
 NotificationCenter& NotificationCenter::instance() {
-    static NotificationCenter center;
-    return center;
+    // Never destroyed, so objects released late at exit still find it.
+    static NotificationCenter* center = new NotificationCenter();
+    return *center;
 }
 
 void NotificationCenter::addObserver(const void* owner, const std::string& name, Observer observer) {

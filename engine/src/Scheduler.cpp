@@ -5,8 +5,9 @@
 namespace engine {
 
 Scheduler& Scheduler::instance() {
-    static Scheduler scheduler;
-    return scheduler;
+    // Never destroyed, so objects released late at exit still find it.
+    static Scheduler* scheduler = new Scheduler();
+    return *scheduler;
 }
 
 void Scheduler::tick(float dt) {

@@ -15,8 +15,9 @@ SpriteFrame* SpriteFrame::create(Texture* texture, const Rect& rect, std::string
 }
 
 SpriteFrameCache& SpriteFrameCache::instance() {
-    static SpriteFrameCache cache;
-    return cache;
+    // Never destroyed, so objects released late at exit still find it.
+    static SpriteFrameCache* cache = new SpriteFrameCache();
+    return *cache;
 }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& sheetName) {

@@ -10,8 +10,9 @@ Texture::Texture(std::string name, std::string fullPath, Size size, bool placeho
     : name_(std::move(name)), fullPath_(std::move(fullPath)), size_(size), placeholder_(placeholder) {}
 
 TextureCache& TextureCache::instance() {
-    static TextureCache cache;
-    return cache;
+    // Never destroyed, so objects released late at exit still find it.
+    static TextureCache* cache = new TextureCache();
+    return *cache;
 }
 
 Texture* TextureCache::addImage(const std::string& name) {

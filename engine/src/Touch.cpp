@@ -7,8 +7,9 @@ namespace engine {
 TouchDelegate::~TouchDelegate() { TouchDispatcher::instance().removeDelegate(this); }
 
 TouchDispatcher& TouchDispatcher::instance() {
-    static TouchDispatcher dispatcher;
-    return dispatcher;
+    // Never destroyed, so objects released late at exit still find it.
+    static TouchDispatcher* dispatcher = new TouchDispatcher();
+    return *dispatcher;
 }
 
 void TouchDispatcher::insertHandler(Handler handler) {
@@ -22,7 +23,7 @@ void TouchDispatcher::addTargetedDelegate(TouchDelegate* delegate, int priority,
     if (!delegate || hasDelegate(delegate)) return;
     Handler handler{delegate, priority, swallows, {}};
     if (dispatching_) {
-        std::erase(pendingRemoves_, delegate);
+        // A removal queued in this dispatch still runs first, so the old entry cannot linger.
         pendingAdds_.push_back(std::move(handler));
     } else {
         insertHandler(std::move(handler));
@@ -41,8 +42,8 @@ void TouchDispatcher::removeDelegate(TouchDelegate* delegate) {
 bool TouchDispatcher::hasDelegate(const TouchDelegate* delegate) const {
     auto same = [delegate](const Handler& h) { return h.delegate == delegate; };
     const bool removing = std::find(pendingRemoves_.begin(), pendingRemoves_.end(), delegate) != pendingRemoves_.end();
-    return !removing && (std::any_of(handlers_.begin(), handlers_.end(), same) ||
-                         std::any_of(pendingAdds_.begin(), pendingAdds_.end(), same));
+    return std::any_of(pendingAdds_.begin(), pendingAdds_.end(), same) ||
+           (!removing && std::any_of(handlers_.begin(), handlers_.end(), same));
 }
 
 void TouchDispatcher::applyPendingChanges() {
@@ -126,8 +127,9 @@ void TouchDispatcher::resetForTests() {
 KeyDelegate::~KeyDelegate() { KeyDispatcher::instance().removeDelegate(this); }
 
 KeyDispatcher& KeyDispatcher::instance() {
-    static KeyDispatcher dispatcher;
-    return dispatcher;
+    // Never destroyed, so objects released late at exit still find it.
+    static KeyDispatcher* dispatcher = new KeyDispatcher();
+    return *dispatcher;
 }
 
 void KeyDispatcher::addDelegate(KeyDelegate* delegate) {

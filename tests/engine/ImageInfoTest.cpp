@@ -10,33 +10,9 @@
 namespace {
 
 using engine::readImageSizeFromMemory;
-
-std::string bigEndian(uint32_t value, int bytes) {
-    std::string out;
-    for (int shift = (bytes - 1) * 8; shift >= 0; shift -= 8)
-        out += static_cast<char>((value >> shift) & 0xFF);
-    return out;
-}
-
-uint32_t crc32(const std::string& bytes) {
-    uint32_t crc = 0xFFFFFFFFu;
-    for (const char c : bytes) {
-        crc ^= static_cast<unsigned char>(c);
-        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-std::string pngChunk(const std::string& type, const std::string& data) {
-    return bigEndian(static_cast<uint32_t>(data.size()), 4) + type + data + bigEndian(crc32(type + data), 4);
-}
-
-// Signature, IHDR (8-bit RGBA) and IEND: everything a header reader looks at.
-std::string png(uint32_t width, uint32_t height) {
-    const std::string ihdr =
-        bigEndian(width, 4) + bigEndian(height, 4) + std::string("\x08\x06\x00\x00\x00", 5);
-    return std::string("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr) + pngChunk("IEND", "");
-}
+using servicetest::bigEndian;
+using servicetest::png;
+using servicetest::pngChunk;
 
 std::string jpegSegment(uint8_t marker, const std::string& payload) {
     return std::string("\xFF") + static_cast<char>(marker) +

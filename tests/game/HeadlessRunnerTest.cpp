@@ -60,7 +60,8 @@ TEST(HeadlessRunner, SoundAnswerDecidesTheSoundFlags) {
         GameRun run;
         run.script("0 snapshot {dir}/s.json\n");
         ASSERT_EQ(run.exec({"--sound", on ? "on" : "off"}), 0);
-        const testjson::Value& config = run.snapshot("s.json")["config"];
+        const testjson::Value snap = run.snapshot("s.json");
+        const testjson::Value& config = snap["config"];
         EXPECT_EQ(config["isMusic"].boolean, on);
         EXPECT_EQ(config["isSound"].boolean, on);
     }

@@ -1,0 +1,102 @@
+// Pictures, sheets and sprites: real sizes headless, and clear handling of bad files.
+#include <gtest/gtest.h>
+
+#include "ServiceTestSupport.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrame.h"
+#include "engine/Texture.h"
+
+namespace {
+
+using servicetest::LogCapture;
+using servicetest::png;
+using servicetest::writeFile;
+
+class SpriteSheetTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::FileUtils::instance().setResourceRoot(dir_.path());
+        writeFile(dir_.file("sheet.png"), png(256, 128));
+        writeFile(dir_.file("ship.png"), png(90, 120));
+    }
+    void TearDown() override {
+        engine::SpriteFrameCache::instance().removeAll();
+        engine::TextureCache::instance().removeAll();
+        engine::Director::instance().resetForTests();
+    }
+    static size_t linesContaining(const LogCapture& log, const std::string& needle) {
+        size_t n = 0;
+        for (const std::string& line : log.lines()) n += line.find(needle) != std::string::npos;
+        return n;
+    }
+    servicetest::TempDir dir_;
+};
+
+TEST_F(SpriteSheetTest, PictureSpritesTakeTheFileSize) {
+    engine::Sprite* sprite = engine::Sprite::create("ship.png");
+    EXPECT_EQ(sprite->contentSize(), engine::Size(90, 120));
+    EXPECT_EQ(sprite->snapshotFrame(), "ship.png");
+    EXPECT_FALSE(sprite->texture()->isPlaceholder());
+    engine::Sprite* part = engine::Sprite::create("ship.png", {10, 20, 30, 40});
+    EXPECT_EQ(part->contentSize(), engine::Size(30, 40));
+}
+
+TEST_F(SpriteSheetTest, SheetFramesHaveTheirRectanglesAndNames) {
+    writeFile(dir_.file("units.plist"),
+              "pelagor-sheet 1\ntexture sheet.png\nframe dj01.png 0 0 100 80\n# comment\nframe W5.png 100 0 12 24\n");
+    ASSERT_TRUE(engine::SpriteFrameCache::instance().addSpriteFramesWithFile("units.plist"));
+    engine::Sprite* enemy = engine::Sprite::createWithSpriteFrameName("dj01.png");
+    EXPECT_EQ(enemy->contentSize(), engine::Size(100, 80));
+    EXPECT_EQ(enemy->snapshotFrame(), "dj01.png");
+    engine::SpriteFrame* bullet = engine::SpriteFrameCache::instance().spriteFrameByName("W5.png");
+    ASSERT_NE(bullet, nullptr);
+    EXPECT_EQ(bullet->rect(), engine::Rect(100, 0, 12, 24));
+    enemy->setDisplayFrame(bullet);
+    EXPECT_EQ(enemy->contentSize(), engine::Size(12, 24));
+    EXPECT_TRUE(enemy->isFrameDisplayed(bullet));
+}
+
+TEST_F(SpriteSheetTest, MissingPictureIsLoggedOnceAndDrawnAsPlaceholder) {
+    LogCapture log;
+    engine::Sprite* first = engine::Sprite::create("nothere.png");
+    engine::Sprite* second = engine::Sprite::create("nothere.png");
+    EXPECT_TRUE(first->texture()->isPlaceholder());
+    EXPECT_EQ(second->contentSize(), engine::TextureCache::kPlaceholderSize);
+    EXPECT_EQ(linesContaining(log, "nothere.png"), 1u);
+}
+
+TEST_F(SpriteSheetTest, NotAPictureIsReportedAsSuch) {
+    writeFile(dir_.file("fake.png"), "GIF89a, not a png");
+    LogCapture log;
+    EXPECT_TRUE(engine::Sprite::create("fake.png")->texture()->isPlaceholder());
+    EXPECT_EQ(linesContaining(log, "not a PNG or JPEG"), 1u);
+}
+
+TEST_F(SpriteSheetTest, BadSheetsAreLoggedAndLeaveNoFrames) {
+    struct Case {
+        const char* name;
+        const char* text;  // null: no file at all
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"missing.plist", nullptr, "cannot read"},
+        {"foreign.plist", "<?xml version=\"1.0\"?><plist/>", "bad first line"},
+        {"noTexture.plist", "pelagor-sheet 1\nframe a.png 0 0 1 1\n", "line 2"},
+        {"short.plist", "pelagor-sheet 1\ntexture sheet.png\nframe b.png 0 0 10\n", "line 3"},
+        {"negative.plist", "pelagor-sheet 1\ntexture sheet.png\nframe c.png 0 0 -5 4\n", "line 3"},
+    };
+    for (const Case& c : cases) {
+        if (c.text) writeFile(dir_.file(c.name), c.text);
+        LogCapture log;
+        EXPECT_FALSE(engine::SpriteFrameCache::instance().addSpriteFramesWithFile(c.name)) << c.name;
+        EXPECT_EQ(linesContaining(log, c.logged), 1u) << c.name;
+    }
+    LogCapture log;
+    engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName("b.png");
+    EXPECT_TRUE(sprite->texture()->isPlaceholder());
+    EXPECT_EQ(linesContaining(log, "no frame named \"b.png\""), 1u);
+}
+
+}  // namespace
