@@ -153,8 +153,8 @@ public:
 
     // Drawing -----------------------------------------------------------------------------
 
-    // Draw this node and its children.
-    void visit(Renderer& renderer, const Transform& parentToWorld);
+    // Draw this node and its children; overridden by nodes that wrap their children (clipping).
+    virtual void visit(Renderer& renderer, const Transform& parentToWorld);
     // Draw only this node; the default draws nothing.
     virtual void draw(Renderer& renderer, const Transform& nodeToWorld);
 
