@@ -12,10 +12,8 @@ Scheduler& Scheduler::instance() {
 
 void Scheduler::tick(float dt) {
     ticking_ = true;
-    for (const Timer& timer : timers_) {
-        // Timers made during the previous tick start counting now.
-        const_cast<Timer&>(timer).startsNextTick = false;
-    }
+    // Timers made since the previous tick start counting now; those made during this one wait.
+    for (Timer& timer : timers_) timer.startsNextTick = false;
     // Index loops: callbacks may add entries, which land at the end and wait a tick.
     const size_t updateCount = updates_.size();
     for (size_t i = 0; i < updateCount; ++i) {
@@ -37,16 +35,13 @@ void Scheduler::advanceTimer(Timer& timer, float dt) {
     if (timer.elapsed + kFireTolerance < timer.interval) return;
     const float fired = static_cast<float>(timer.elapsed);
     timer.elapsed = 0;
-    const bool last = timer.repeatsLeft == 0;
-    if (timer.repeatsLeft > 0) --timer.repeatsLeft;
-    // Copy: the callback may unschedule this timer or grow the vector.
-    TimerCallback callback = timer.callback;
-    const size_t index = static_cast<size_t>(&timer - timers_.data());
-    if (last) {
-        timers_[index].removed = true;
+    if (timer.repeatsLeft == 0) {
+        timer.removed = true;
         needsCompact_ = true;
+    } else if (timer.repeatsLeft > 0) {
+        --timer.repeatsLeft;
     }
-    callback(fired);
+    timer.callback(fired);
 }
 
 void Scheduler::scheduleUpdate(Node* target) {

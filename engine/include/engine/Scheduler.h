@@ -1,5 +1,6 @@
 #pragma once
 // Per-frame updates and interval timers of nodes.
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -64,7 +65,8 @@ private:
     void compact();
 
     std::vector<Update> updates_;
-    std::vector<Timer> timers_;
+    // A deque: callbacks may add timers while one runs, and must not move the running one.
+    std::deque<Timer> timers_;
     bool ticking_ = false;
     bool needsCompact_ = false;
 };

@@ -1,0 +1,246 @@
+// The director: scene changes with and without transitions, pause, and the frame loop switch.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Director.h"
+#include "engine/Layer.h"
+#include "engine/Transition.h"
+
+namespace {
+
+using engine::Director;
+
+constexpr float kFrame = 1.0f / 60;
+
+// A scene that notes the frame of each lifecycle call, e.g. "in:finish@48".
+class FrameScene : public engine::Scene {
+public:
+    static FrameScene* create(std::string name, std::vector<std::string>& journal) {
+        auto* scene = new FrameScene(std::move(name), journal);
+        scene->autorelease();
+        return scene;
+    }
+    void onEnter() override {
+        note("enter");
+        Scene::onEnter();
+    }
+    void onEnterTransitionDidFinish() override {
+        note("finish");
+        Scene::onEnterTransitionDidFinish();
+    }
+    void onExit() override {
+        note("exit");
+        Scene::onExit();
+    }
+
+private:
+    FrameScene(std::string name, std::vector<std::string>& journal) : name_(std::move(name)), journal_(journal) {}
+    void note(const char* what) {
+        journal_.push_back(name_ + ":" + what + "@" + std::to_string(Director::instance().frameCount()));
+    }
+    std::string name_;
+    std::vector<std::string>& journal_;
+};
+
+// A layer that counts touches and frames.
+class CountingLayer : public engine::Layer {
+public:
+    static CountingLayer* create() {
+        auto* layer = new CountingLayer();
+        layer->init();
+        layer->setTouchEnabled(true);
+        layer->scheduleUpdate();
+        layer->autorelease();
+        return layer;
+    }
+    bool onTouchBegan(const engine::Touch&) override { return ++touches, true; }
+    void update(float) override { ++updates; }
+    int touches = 0;
+    int updates = 0;
+};
+
+class DirectorTest : public ::testing::Test {
+protected:
+    void SetUp() override { Director::instance().resetForTests(); }
+    void TearDown() override { Director::instance().resetForTests(); }
+
+    FrameScene* scene(const std::string& name) { return FrameScene::create(name, journal_); }
+    static void frames(int count) {
+        for (int i = 0; i < count; ++i) Director::instance().mainLoop(kFrame);
+    }
+    static void tap() {
+        engine::TouchDispatcher::instance().touchBegan(1, {100, 100});
+        engine::TouchDispatcher::instance().touchEnded(1, {100, 100});
+    }
+
+    std::vector<std::string> journal_;
+};
+
+TEST_F(DirectorTest, RunWithSceneEntersAtOnce) {
+    FrameScene* first = scene("first");
+    Director::instance().runWithScene(first);
+    EXPECT_EQ(Director::instance().runningScene(), first);
+    EXPECT_TRUE(first->isRunning());
+    EXPECT_EQ(journal_, (std::vector<std::string>{"first:enter@0", "first:finish@0"}));
+}
+
+TEST_F(DirectorTest, ReplaceSceneSwapsOnTheNextFrame) {
+    FrameScene* old = scene("old");
+    engine::RefPtr<FrameScene> keepOld(old);
+    Director::instance().runWithScene(old);
+    frames(2);
+    journal_.clear();
+    FrameScene* next = scene("next");
+    Director::instance().replaceScene(next);
+    EXPECT_EQ(Director::instance().runningScene(), old);
+    EXPECT_FALSE(next->isRunning());
+    EXPECT_TRUE(journal_.empty());
+    frames(1);
+    EXPECT_EQ(Director::instance().runningScene(), next);
+    EXPECT_FALSE(old->isRunning());
+    EXPECT_EQ(journal_, (std::vector<std::string>{"old:exit@2", "next:enter@2", "next:finish@2"}));
+}
+
+TEST_F(DirectorTest, ReplacedSceneStopsItsTimers) {
+    FrameScene* old = scene("old");
+    engine::RefPtr<FrameScene> keepOld(old);
+    Director::instance().runWithScene(old);
+    int fired = 0;
+    old->schedule("tick", [&](float) { ++fired; });
+    frames(1);
+    Director::instance().replaceScene(scene("next"));
+    frames(3);
+    EXPECT_EQ(fired, 2) << "the old scene's timer runs in the frame of the swap, then stops";
+    EXPECT_FALSE(old->isScheduled("tick"));
+}
+
+struct TransitionCase {
+    const char* title;
+    std::function<engine::TransitionScene*(float, engine::Scene*)> make;
+};
+
+const std::vector<TransitionCase>& transitionCases() {
+    static const std::vector<TransitionCase> cases = {
+        {"fade", [](float d, engine::Scene* s) -> engine::TransitionScene* { return engine::TransitionFade::create(d, s); }},
+        {"slide in from the right",
+         [](float d, engine::Scene* s) -> engine::TransitionScene* { return engine::TransitionSlideInRight::create(d, s); }},
+    };
+    return cases;
+}
+
+TEST_F(DirectorTest, TransitionOfPointEightSecondsEndsOnFrame48) {
+    for (const TransitionCase& c : transitionCases()) {
+        SCOPED_TRACE(c.title);
+        Director::instance().resetForTests();
+        journal_.clear();
+        FrameScene* old = scene("old");
+        engine::RefPtr<FrameScene> keepOld(old);
+        FrameScene* next = scene("next");
+        Director::instance().runWithScene(old);
+        journal_.clear();
+        engine::TransitionScene* transition = c.make(0.8f, next);
+        Director::instance().replaceScene(transition);
+        frames(1);  // frame 0: the transition takes over
+        EXPECT_EQ(Director::instance().runningScene(), transition);
+        EXPECT_EQ(journal_, (std::vector<std::string>{"next:enter@0"}));
+        EXPECT_TRUE(old->isRunning()) << "the old scene stays until the end";
+        frames(47);  // frames 1 to 47
+        EXPECT_EQ(journal_.size(), 1u);
+        frames(1);  // frame 48
+        EXPECT_EQ(journal_, (std::vector<std::string>{"next:enter@0", "old:exit@48", "next:finish@48"}));
+        EXPECT_EQ(Director::instance().runningScene(), next);
+        EXPECT_FALSE(old->isRunning());
+        frames(5);
+        EXPECT_EQ(journal_.size(), 3u) << "nothing more happens after the hand-over";
+    }
+}
+
+TEST_F(DirectorTest, IncomingSceneRunsItsTimersDuringTheTransition) {
+    Director::instance().runWithScene(scene("old"));
+    FrameScene* next = scene("next");
+    int fired = 0;
+    next->schedule("tick", [&](float) { ++fired; });
+    Director::instance().replaceScene(engine::TransitionFade::create(0.5f, next));
+    frames(10);
+    EXPECT_GT(fired, 0);
+}
+
+TEST_F(DirectorTest, TouchesWaitUntilTheTransitionEnds) {
+    Director::instance().runWithScene(scene("old"));
+    FrameScene* next = scene("next");
+    CountingLayer* layer = CountingLayer::create();
+    next->addChild(layer);
+    Director::instance().replaceScene(engine::TransitionSlideInRight::create(0.8f, next));
+    frames(1);
+    tap();
+    frames(40);
+    tap();
+    EXPECT_EQ(layer->touches, 0);
+    frames(8);
+    tap();
+    EXPECT_EQ(layer->touches, 1);
+}
+
+TEST_F(DirectorTest, TransitionCutShortByAnotherChangeLeavesTouchesOn) {
+    Director::instance().runWithScene(scene("old"));
+    FrameScene* half = scene("half");
+    engine::RefPtr<FrameScene> keepHalf(half);
+    Director::instance().replaceScene(engine::TransitionFade::create(0.8f, half));
+    frames(10);
+    FrameScene* last = scene("last");
+    CountingLayer* layer = CountingLayer::create();
+    last->addChild(layer);
+    Director::instance().replaceScene(last);
+    frames(1);
+    EXPECT_EQ(Director::instance().runningScene(), last);
+    EXPECT_FALSE(half->isRunning());
+    tap();
+    EXPECT_EQ(layer->touches, 1);
+}
+
+TEST_F(DirectorTest, PauseFreezesUpdatesButNotTouches) {
+    engine::Scene* running = engine::Scene::create();
+    Director::instance().runWithScene(running);
+    CountingLayer* layer = CountingLayer::create();
+    running->addChild(layer);
+    int fired = 0;
+    layer->schedule("tick", [&](float) { ++fired; });
+    frames(2);
+    EXPECT_EQ(layer->updates, 2);
+    Director::instance().pause();
+    EXPECT_TRUE(Director::instance().isPaused());
+    frames(5);
+    tap();
+    EXPECT_EQ(layer->updates, 2);
+    EXPECT_EQ(fired, 2);
+    EXPECT_EQ(layer->touches, 1);
+    EXPECT_EQ(Director::instance().frameCount(), 7u) << "paused frames still draw";
+    Director::instance().resume();
+    frames(1);
+    EXPECT_EQ(layer->updates, 3);
+    EXPECT_EQ(fired, 3);
+}
+
+TEST_F(DirectorTest, StoppedAnimationMakesTheLoopDoNothing) {
+    engine::Scene* running = engine::Scene::create();
+    Director::instance().runWithScene(running);
+    CountingLayer* layer = CountingLayer::create();
+    engine::RefPtr<CountingLayer> keepLayer(layer);
+    running->addChild(layer);
+    FrameScene* next = scene("next");
+    Director::instance().stopAnimation();
+    Director::instance().replaceScene(next);
+    frames(3);
+    EXPECT_EQ(layer->updates, 0);
+    EXPECT_EQ(Director::instance().frameCount(), 0u);
+    EXPECT_EQ(Director::instance().runningScene(), running);
+    Director::instance().startAnimation();
+    frames(1);
+    EXPECT_EQ(layer->updates, 1);
+    EXPECT_EQ(Director::instance().runningScene(), next);
+}
+
+}  // namespace
