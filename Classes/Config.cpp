@@ -1,8 +1,12 @@
 #include "Config.h"
 
 #include <array>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <span>
 
+#include "SaxXml.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
 #include "UnitSprite.h"
@@ -239,6 +243,10 @@ void Config::updateLifeCount() {
     shipLife -= 1;
 }
 
+double Config::randomFraction() {
+    return static_cast<double>(lrand48()) / 2147483648.0;
+}
+
 int Config::getgold() {
     return sharedConfig()->coin;
 }
@@ -257,4 +265,178 @@ std::vector<EnemyType> Config::getEnemyType() const {
 
 std::vector<ItemType> Config::getItemType() const {
     return itemTypes;
+}
+
+namespace {
+
+// One ordinary enemy kind; its hit points grow by kHpPerBand in every band of six levels.
+struct OrdinaryKind {
+    const char* spriteName;
+    const char* bulletName;
+    int baseHp;
+    int moveType;
+    int score;
+};
+
+constexpr int kLevelsPerBand = 6;
+constexpr int kHpPerBand = 35;
+constexpr int kLevelCount = 36;
+
+constexpr std::array<OrdinaryKind, 12> ordinaryKinds{{
+    {"dj01.png", "W12.png", 70, 0, 200},
+    {"dj02.png", "W10.png", 90, 1, 225},
+    {"dj03.png", "W8.png", 120, 2, 255},
+    {"dj04.png", "W5.png", 140, 3, 270},
+    {"dj05.png", "W7.png", 160, 4, 295},
+    {"dj06.png", "W3.png", 180, 5, 310},
+    {"dj07.png", "W4.png", 200, 6, 335},
+    {"dj08.png", "W7.png", 220, 7, 350},
+    {"dj09.png", "W6.png", 240, 8, 375},
+    {"dj10.png", "W1.png", 260, 3, 400},
+    {"dj11.png", "W3.png", 300, 7, 455},
+    {"dj12.png", "W3.png", 330, 7, 500},
+}};
+
+// The boss's pictures repeat every twelve levels ...
+struct BossLook {
+    const char* spriteName;
+    const char* bulletName;
+};
+
+constexpr std::array<BossLook, 12> bossLooks{{
+    {"dj02.png", "W1.png"},
+    {"dj01.png", "W2.png"},
+    {"dj03.png", "W3.png"},
+    {"dj04.png", "W4.png"},
+    {"dj05.png", "W5.png"},
+    {"dj06.png", "W6.png"},
+    {"dj07.png", "W7.png"},
+    {"dj08.png", "W8.png"},
+    {"dj09.png", "W13.png"},
+    {"dj10.png", "W1.png"},
+    {"dj11.png", "W2.png"},
+    {"dj12.png", "W3.png"},
+}};
+
+// ... except for the levels listed here, whose boss fires other bullets.
+struct BossBulletException {
+    int level;
+    const char* bulletName;
+};
+
+constexpr std::array<BossBulletException, 1> bossBulletExceptions{{{1, "W5.png"}}};
+
+constexpr int kBossKind = 12;
+constexpr int kBossMoveType = 12;
+constexpr int kBossShowtime = 100;
+
+EnemyType bossOfLevel(int level) {
+    const BossLook& look = bossLooks[static_cast<size_t>(level) % bossLooks.size()];
+    const char* bulletName = look.bulletName;
+    for (const BossBulletException& exception : bossBulletExceptions) {
+        if (exception.level == level)
+            bulletName = exception.bulletName;
+    }
+    return {kBossKind, look.spriteName, bulletName, 200 * level + 5000, kBossMoveType, 500 * level + 1000};
+}
+
+// The leading decimal integer of the text, 0 when there is none; out-of-range values clamp
+// instead of overflowing.
+int leadingInteger(const std::string& text) {
+    const long value = std::strtol(text.c_str(), nullptr, 10);
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
+// Where one key of a wave record goes: the showtime, a slot, or nowhere ("Data").
+struct RecordKey {
+    const char* name;
+    int slot;  // kShowtime, kIgnored or a slot index
+};
+
+constexpr int kShowtime = -1;
+constexpr int kIgnored = -2;
+
+constexpr std::array<RecordKey, 15> recordKeys{{
+    {"showtime", kShowtime},
+    {"types0", 0},
+    {"types1", 1},
+    {"types2", 2},
+    {"types3", 3},
+    {"types4", 4},
+    {"types5", 5},
+    {"types6", 6},
+    {"types7", 7},
+    {"types8", 8},
+    {"types9", 9},
+    {"types10", 10},
+    {"types11", 11},
+    {"types12", 12},
+    {"Data", kIgnored},
+}};
+
+const RecordKey* findRecordKey(const std::string& key) {
+    for (const RecordKey& known : recordKeys) {
+        if (key == known.name)
+            return &known;
+    }
+    return nullptr;
+}
+
+// Copy one parsed record's keys into the working record, which keeps what the record lacks.
+void applyRecord(const SaxXml::Record& record, Enemies& working) {
+    for (const auto& [key, value] : record.entries()) {
+        const RecordKey* known = findRecordKey(key);
+        if (!known) {
+            engine::log("Error! %s=%s", key.c_str(), value.c_str());
+        } else if (known->slot == kShowtime) {
+            working.showtime = leadingInteger(value);
+        } else if (known->slot != kIgnored) {
+            working.types[static_cast<size_t>(known->slot)] = leadingInteger(value);
+        }
+    }
+}
+
+}  // namespace
+
+void Config::addenemytype() {
+    enemyTypes.clear();
+    const int level = currentLevel;
+    const int band = level / kLevelsPerBand;
+    int kind = 0;
+    for (const OrdinaryKind& row : ordinaryKinds) {
+        enemyTypes.push_back({kind++, row.spriteName, row.bulletName, kHpPerBand * band + row.baseHp,
+                              row.moveType, row.score});
+    }
+    engine::log("curr_leve==%d", level);
+    if (level >= 0 && level < kLevelCount)
+        enemyTypes.push_back(bossOfLevel(level));
+    saxXML();
+}
+
+void Config::saxXML() {
+    levelEnemies.clear();
+    char fileName[64];
+    std::snprintf(fileName, sizeof fileName, "XML/%03d.xml", currentLevel + 1);
+    SaxXml* reader = SaxXml::parserWithFile(fileName, "Data");
+    if (!reader)
+        engine::log("Level file %s could not be read or parsed; the level has only its boss", fileName);
+    const size_t count = reader ? reader->records().size() : 0;
+    engine::log("EnemyInfo count=%d", static_cast<int>(count));
+
+    // Slots a file never names stay empty.
+    Enemies working;
+    working.types.fill(-1);
+    for (size_t i = 0; i < count; ++i) {
+        working.mode = "Repeate";
+        applyRecord(reader->records()[i], working);
+        levelEnemies.push_back(working);
+    }
+    working.mode = "Repeate";
+    working.showtime = kBossShowtime;
+    working.types[0] = kBossKind;
+    levelEnemies.push_back(working);
 }

@@ -194,10 +194,19 @@ class Config : public engine::Ref, public ConfigFields {
     // Count the ship's life down by one.
     void updateLifeCount();
 
+    // A uniform draw in [0, 1) from the game's one generator, which is never seeded.
+    static double randomFraction();
+
     // The gold the player owns.
     static int getgold();
     // Add n gold (n may be negative).
     static void setgold(int n);
+
+    // Rebuild the enemy kinds table for currentLevel (twelve kinds and the level's boss), then
+    // read the level's wave file.
+    void addenemytype();
+    // Rebuild levelEnemies from the wave file of currentLevel, with the boss record appended.
+    void saxXML();
 
     // A copy of the current level's spawn records.
     std::vector<Enemies> getEnemise() const;
