@@ -201,6 +201,8 @@ TEST_F(SpawnerTest, AHoveringEnemyStaysWhereItsDescentEnded) {
 }
 
 TEST_F(SpawnerTest, TheBossSwayComesBackToTheSamePointAfterEveryCycle) {
+    // A fixed seed: the generator's very first draw is 0, which would give a sway of no width.
+    srand48(7);
     LevelManager spawner(layer);
     spawner.addEnemyToGameLayer(12);
     auto* boss = static_cast<Enemy*>(enemy_items->objectAtIndex(0));
