@@ -22,13 +22,17 @@ SpriteFrameCache& SpriteFrameCache::instance() {
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& sheetName) {
     if (loadedSheets_.count(sheetName)) return true;
+    // A bad sheet is reported once; callers that load it for every unit must not flood the log.
+    if (failedSheets_.count(sheetName)) return false;
     const std::string fullPath = FileUtils::instance().fullPathForFilename(sheetName);
     const std::optional<std::string> text = FileUtils::instance().readFile(fullPath);
     if (!text) {
         log("sheet: cannot read \"%s\"; its frames are missing", sheetName.c_str());
+    }
+    if (!text || !parseSheet(sheetName, *text)) {
+        failedSheets_.insert(sheetName);
         return false;
     }
-    if (!parseSheet(sheetName, *text)) return false;
     loadedSheets_.insert(sheetName);
     return true;
 }
@@ -79,6 +83,7 @@ SpriteFrame* SpriteFrameCache::spriteFrameByName(const std::string& name) {
 void SpriteFrameCache::removeAll() {
     frames_.clear();
     loadedSheets_.clear();
+    failedSheets_.clear();
     reportedMissing_.clear();
 }
 

@@ -91,6 +91,7 @@ TEST_F(SpriteSheetTest, BadSheetsAreLoggedAndLeaveNoFrames) {
         if (c.text) writeFile(dir_.file(c.name), c.text);
         LogCapture log;
         EXPECT_FALSE(engine::SpriteFrameCache::instance().addSpriteFramesWithFile(c.name)) << c.name;
+        EXPECT_FALSE(engine::SpriteFrameCache::instance().addSpriteFramesWithFile(c.name)) << c.name;
         EXPECT_EQ(linesContaining(log, c.logged), 1u) << c.name;
     }
     LogCapture log;

@@ -36,7 +36,7 @@ class SpriteFrameCache {
 public:
     static SpriteFrameCache& instance();
 
-    // Load a sheet's frames (once per sheet); logs and returns false on a missing or bad file.
+    // Load a sheet's frames (once per sheet); a missing or bad file is logged once and gives false.
     bool addSpriteFramesWithFile(const std::string& sheetName);
     // Add one frame under a name.
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
@@ -50,6 +50,7 @@ private:
 
     std::unordered_map<std::string, RefPtr<SpriteFrame>> frames_;
     std::unordered_set<std::string> loadedSheets_;
+    std::unordered_set<std::string> failedSheets_;
     std::unordered_set<std::string> reportedMissing_;
 };
 
