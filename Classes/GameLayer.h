@@ -2,11 +2,15 @@
 // The battle layer of one level: story messages, the fight, its HUD and its per-frame passes.
 #include <array>
 
+#include "BattleStory.h"
 #include "engine/Layer.h"
+#include "engine/Ref.h"
+#include "engine/RefArray.h"
 #include "engine/Sprite.h"
 
 namespace engine {
 class BitmapLabel;
+class Menu;
 class ParticleBurst;
 class Texture;
 }  // namespace engine
@@ -18,16 +22,71 @@ class UnitSprite;
 // One level's battle: builds the scrolling background and the HUD, shows the story, then runs
 // the fight from one per-frame update and the one-second battle clock.
 class GameLayer : public engine::Layer {
-public:
+  public:
     // A new battle layer, auto-released.
     static GameLayer* create();
+    // Open the battle of a level index (0 to 35) at once, as the shop's start button does.
+    static void startLevel(int level);
     const char* className() const override { return "GameLayer"; }
     ~GameLayer() override;
 
+    // Initialise the engine layer; the battle is built once the entry transition has finished.
     bool init() override;
-    void onEnter() override;
+    // Set up the HUD and the first story message.
     void onEnterTransitionDidFinish() override;
+    // Stop taking input, leave the stage, and save the progress.
     void onExit() override;
+    // Take single touches at priority 4, claiming them.
+    void registerWithTouchDispatcher() override;
+
+    // A tap: advances the story, or is tested against the skill buttons during the fight.
+    bool onTouchBegan(const engine::Touch& touch) override;
+    // A drag step: moves and banks the ship.
+    void onTouchMoved(const engine::Touch& touch) override;
+    // The end of a drag: the ship straightens up.
+    void onTouchEnded(const engine::Touch& touch) override;
+
+    // Start the fight: unit lists, enemy table and wave file, spawner, ship, frame loop, clock.
+    void addLogic();
+    // One frame of the fight: collisions, moves and removals, loss or win, HUD.
+    void update(float dt) override;
+    // Count the shown score and best score up, show the gold and the hit-point bar.
+    void updateUI();
+    // The one-second battle clock that feeds the spawner, the warning and the boss.
+    void scoreCounter();
+    // The pause button.
+    void doPause();
+
+    // True when both units exist and their hit boxes meet.
+    static bool collide(UnitSprite* a, UnitSprite* b);
+    // Hit every touching pair: enemies with bullets and the ship, pickups and enemy bullets with the ship.
+    void checkIsCollide();
+    // Move every unit by its own update, remove the dead ones and roll their drops.
+    void removeInactiveUnit(float dt);
+    // Notice a lost ship or a won level.
+    void checkIsReborn();
+
+    // Level 0's first introduction message (panel 110).
+    void addFirstOne();
+    // Level 0's second introduction message, the ship's systems check (panel 111).
+    void addFirstTwo();
+    // The first of the four messages of levels 0 to 7 (panel 105).
+    void addFirstTask();
+    // The second of the four messages of levels 0 to 7 (panel 106).
+    void addSecondTask();
+    // The third of the four messages of levels 0 to 7 (panel 107).
+    void addThirdTask();
+    // The last of the four messages of levels 0 to 7 (panel 108).
+    void addFourthTask();
+    // The single message of levels 8 to 35 (panel 109).
+    void addOneWordTask();
+    // The blinking boss warning with its looping alarm.
+    void addWarning();
+
+    // Seconds of battle counted by the clock.
+    int getSecondsElapsed() const { return secondsElapsed; }
+    // The spawn clock value last handed to the spawner (0 on the cycle's empty tick).
+    int getWaveIndex() const { return waveIndex; }
 
     // Battle state: 0 playing, 1 ship lost, 2 level won, 3 paused.
     int gameState = 0;
@@ -42,8 +101,32 @@ public:
     engine::BitmapLabel* bloodLabel = nullptr;
     engine::BitmapLabel* hudunLabel = nullptr;
 
-private:
+  private:
     GameLayer();
+
+    // HUD, background and music.
+    void addGame();
+    void initBackground();
+    void addHitPointBar();
+    void addPauseButton();
+    // Show a number in a label, formatting only when it changed since last shown.
+    static void showNumber(engine::BitmapLabel* label, int value, int& shownValue, char* text, size_t size);
+
+    // Story.
+    void showStoryPanel(StoryPanel panel);
+    void showFirstStoryMessage();
+    bool storyWaiting() const;
+    void advanceStory();
+
+    // Passes.
+    void hitEnemies();
+    void collectPickups();
+    void hitShipWithEnemyBullets();
+    void updateAndRemoveIfDead(engine::Sprite* sprite, float dt);
+    void removeDeadEnemy(UnitSprite* enemy);
+    void removeDeadBoss(UnitSprite* boss);
+    bool outsideField(const engine::Node* node) const;
+    bool shipCanBeTouched() const;
 
     int secondsElapsed = 0;
     int waveIndex = 0;
@@ -69,4 +152,17 @@ private:
     int hudunTicks = 1;
     int rebornDelay = 0;
     bool bombActive = false;
+
+    // The pause button's menu; it lets taps through while a story message waits.
+    engine::Menu* pauseMenu = nullptr;
+    // The HUD's gold label, and the values its labels show now (so unchanged ones are not
+    // formatted again).
+    engine::BitmapLabel* goldLabel = nullptr;
+    int scoreOnLabel = -1;
+    int bestOnLabel = -1;
+    int goldOnLabel = -1;
+    int hpOnBar = -1;
+    std::array<char, 16> numberText{};
+    // This battle's reference to each global unit list.
+    std::array<engine::RefPtr<engine::RefArray>, 4> unitLists;
 };

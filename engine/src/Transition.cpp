@@ -89,14 +89,32 @@ TransitionSlideInRight* TransitionSlideInRight::create(float duration, Scene* in
     return transition;
 }
 
-void TransitionSlideInRight::drawProgress(Renderer& renderer, float progress) {
-    if (outgoing()) outgoing()->visit(renderer, Transform{});
-    if (Scene* in = incomingScene()) {
-        // The incoming scene keeps its own position; the slide is only an offset while drawing.
+namespace {
+
+// The incoming scene keeps its own position; the slide is only an offset while drawing.
+void drawSlide(Renderer& renderer, Scene* outgoing, Scene* incoming, float startX, float progress) {
+    if (outgoing) outgoing->visit(renderer, Transform{});
+    if (incoming) {
         Transform offset;
-        offset.tx = (1 - progress) * Director::instance().winSize().width;
-        in->visit(renderer, offset);
+        offset.tx = (1 - progress) * startX;
+        incoming->visit(renderer, offset);
     }
+}
+
+}  // namespace
+
+void TransitionSlideInRight::drawProgress(Renderer& renderer, float progress) {
+    drawSlide(renderer, outgoing(), incomingScene(), Director::instance().winSize().width, progress);
+}
+
+TransitionSlideInLeft* TransitionSlideInLeft::create(float duration, Scene* incoming) {
+    TransitionSlideInLeft* transition = new TransitionSlideInLeft(duration, incoming);
+    transition->autorelease();
+    return transition;
+}
+
+void TransitionSlideInLeft::drawProgress(Renderer& renderer, float progress) {
+    drawSlide(renderer, outgoing(), incomingScene(), -Director::instance().winSize().width, progress);
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "GameLayer.h"
 #include "HostSetup.h"
 #include "InputScript.h"
 #include "NativeBridge.h"
@@ -16,26 +17,11 @@ constexpr float kFrameSeconds = 1.0f / 60;
 constexpr int kDesignWidth = 480;
 constexpr int kDesignHeight = 854;
 
-bool loadScript(const std::string& path, std::vector<ScriptEvent>& events) {
-    if (path.empty()) return true;
-    const std::optional<std::string> text = engine::FileUtils::instance().readFile(path);
-    if (!text) {
-        std::fprintf(stderr, "pelagor: cannot read script \"%s\"\n", path.c_str());
-        return false;
-    }
-    std::string error;
-    if (!parseScript(*text, events, error)) {
-        std::fprintf(stderr, "pelagor: %s: %s\n", path.c_str(), error.c_str());
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 int runHeadless(const HostOptions& options) {
     std::vector<ScriptEvent> events;
-    if (!loadScript(options.script, events)) return 2;
+    if (!loadScriptFile(options.script, events)) return 2;
     applyPathOptions(options);
 
     SnapshotWriter snapshots;
@@ -56,6 +42,7 @@ int runHeadless(const HostOptions& options) {
                          .quit = [&quitRequested] { quitRequested = true; }});
 
     pelagor::nativeInit(kDesignWidth, kDesignHeight);
+    if (options.startLevel >= 0) GameLayer::startLevel(options.startLevel);
 
     // Without --frames the run lasts until the script's last event.
     const long frames = options.frames >= 0 ? options.frames : player.lastFrame() + 1;

@@ -13,4 +13,5 @@ struct HostOptions {
     std::string script;           // input script file
     bool vsync = true;            // desktop only
     bool fullscreen = false;      // desktop only
+    int startLevel = -1;          // >= 0: open the battle of this level index at start
 };

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <string>
 
 #include "NativeBridge.h"
@@ -54,4 +55,19 @@ void registerHostMethods(bool soundOn, std::function<void()> quit) {
                 engine::log("host: request %d is not one the host knows; ignored", request);
             }
         });
+}
+
+bool loadScriptFile(const std::string& path, std::vector<ScriptEvent>& events) {
+    if (path.empty()) return true;
+    const std::optional<std::string> text = engine::FileUtils::instance().readFile(path);
+    if (!text) {
+        std::fprintf(stderr, "pelagor: cannot read script \"%s\"\n", path.c_str());
+        return false;
+    }
+    std::string error;
+    if (!parseScript(*text, events, error)) {
+        std::fprintf(stderr, "pelagor: %s: %s\n", path.c_str(), error.c_str());
+        return false;
+    }
+    return true;
 }

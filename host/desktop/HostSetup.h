@@ -1,8 +1,11 @@
 #pragma once
-// What every host does before the game starts: paths, and the host method the bridge calls.
+// What every host does before the game starts: paths, the host method the bridge calls, the script.
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "HostOptions.h"
+#include "InputScript.h"
 
 // Point the engine at the resource folder and the data folder the options name.
 void applyPathOptions(const HostOptions& options);
@@ -10,3 +13,6 @@ void applyPathOptions(const HostOptions& options);
 // Register "testJniMethod" on the host class: request 50 answers the sound preference through
 // the game's callback, request 100 calls quit.
 void registerHostMethods(bool soundOn, std::function<void()> quit);
+
+// Read and parse the script file (an empty path is an empty script); false after printing why.
+bool loadScriptFile(const std::string& path, std::vector<ScriptEvent>& events);

@@ -13,6 +13,7 @@
 namespace {
 
 constexpr int kUsageError = 2;
+constexpr int kLastLevel = 35;
 
 struct OptionInfo {
     const char* name;
@@ -29,6 +30,7 @@ constexpr OptionInfo kOptions[] = {
     {"--script", "FILE", "apply input events from FILE, one \"FRAME VERB ARGS\" a line"},
     {"--no-vsync", nullptr, "desktop: do not wait for the display's refresh"},
     {"--fullscreen", nullptr, "desktop: start in fullscreen (F11 or Alt+Enter toggles)"},
+    {"--start-level", "N", "open the battle of level index N (0 to 35) at once, for practice and tests"},
     {"--help", nullptr, "show this list"},
 };
 
@@ -70,6 +72,14 @@ bool applyOption(HostOptions& options, const std::string& name, const char* valu
             std::fprintf(stderr, "pelagor: --frames needs a number of 0 or more, not \"%s\"\n", value);
             return false;
         }
+    } else if (name == "--start-level") {
+        long level = 0;
+        if (!parseNumber(value, level) || level > kLastLevel) {
+            std::fprintf(stderr, "pelagor: --start-level needs a level index from 0 to %d, not \"%s\"\n", kLastLevel,
+                         value);
+            return false;
+        }
+        options.startLevel = static_cast<int>(level);
     } else if (name == "--sound") {
         if (std::strcmp(value, "on") != 0 && std::strcmp(value, "off") != 0) {
             std::fprintf(stderr, "pelagor: --sound takes on or off, not \"%s\"\n", value);

@@ -59,4 +59,15 @@ private:
     void drawProgress(Renderer& renderer, float progress) override;
 };
 
+// Slides the incoming scene in from the left edge over the outgoing one.
+class TransitionSlideInLeft : public TransitionScene {
+public:
+    static TransitionSlideInLeft* create(float duration, Scene* incoming);
+    const char* className() const override { return "TransitionSlideInLeft"; }
+
+private:
+    using TransitionScene::TransitionScene;
+    void drawProgress(Renderer& renderer, float progress) override;
+};
+
 }  // namespace engine

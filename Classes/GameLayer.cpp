@@ -1,0 +1,727 @@
+#include "GameLayer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+#include "Bullet.h"
+#include "Config.h"
+#include "Effect.h"
+#include "Enemy.h"
+#include "Item.h"
+#include "LevelManager.h"
+#include "PauseLayer.h"
+#include "Ship.h"
+#include "engine/Actions.h"
+#include "engine/Audio.h"
+#include "engine/BitmapLabel.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Menu.h"
+#include "engine/SpriteFrame.h"
+#include "engine/Texture.h"
+
+namespace {
+
+constexpr int kLastLevel = 35;
+constexpr int kTouchPriority = 4;
+
+constexpr int kShipTag = 1001;
+constexpr int kPlayerBulletTag = 950;
+constexpr int kEnemyBulletTag = 900;
+constexpr int kEnemyTag = 1000;
+constexpr int kBossTag = 1050;
+constexpr int kPickupTag = 1100;
+constexpr int kWarningTag = 909;
+constexpr int kHudTag = 5;
+constexpr int kPauseMenuTag = 10;
+constexpr int kPauseOverlayTag = 1600;
+
+constexpr int kShipZ = 3000;
+constexpr int kStoryZ = 3500;
+constexpr int kWarningZ = 10000;
+constexpr int kPauseOverlayZ = 9999;
+constexpr int kLabelZ = 1000;
+constexpr int kBackgroundZ = -10;
+constexpr int kMeteoriteZ = -8;
+
+// The battle clock: waves on spawn clock 1 to 26 with one empty tick between cycles, the
+// warning three seconds before the boss.
+constexpr int kLastWaveSecond = 105;
+constexpr int kLastWaveIndexBeforeReset = 25;
+constexpr int kWarningSecond = 103;
+constexpr int kBossSecond = 106;
+constexpr int kBossWave = 100;
+
+constexpr int kRebornFrames = 25;
+constexpr int kFullHp = 5;
+constexpr float kHpBarWidth = 202;
+constexpr float kHpBarHeight = 26;
+constexpr float kFieldMargin = 150;
+constexpr int kScoreStep = 5;
+
+// Past the first chapter, levels open with one message; the introduction is level 0's alone.
+constexpr int kLastChapterOneLevel = 7;
+
+constexpr float kBackgroundSeconds = 30;
+constexpr float kMeteoriteSeconds = 15;
+
+struct Background {
+    int lastLevel;
+    const char* picture;
+};
+constexpr Background kBackgrounds[] = {
+    {5, "levelBg1.png"},  {11, "levelBg2.png"}, {17, "levelBg3.png"},
+    {23, "levelBg4.png"}, {29, "levelBg5.png"}, {34, "levelBg6.png"},
+};
+constexpr const char* kLastBackground = "levelBg7.png";
+
+// Pickup drops of an ordinary enemy: kind 0 at r <= 2, kind 5 at r > 60, r in 0..99.
+constexpr int kWeaponDropKind = 0;
+constexpr int kWeaponDropMaxRoll = 2;
+constexpr int kCoinKind = 5;
+constexpr int kCoinDropMinRoll = 60;
+
+// The boss drops eight coins; each offset is its size times a fresh draw, x before y.
+struct DropSpread {
+    float x;
+    float y;
+};
+constexpr DropSpread kBossDrops[] = {{30, 30},  {30, 30},  {-30, 30},  {-30, -50},
+                                     {50, -50}, {30, -50}, {-50, -50}, {-30, -50}};
+
+// What a story tap does: the flag it acts on, the panel it takes away, and the flag and panel
+// of the next message; no next flag means the fight starts.
+struct StoryStep {
+    bool ConfigFields::*flag;
+    StoryPanel removed;
+    bool ConfigFields::*nextFlag;
+    StoryPanel next;
+};
+constexpr StoryStep kStorySteps[] = {
+    {&ConfigFields::tapToFirstTwo, StoryPanel::FirstOne, &ConfigFields::tapToFirstTask, StoryPanel::FirstTwo},
+    {&ConfigFields::tapToFirstTask, StoryPanel::FirstTwo, &ConfigFields::tapToSecondTask,
+     StoryPanel::FirstTask},
+    {&ConfigFields::tapToSecondTask, StoryPanel::FirstTask, &ConfigFields::tapToThirdTask,
+     StoryPanel::SecondTask},
+    {&ConfigFields::tapToThirdTask, StoryPanel::SecondTask, &ConfigFields::tapToFourthTask,
+     StoryPanel::ThirdTask},
+    {&ConfigFields::tapToFourthTask, StoryPanel::ThirdTask, &ConfigFields::tapToStart,
+     StoryPanel::FourthTask},
+    {&ConfigFields::tapToStart, StoryPanel::FourthTask, nullptr, StoryPanel::FourthTask},
+};
+// Past the first chapter the single message leads straight into the fight.
+constexpr StoryStep kOneWordStep = {&ConfigFields::tapToSecondTask, StoryPanel::OneWordTask, nullptr,
+                                    StoryPanel::OneWordTask};
+
+engine::RefArray** const kUnitLists[] = {&play_bullet, &enemy_bullet, &enemy_items, &play_items};
+
+Config& config() {
+    return *Config::sharedConfig();
+}
+
+const char* backgroundFor(int level) {
+    for (const Background& background : kBackgrounds) {
+        if (level <= background.lastLevel)
+            return background.picture;
+    }
+    return kLastBackground;
+}
+
+int randomPercent() {
+    return static_cast<int>(100 * Config::randomFraction());
+}
+
+float randomFraction() {
+    return static_cast<float>(Config::randomFraction());
+}
+
+// Visit the units of a list in order, stopping at a null entry and skipping members that are
+// not units. A unit the visit takes out of the list is replaced by the next one, which is
+// visited in its turn.
+template <class Unit, class Visit>
+void forEachUnit(engine::RefArray* list, Visit&& visit) {
+    if (!list)
+        return;
+    for (size_t i = 0; i < list->count();) {
+        engine::Ref* member = list->objectAtIndex(i);
+        if (!member)
+            return;
+        const size_t before = list->count();
+        if (auto* unit = dynamic_cast<Unit*>(member))
+            visit(unit);
+        if (list->count() >= before)
+            ++i;
+    }
+}
+
+// Two copies of a picture, one above the other, scrolling down one screen per period forever.
+std::pair<engine::Sprite*, engine::Sprite*> addScrollingPair(engine::Node* layer, const char* picture, int z,
+                                                             float seconds, bool turnSecond) {
+    const engine::Size size = engine::Director::instance().winSize();
+    const engine::Vec2 middle{size.width / 2, size.height / 2};
+    const engine::Vec2 below{size.width / 2, -size.height / 2};
+    const engine::Vec2 above{size.width / 2, size.height * 3 / 2};
+    engine::Sprite* first = engine::Sprite::create(picture);
+    engine::Sprite* second = engine::Sprite::create(picture);
+    if (turnSecond)
+        second->setRotation(180);
+    first->setPosition(middle);
+    second->setPosition(above);
+    layer->addChild(first, z);
+    layer->addChild(second, z);
+    first->runAction(engine::RepeatForever::create(
+        engine::Sequence::create({engine::MoveTo::create(seconds, below), engine::Place::create(above),
+                                  engine::MoveTo::create(seconds, middle)})));
+    second->runAction(engine::RepeatForever::create(
+        engine::Sequence::create({engine::MoveTo::create(seconds, middle),
+                                  engine::MoveTo::create(seconds, below), engine::Place::create(above)})));
+    return {first, second};
+}
+
+}  // namespace
+
+// Creation and stage ------------------------------------------------------------------------
+
+GameLayer* GameLayer::create() {
+    GameLayer* layer = new GameLayer();
+    if (!layer->init()) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+void GameLayer::startLevel(int level) {
+    if (level < 0 || level > kLastLevel) {
+        engine::log("start level %d: there is no such level (0 to %d); ignored", level, kLastLevel);
+        return;
+    }
+    config().isWin = false;
+    config().currentLevel = level;
+    engine::Scene* scene = engine::Scene::create();
+    if (GameLayer* layer = create())
+        scene->addChild(layer);
+    engine::Director::instance().replaceScene(scene);
+}
+
+GameLayer::GameLayer() {
+    // The first story tap needs its step flag before the first message is shown.
+    if (config().currentLevel == 0) {
+        config().tapToFirstTwo = true;
+    } else {
+        config().tapToSecondTask = true;
+    }
+}
+
+GameLayer::~GameLayer() {
+    delete levelManager;
+    for (size_t i = 0; i < unitLists.size(); ++i) {
+        if (*kUnitLists[i] == unitLists[i].get())
+            *kUnitLists[i] = nullptr;
+    }
+    // The shared state must not point at this battle once it is gone.
+    if (config().gameLayer == this)
+        config().gameLayer = nullptr;
+    if (goldLabel && config().goldLabel == goldLabel)
+        config().goldLabel = nullptr;
+}
+
+bool GameLayer::init() {
+    return engine::Layer::init();
+}
+
+void GameLayer::registerWithTouchDispatcher() {
+    engine::TouchDispatcher::instance().addTargetedDelegate(this, kTouchPriority, true);
+}
+
+void GameLayer::onEnterTransitionDidFinish() {
+    engine::Layer::onEnterTransitionDidFinish();
+    Config& c = config();
+    c.bonusItemCount = 0;
+    setTouchEnabled(true);
+    c.sceneId = 4;
+    winSize = engine::Director::instance().winSize();
+    c.gameLayer = this;
+    addGame();
+    showFirstStoryMessage();
+    c.pendingOverAction = false;
+}
+
+void GameLayer::onExit() {
+    engine::Layer::onExit();
+    config().saveData();
+}
+
+// HUD ---------------------------------------------------------------------------------------
+
+void GameLayer::addGame() {
+    engine::SpriteFrameCache::instance().addSpriteFramesWithFile("ship2.plist");
+    initBackground();
+    const float w = winSize.width;
+    const float h = winSize.height;
+    fieldRect = {0, 0, w, h + kFieldMargin};
+
+    scoreLabel = engine::BitmapLabel::create("", "ziti.fnt");
+    scoreLabel->setScale(0.9f);
+    scoreLabel->setAnchorPoint({0, 1});
+    addChild(scoreLabel, kLabelZ);
+    scoreLabel->setPosition(90, h - 40);
+    showNumber(scoreLabel, shownScore, scoreOnLabel, numberText.data(), numberText.size());
+
+    bestLabel = engine::BitmapLabel::create("", "ziti.fnt");
+    bestLabel->setScale(0.7f);
+    bestLabel->setAnchorPoint({0, 1});
+    bestLabel->setPosition(90, h - 10);
+    addChild(bestLabel, kLabelZ);
+    showNumber(bestLabel, config().maxScore, bestOnLabel, numberText.data(), numberText.size());
+
+    engine::Sprite* panel = engine::Sprite::create("scorebackground.png");
+    panel->setAnchorPoint({0, 1});
+    panel->setPosition(0, h);
+    addChild(panel, 1, kHudTag);
+    goldLabel = engine::BitmapLabel::create("", "ziti.fnt");
+    goldLabel->setScale(0.8f);
+    goldLabel->setPosition(panel->contentSize().width * 0.5f, 23);
+    panel->addChild(goldLabel, 3);
+    showNumber(goldLabel, config().coin, goldOnLabel, goldText.data(), goldText.size());
+    config().goldLabel = goldLabel;
+
+    addHitPointBar();
+    addPauseButton();
+    engine::AudioEngine::instance().playBackgroundMusic("Music/game1.mp3", true);
+    hudunTicks = 0;
+    bombStep = 0;
+}
+
+void GameLayer::initBackground() {
+    const auto background =
+        addScrollingPair(this, backgroundFor(config().currentLevel), kBackgroundZ, kBackgroundSeconds, false);
+    bgA = background.first;
+    bgB = background.second;
+    addScrollingPair(this, "meteorite.png", kMeteoriteZ, kMeteoriteSeconds, true);
+}
+
+void GameLayer::addHitPointBar() {
+    const float h = winSize.height;
+    hpTexture = engine::TextureCache::instance().addImage("hp.png");
+    hpBar = engine::Sprite::createWithTexture(hpTexture);
+    hpBack = engine::Sprite::create("hpbackground.png");
+    hpBar->setAnchorPoint({0, 1});
+    hpBack->setAnchorPoint({0, 1});
+    hpBar->setPosition(272, h - 10);
+    hpBack->setPosition(262, h);
+    addChild(hpBack, 1, kHudTag);
+    addChild(hpBar, 2, kHudTag);
+}
+
+void GameLayer::addPauseButton() {
+    engine::MenuItemImage* button =
+        engine::MenuItemImage::create("pause.png", "", [this](engine::Node*) { doPause(); });
+    button->setAnchorPoint({1, 0});
+    button->setPosition(winSize.width, 0);
+    pauseMenu = engine::Menu::create({button});
+    pauseMenu->setAnchorPoint({0, 0});
+    pauseMenu->setPosition(-5, winSize.height - 105);
+    // A tap on the button while a message waits must reach the story instead.
+    pauseMenu->setEnabled(false);
+    addChild(pauseMenu, 1, kPauseMenuTag);
+}
+
+void GameLayer::showNumber(engine::BitmapLabel* label, int value, int& shownValue, char* text, size_t size) {
+    if (!label || value == shownValue)
+        return;
+    shownValue = value;
+    std::snprintf(text, size, "%d", value);
+    label->setString(text);
+}
+
+void GameLayer::updateUI() {
+    Config& c = config();
+    if (shownScore < c.scoreValue)
+        shownScore += kScoreStep;
+    showNumber(scoreLabel, shownScore, scoreOnLabel, numberText.data(), numberText.size());
+    if (c.maxScore < shownScore)
+        c.maxScore += kScoreStep;
+    showNumber(bestLabel, c.maxScore, bestOnLabel, numberText.data(), numberText.size());
+    showNumber(goldLabel, c.coin, goldOnLabel, goldText.data(), goldText.size());
+    if (gameState == 0 && hpBar && c.shipHp != hpOnBar) {
+        hpOnBar = c.shipHp;
+        hpBar->setTextureRect({0, 0, static_cast<float>(c.shipHp) / kFullHp * kHpBarWidth, kHpBarHeight});
+        hpBar->setAnchorPoint({0, 1});
+    }
+}
+
+// The fight ---------------------------------------------------------------------------------
+
+void GameLayer::addLogic() {
+    for (size_t i = 0; i < unitLists.size(); ++i) {
+        unitLists[i] = engine::RefArray::create();
+        *kUnitLists[i] = unitLists[i].get();
+    }
+    Config& c = config();
+    c.shipLife = 1;
+    gameState = 0;
+    Enemy::sharedEnemy();
+    Item::sharedItem();
+    Effect::sharedExplosion();
+    c.resetConfig();
+    if (c.resetScoreOnStart) {
+        c.resetScoreOnStart = false;
+        c.scoreValue = 0;
+    }
+    c.addenemytype();
+    shownScore = c.scoreValue;
+    levelManager = new LevelManager(this);
+    ship = Ship::create();
+    if (ship)
+        addChild(ship, kShipZ, kShipTag);
+    if (pauseMenu)
+        pauseMenu->setEnabled(true);
+    scheduleUpdate();
+    schedule(
+        "scoreCounter", [this](float) { scoreCounter(); }, 1.0f);
+}
+
+void GameLayer::update(float dt) {
+    if (gameState != 0)
+        return;
+    checkIsCollide();
+    removeInactiveUnit(dt);
+    checkIsReborn();
+    updateUI();
+    shipPos = config().shipPosition;
+    if (hudunOn && hudunSprite)
+        hudunSprite->setPosition(shipPos);
+}
+
+void GameLayer::scoreCounter() {
+    if (gameState == 0 && secondsElapsed <= kLastWaveSecond) {
+        if (waveIndex <= kLastWaveIndexBeforeReset) {
+            ++waveIndex;
+            if (levelManager)
+                levelManager->loadLevelResource(waveIndex);
+        } else {
+            waveIndex = 0;
+        }
+    }
+    ++secondsElapsed;
+    if (secondsElapsed == kWarningSecond)
+        addWarning();
+    if (secondsElapsed == kBossSecond) {
+        Config& c = config();
+        c.warningPlaying = false;
+        engine::AudioEngine::instance().stopEffect(static_cast<unsigned>(c.warningSoundId));
+        if (levelManager)
+            levelManager->loadLevelResource(kBossWave);
+        removeChildByTag(kWarningTag);
+    }
+}
+
+void GameLayer::doPause() {
+    Config& c = config();
+    if (gameState == 1 || gameState == 2 || gameState == 3 || c.isWin || storyWaiting())
+        return;
+    PauseLayer* overlay = PauseLayer::create();
+    if (!overlay) {
+        // Only the overlay can resume a paused battle, so without one the battle goes on.
+        engine::log("pause: the pause overlay could not be built; the battle goes on");
+        return;
+    }
+    gameState = 3;
+    addChild(overlay, kPauseOverlayZ, kPauseOverlayTag);
+    engine::Director::instance().pause();
+    if (c.warningPlaying)
+        engine::AudioEngine::instance().stopEffect(static_cast<unsigned>(c.warningSoundId));
+}
+
+// Input -------------------------------------------------------------------------------------
+
+bool GameLayer::onTouchBegan(const engine::Touch& touch) {
+    if (!engine::Rect(0, 0, winSize.width, winSize.height).containsPoint(touch.location))
+        return false;
+    if (storyWaiting()) {
+        advanceStory();
+        return true;
+    }
+    Config& c = config();
+    if (gameState != 1 && gameState != 3 && !c.isWin && ship) {
+        // The skill buttons are tested here once they exist; the tap saves either way.
+        c.saveData();
+    }
+    return true;
+}
+
+void GameLayer::onTouchMoved(const engine::Touch& touch) {
+    if (storyWaiting() || gameState != 0 || !ship || !ship->canMove)
+        return;
+    dragging = true;
+    const engine::Vec2 step = touch.location - touch.previousLocation;
+    config().moveDeltaX = step.x;
+    const engine::Size size = ship->contentSize();
+    engine::Vec2 target = ship->position() + step;
+    target.x = std::max(size.width, std::min(winSize.width - size.width, target.x));
+    target.y = std::max(0.75f * size.height, std::min(winSize.height - size.height, target.y));
+    ship->change();
+    ship->setPosition(target);
+}
+
+void GameLayer::onTouchEnded(const engine::Touch&) {
+    if (storyWaiting() || gameState != 0 || !ship || !ship->canMove)
+        return;
+    if (!dragging)
+        return;
+    ship->changeReverse();
+    dragging = false;
+}
+
+// Passes ------------------------------------------------------------------------------------
+
+bool GameLayer::collide(UnitSprite* a, UnitSprite* b) {
+    if (!a || !b)
+        return false;
+    return a->collideRect().intersectsRect(b->collideRect());
+}
+
+bool GameLayer::outsideField(const engine::Node* node) const {
+    return !node->boundingBox().intersectsRect(fieldRect);
+}
+
+bool GameLayer::shipCanBeTouched() const {
+    return ship && ship->isActive();
+}
+
+void GameLayer::checkIsCollide() {
+    hitEnemies();
+    collectPickups();
+    hitShipWithEnemyBullets();
+}
+
+void GameLayer::hitEnemies() {
+    // Nothing moves during the pass, so the first enemy's walk culls every stray bullet and the
+    // later walks need not look again.
+    bool strayBulletsCulled = false;
+    forEachUnit<UnitSprite>(enemy_items, [this, &strayBulletsCulled](UnitSprite* enemy) {
+        const engine::Rect enemyBox = enemy->collideRect();
+        // Spent or stray bullets go here, so with no enemy left they are not culled at all.
+        forEachUnit<Bullet>(play_bullet, [this, enemy, &enemyBox, strayBulletsCulled](Bullet* bullet) {
+            if (enemyBox.intersectsRect(bullet->collideRect())) {
+                enemy->hurt();
+                bullet->hurt();
+            }
+            if (bullet->getHp() <= 0 || (!strayBulletsCulled && outsideField(bullet)))
+                bullet->destroy();
+        });
+        strayBulletsCulled = true;
+        if (shipCanBeTouched() && collide(enemy, ship)) {
+            // The enemy takes the hit even when the ship's shield or immunity swallows it.
+            enemy->hurt();
+            if (ship->canHurt && !ship->shielded)
+                ship->hurt();
+        }
+        if (outsideField(enemy))
+            enemy->removeFromParent();
+    });
+}
+
+void GameLayer::collectPickups() {
+    forEachUnit<UnitSprite>(play_items, [this](UnitSprite* item) {
+        if (shipCanBeTouched() && collide(item, ship))
+            item->hurt();
+        if (outsideField(item))
+            item->destroy();
+    });
+}
+
+void GameLayer::hitShipWithEnemyBullets() {
+    forEachUnit<UnitSprite>(enemy_bullet, [this](UnitSprite* bullet) {
+        if (shipCanBeTouched() && ship->canHurt && !ship->shielded && collide(bullet, ship)) {
+            bullet->hurt();
+            ship->hurt();
+        }
+        if (outsideField(bullet))
+            bullet->removeFromParent();
+    });
+}
+
+void GameLayer::removeInactiveUnit(float dt) {
+    // By index, re-reading the count: units dropped or destroyed on the way change the list.
+    for (size_t i = 0; i < children().size();) {
+        engine::Node* child = children()[i];
+        if (auto* sprite = dynamic_cast<engine::Sprite*>(child))
+            updateAndRemoveIfDead(sprite, dt);
+        // A destroyed unit leaves its place to the next child, which must not miss its turn.
+        if (i < children().size() && children()[i] == child)
+            ++i;
+    }
+    if (ship && !ship->isActive()) {
+        ship->destroy();
+        ship = nullptr;
+    }
+}
+
+void GameLayer::updateAndRemoveIfDead(engine::Sprite* sprite, float dt) {
+    sprite->update(dt);
+    const int tag = sprite->tag();
+    if (tag != kPlayerBulletTag && tag != kEnemyBulletTag && tag != kPickupTag && tag != kEnemyTag &&
+        tag != kBossTag) {
+        return;
+    }
+    auto* unit = dynamic_cast<UnitSprite*>(sprite);
+    if (!unit || unit->isActive())
+        return;
+    if (tag == kEnemyTag) {
+        removeDeadEnemy(unit);
+    } else if (tag == kBossTag) {
+        if (ship)
+            removeDeadBoss(unit);
+    } else {
+        unit->destroy();
+    }
+}
+
+void GameLayer::removeDeadEnemy(UnitSprite* enemy) {
+    const engine::Vec2 at = enemy->position();
+    if (randomPercent() <= kWeaponDropMaxRoll && ship && levelManager) {
+        levelManager->addItemToGameLayer(kWeaponDropKind, at);
+    }
+    if (randomPercent() > kCoinDropMinRoll && ship && levelManager)
+        levelManager->addItemToGameLayer(kCoinKind, at);
+    enemy->destroy();
+}
+
+void GameLayer::removeDeadBoss(UnitSprite* boss) {
+    ship->canHurt = false;
+    const engine::Vec2 at = boss->position();
+    for (const DropSpread& spread : kBossDrops) {
+        const float x = at.x + spread.x * randomFraction();
+        const float y = at.y + spread.y * randomFraction();
+        if (levelManager)
+            levelManager->addItemToGameLayer(kCoinKind, {x, y});
+    }
+    boss->destroy();
+    config().pendingOverAction = true;
+    ship->overaction();
+}
+
+void GameLayer::checkIsReborn() {
+    Config& c = config();
+    if (c.shipLife > 0) {
+        if (c.isWin) {
+            // The results panel follows 0.2 s later once it exists.
+            gameState = 2;
+            ship = nullptr;
+        }
+        return;
+    }
+    if (++rebornDelay > kRebornFrames) {
+        // The continue prompt follows 0.2 s later once it exists.
+        gameState = 1;
+        ship = nullptr;
+        rebornDelay = 0;
+    }
+}
+
+// Story -------------------------------------------------------------------------------------
+
+void GameLayer::addFirstOne() {
+    showStoryPanel(StoryPanel::FirstOne);
+}
+void GameLayer::addFirstTwo() {
+    showStoryPanel(StoryPanel::FirstTwo);
+}
+void GameLayer::addFirstTask() {
+    showStoryPanel(StoryPanel::FirstTask);
+}
+void GameLayer::addSecondTask() {
+    showStoryPanel(StoryPanel::SecondTask);
+}
+void GameLayer::addThirdTask() {
+    showStoryPanel(StoryPanel::ThirdTask);
+}
+void GameLayer::addFourthTask() {
+    showStoryPanel(StoryPanel::FourthTask);
+}
+void GameLayer::addOneWordTask() {
+    showStoryPanel(StoryPanel::OneWordTask);
+}
+
+void GameLayer::showFirstStoryMessage() {
+    const int level = config().currentLevel;
+    if (level > kLastChapterOneLevel) {
+        addOneWordTask();
+    } else if (level != 0) {
+        addFirstTask();
+    } else {
+        addFirstOne();
+    }
+}
+
+bool GameLayer::storyWaiting() const {
+    const Config& c = config();
+    return std::any_of(std::begin(kStorySteps), std::end(kStorySteps),
+                       [&c](const StoryStep& step) { return c.*step.flag; });
+}
+
+void GameLayer::advanceStory() {
+    Config& c = config();
+    for (const StoryStep& row : kStorySteps) {
+        if (!(c.*row.flag))
+            continue;
+        const bool oneWord = row.flag == kOneWordStep.flag && c.currentLevel > kLastChapterOneLevel;
+        const StoryStep& step = oneWord ? kOneWordStep : row;
+        c.*step.flag = false;
+        removeChildByTag(BattleStory::tag(step.removed));
+        if (step.nextFlag) {
+            c.*step.nextFlag = true;
+            showStoryPanel(step.next);
+        } else {
+            addLogic();
+        }
+        return;
+    }
+}
+
+void GameLayer::showStoryPanel(StoryPanel which) {
+    const int level = config().currentLevel;
+    const StoryMessage* message = BattleStory::message(which, level);
+    engine::Layer* panel = engine::Layer::create();
+    engine::Sprite* background = engine::Sprite::create("taskbg.png");
+    background->setScaleY(1.4f);
+    background->setPosition(winSize.width / 2, winSize.height / 2);
+    panel->addChild(background);
+    if (message) {
+        engine::BitmapLabel* text =
+            engine::BitmapLabel::create(message->text, BattleStory::font(which, level));
+        text->setScale(0.8f);
+        text->setAnchorPoint({0, 0});
+        text->setPosition(message->x, message->y);
+        panel->addChild(text);
+    } else {
+        engine::log("story: panel %d has no message for level %d", BattleStory::tag(which), level);
+    }
+    engine::Sprite* portrait =
+        message && message->portrait ? engine::Sprite::create(message->portrait) : engine::Sprite::create();
+    const engine::Size frame = background->contentSize();
+    if (BattleStory::portraitOnRight(which)) {
+        portrait->setAnchorPoint({1, 1});
+        portrait->setPosition(frame.width - 30, frame.height - 30);
+    } else {
+        portrait->setAnchorPoint({0, 1});
+        portrait->setPosition(30, frame.height - 30);
+    }
+    background->addChild(portrait);
+    addChild(panel, kStoryZ, BattleStory::tag(which));
+}
+
+void GameLayer::addWarning() {
+    Config& c = config();
+    c.warningPlaying = true;
+    c.warningSoundId =
+        static_cast<int>(engine::AudioEngine::instance().playEffect("Music/warning.mp3", true));
+    engine::Sprite* warning = engine::Sprite::create("warning.png");
+    warning->setPosition(winSize.width / 2, winSize.height / 6 * 4);
+    addChild(warning, kWarningZ, kWarningTag);
+    warning->runAction(engine::Blink::create(3.0f, 9));
+}

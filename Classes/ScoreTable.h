@@ -1,0 +1,20 @@
+#pragma once
+// The high-score table: ten best run scores with their dates, kept under 40 keys of the store.
+#include <ctime>
+
+// Loads the table into the shared state's scoreList and enters finished runs into it.
+class ScoreTable {
+  public:
+    // Copy the 40 stored keys into scoreList; missing keys read as 0.
+    static void load();
+    // Enter the running score as a run that ended now (what GameLayer::saveScore does).
+    static void enterRunScore();
+    // Enter the running score as a run that ended at the given time of day, dated in local time.
+    static void enterRunScore(std::time_t now);
+
+  private:
+    // Write the ten entries to their keys and flush the store.
+    static void store();
+    // Take the local calendar date of the time into todayYear, todayMonth and todayDay.
+    static void takeDate(std::time_t now);
+};

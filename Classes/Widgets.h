@@ -1,0 +1,27 @@
+#pragma once
+// Small builders shared by the overlay screens: interface labels, labelled buttons, the tap sound.
+#include <string>
+
+#include "engine/Geometry.h"
+#include "engine/Menu.h"
+
+namespace engine {
+class BitmapLabel;
+class Node;
+}  // namespace engine
+
+// Builders for the pieces every overlay screen is made of.
+class Widgets {
+  public:
+    // The interface font every screen's labels use.
+    static constexpr const char* kFont = "ziti.fnt";
+
+    // A label in the interface font with the given scale, anchor and position, added to parent.
+    static engine::BitmapLabel* addLabel(engine::Node* parent, const std::string& text, float scale,
+                                         engine::Vec2 anchor, engine::Vec2 position, int zOrder = 0);
+    // A picture button without a pressed picture, its text centred on it at scale 0.9.
+    static engine::MenuItemSprite* labelledButton(const std::string& picture, const std::string& text,
+                                                  engine::MenuCallback callback, bool mirrored = false);
+    // The sound every button tap makes.
+    static void playButtonSound();
+};

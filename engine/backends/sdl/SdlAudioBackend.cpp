@@ -1,0 +1,167 @@
+#include "sdl/SdlAudioBackend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+
+namespace engine {
+namespace {
+
+constexpr int kSampleRate = 44100;
+constexpr int kOutputChannels = 2;
+constexpr int kChunkBytes = 1024;
+constexpr int kLoopForever = -1;
+constexpr int kPlayOnce = 1;  // for music; effects count extra repeats, so 0 plays them once
+
+// Load a file on first use and keep it, failures too, so each problem is reported once. A
+// missing file was already reported when the game named it.
+template <typename Sound, typename Loader>
+Sound* loadOnce(std::unordered_map<std::string, Sound*>& cache, const std::string& fullPath, Loader load,
+                const char* kind) {
+    auto [it, inserted] = cache.try_emplace(fullPath, nullptr);
+    if (inserted && FileUtils::instance().isFileExist(fullPath)) {
+        it->second = load(fullPath.c_str());
+        if (!it->second)
+            log("audio: cannot decode %s \"%s\" (%s)", kind, fullPath.c_str(), Mix_GetError());
+    }
+    return it->second;
+}
+
+}  // namespace
+
+SdlAudioBackend::SdlAudioBackend() : channelEffects_(kChannels, 0) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
+        Mix_OpenAudio(kSampleRate, MIX_DEFAULT_FORMAT, kOutputChannels, kChunkBytes) != 0) {
+        log("audio: no sound device (%s); the game plays silently", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    // MP3 and OGG decoders are optional in SDL2_mixer builds; WAV always works.
+    Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+    Mix_AllocateChannels(kChannels);
+    open_ = true;
+}
+
+SdlAudioBackend::~SdlAudioBackend() {
+    if (!open_)
+        return;
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    for (auto& [path, chunk] : chunks_) Mix_FreeChunk(chunk);
+    for (auto& [path, music] : music_) Mix_FreeMusic(music);
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+int SdlAudioBackend::mixerVolume(float volume) {
+    // NaN fails both comparisons of clamp, so it is caught first.
+    if (!(volume > 0))
+        return 0;
+    return int(std::lround(std::min(volume, 1.0f) * MIX_MAX_VOLUME));
+}
+
+void SdlAudioBackend::playMusic(const std::string& name, const std::string& fullPath, bool loop) {
+    RecordingAudioBackend::playMusic(name, fullPath, loop);
+    if (!open_)
+        return;
+    Mix_Music* music = musicFor(fullPath);
+    if (!music) {
+        Mix_HaltMusic();
+        return;
+    }
+    if (Mix_PlayMusic(music, loop ? kLoopForever : kPlayOnce) != 0) {
+        log("audio: cannot play music \"%s\" (%s)", name.c_str(), Mix_GetError());
+    }
+}
+
+void SdlAudioBackend::stopMusic() {
+    RecordingAudioBackend::stopMusic();
+    if (open_)
+        Mix_HaltMusic();
+}
+
+void SdlAudioBackend::pauseMusic() {
+    RecordingAudioBackend::pauseMusic();
+    if (open_)
+        Mix_PauseMusic();
+}
+
+void SdlAudioBackend::resumeMusic() {
+    RecordingAudioBackend::resumeMusic();
+    if (open_)
+        Mix_ResumeMusic();
+}
+
+void SdlAudioBackend::setMusicVolume(float volume) {
+    RecordingAudioBackend::setMusicVolume(volume);
+    if (open_)
+        Mix_VolumeMusic(mixerVolume(volume));
+}
+
+unsigned SdlAudioBackend::playEffect(const std::string& name, const std::string& fullPath, bool loop) {
+    // The recorded id is the one the game gets, so ids match the headless run.
+    const unsigned id = RecordingAudioBackend::playEffect(name, fullPath, loop);
+    Mix_Chunk* chunk = open_ ? chunkFor(fullPath) : nullptr;
+    if (!chunk)
+        return id;
+    // No free channel is normal in a busy moment: the effect is simply not heard.
+    const int channel = Mix_PlayChannel(-1, chunk, loop ? kLoopForever : 0);
+    if (channel >= 0 && channel < kChannels)
+        channelEffects_[size_t(channel)] = id;
+    return id;
+}
+
+void SdlAudioBackend::stopEffect(unsigned id) {
+    RecordingAudioBackend::stopEffect(id);
+    const int channel = channelOf(id);
+    if (channel < 0)
+        return;
+    Mix_HaltChannel(channel);
+    channelEffects_[size_t(channel)] = 0;
+}
+
+void SdlAudioBackend::pauseAllEffects() {
+    RecordingAudioBackend::pauseAllEffects();
+    if (open_)
+        Mix_Pause(-1);
+}
+
+void SdlAudioBackend::resumeAllEffects() {
+    RecordingAudioBackend::resumeAllEffects();
+    if (open_)
+        Mix_Resume(-1);
+}
+
+void SdlAudioBackend::setEffectsVolume(float volume) {
+    RecordingAudioBackend::setEffectsVolume(volume);
+    if (open_)
+        Mix_Volume(-1, mixerVolume(volume));
+}
+
+bool SdlAudioBackend::isEffectPlaying(unsigned id) const {
+    const int channel = channelOf(id);
+    return channel >= 0 && Mix_Playing(channel) != 0;
+}
+
+int SdlAudioBackend::channelOf(unsigned id) const {
+    if (id == 0)
+        return -1;
+    const auto found = std::find(channelEffects_.begin(), channelEffects_.end(), id);
+    return found == channelEffects_.end() ? -1 : int(found - channelEffects_.begin());
+}
+
+Mix_Chunk* SdlAudioBackend::chunkFor(const std::string& fullPath) {
+    return loadOnce(
+        chunks_, fullPath, [](const char* path) { return Mix_LoadWAV(path); }, "effect");
+}
+
+Mix_Music* SdlAudioBackend::musicFor(const std::string& fullPath) {
+    return loadOnce(music_, fullPath, Mix_LoadMUS, "music");
+}
+
+}  // namespace engine

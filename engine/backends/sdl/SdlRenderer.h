@@ -1,0 +1,65 @@
+#pragma once
+// The desktop renderer: batches the engine's quads into SDL_RenderGeometry calls.
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Renderer.h"
+
+namespace engine {
+
+// Draws quads through an SDL renderer, one draw call per run of quads that share a texture
+// and a blend mode. Pictures load lazily from their files and stay until invalidateTextures.
+// One SdlRenderer at a time owns the textures' backend handles.
+class SdlRenderer : public Renderer {
+  public:
+    // Draw with this SDL renderer (not owned; it must outlive this object).
+    explicit SdlRenderer(SDL_Renderer* renderer);
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    void beginFrame() override;
+    void drawQuads(Texture* texture, const Quad* quads, size_t count, BlendMode blend) override;
+    void pushClip(const Rect& rect) override;
+    void popClip() override;
+    void endFrame() override;
+    void invalidateTextures() override;
+
+    // Send the quads batched so far to SDL without presenting, so the frame can be read back.
+    void flush();
+    // Save what has been drawn into the current frame as a PNG; logs and returns false on failure.
+    bool saveScreenshot(const std::string& path);
+
+    // Draw calls sent to SDL since the frame began.
+    size_t drawCallsThisFrame() const { return drawCalls_; }
+
+  private:
+    SDL_Texture* textureFor(Texture& texture);
+    SDL_Texture* loadTexture(const std::string& path);
+    SDL_Texture* checkerTexture();
+    void appendQuads(const Quad* quads, size_t count);
+    void applyClip();
+
+    SDL_Renderer* renderer_;
+    std::vector<SDL_Texture*> ownedTextures_;  // every texture loaded from a file
+    SDL_Texture* checker_ = nullptr;           // stands in for missing or unreadable pictures
+
+    // The run of quads waiting to be drawn.
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;  // two triangles per quad, grown as needed, never rebuilt
+    SDL_Texture* batchTexture_ = nullptr;
+    BlendMode batchBlend_ = BlendMode::Normal;
+
+    std::vector<SDL_Rect> clips_;  // pixel rectangles, innermost last
+    bool clippedAway_ = false;     // the innermost clip is empty: nothing shows
+
+    // Design points to pixels for this frame: x * scaleX_, originY_ - y * scaleY_.
+    float scaleX_ = 1;
+    float scaleY_ = 1;
+    float originY_ = 0;
+    size_t drawCalls_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,77 @@
+#include "sdl/SdlWindow.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Log.h"
+
+namespace engine {
+namespace {
+
+Size usableDisplaySize(Size fallback) {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayUsableBounds(0, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0)
+        return fallback;
+    return {float(bounds.w), float(bounds.h)};
+}
+
+}  // namespace
+
+Size fitToDisplay(Size design, Size available) {
+    const float scale = std::min(available.width / design.width, available.height / design.height);
+    // The limiting side should come out exactly, not a pixel short through rounding.
+    constexpr float kSlack = 0.001f;
+    return {std::max(1.0f, std::floor(design.width * scale + kSlack)),
+            std::max(1.0f, std::floor(design.height * scale + kSlack))};
+}
+
+std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, Size design, const Options& options,
+                                           std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    const Size size = fitToDisplay(design, usableDisplaySize(design));
+    Uint32 flags = SDL_WINDOW_RESIZABLE;
+    if (options.fullscreen)
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          int(size.width), int(size.height), flags);
+    SDL_Renderer* renderer =
+        window ? SDL_CreateRenderer(window, -1, options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0) : nullptr;
+    if (!renderer) {
+        error = SDL_GetError();
+        if (window)
+            SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) == 0) {
+        log("window: %d x %d, renderer \"%s\"%s", int(size.width), int(size.height), info.name,
+            options.vsync ? " with vsync" : "");
+    }
+    return std::unique_ptr<SdlWindow>(new SdlWindow(window, renderer));
+}
+
+SdlWindow::~SdlWindow() {
+    SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+Size SdlWindow::pixelSize() const {
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    return {float(width), float(height)};
+}
+
+void SdlWindow::toggleFullscreen() {
+    const bool fullscreen = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        log("window: cannot switch fullscreen (%s)", SDL_GetError());
+    }
+}
+
+}  // namespace engine

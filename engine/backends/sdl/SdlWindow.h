@@ -1,0 +1,47 @@
+#pragma once
+// The desktop window and its SDL renderer.
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/Geometry.h"
+
+namespace engine {
+
+// The largest size with the design area's proportions that fits into the available area.
+Size fitToDisplay(Size design, Size available);
+
+// A resizable window sized to the design area, with an SDL renderer that draws into it.
+class SdlWindow {
+  public:
+    // How the window starts.
+    struct Options {
+        bool vsync = true;
+        bool fullscreen = false;
+    };
+
+    // Open the window; null with the reason in error when there is no display or no renderer.
+    static std::unique_ptr<SdlWindow> open(const std::string& title, Size design, const Options& options,
+                                           std::string& error);
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    // The SDL window, for events and flags.
+    SDL_Window* window() const { return window_; }
+    // The SDL renderer that draws into the window.
+    SDL_Renderer* renderer() const { return renderer_; }
+    // The drawing surface's size in pixels.
+    Size pixelSize() const;
+    // Switch between a window and fullscreen on the desktop's resolution.
+    void toggleFullscreen();
+
+  private:
+    SdlWindow(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {}
+
+    SDL_Window* window_;
+    SDL_Renderer* renderer_;
+};
+
+}  // namespace engine

@@ -1,0 +1,278 @@
+#include "DesktopHost.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GameLayer.h"
+#include "HostSetup.h"
+#include "InputScript.h"
+#include "NativeBridge.h"
+#include "Snapshot.h"
+#include "engine/Audio.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Layer.h"
+#include "engine/Log.h"
+#include "engine/RecordingAudioBackend.h"
+#include "sdl/FixedStepClock.h"
+#include "sdl/SdlAudioBackend.h"
+#include "sdl/SdlInput.h"
+#include "sdl/SdlRenderer.h"
+#include "sdl/SdlWindow.h"
+
+namespace {
+
+constexpr double kStepSeconds = 1.0 / 60;
+// Behind by more than this many steps, the rest of the backlog is dropped instead of run.
+constexpr int kMaxStepsPerRender = 5;
+constexpr Uint32 kMinimisedWaitMs = 100;
+constexpr engine::Size kDesignSize{480, 854};
+constexpr int kNoWindowStatus = 2;
+
+std::string timestampedScreenshotPath() {
+    char stamp[32];
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    return engine::FileUtils::instance().writableDir() + "/screenshot-" + stamp + "-" +
+           std::to_string(SDL_GetTicks() % 1000) + ".png";
+}
+
+// One run of the game in a window: the backends, the script and the fixed-step loop.
+class DesktopSession {
+  public:
+    DesktopSession(const HostOptions& options, engine::SdlWindow& window, std::vector<ScriptEvent> events);
+    ~DesktopSession();
+    DesktopSession(const DesktopSession&) = delete;
+    DesktopSession& operator=(const DesktopSession&) = delete;
+
+    // Launch the game and run it until quit; returns the exit status.
+    int run();
+
+  private:
+    void handleEvents();
+    void handleWindowEvent(const SDL_WindowEvent& event);
+    bool handleHostKey(const SDL_KeyboardEvent& key);
+    void runDueSteps();
+    void step(bool draw);
+    void resetClock();
+    void goToBackground();
+    void comeToForeground();
+    void restoreDrawing();
+    bool saveScreenshot(const std::string& path);
+
+    engine::SdlWindow& window_;
+    engine::SdlRenderer renderer_;
+    engine::SdlInput input_;
+    SnapshotWriter snapshots_;
+    ScriptPlayer script_;
+    long frame_ = 0;
+    bool quit_ = false;
+    bool minimised_ = false;
+    bool scriptFailed_ = false;
+    int startLevel_ = -1;
+    engine::FixedStepClock clock_{kStepSeconds, kMaxStepsPerRender};
+    Uint64 lastCounter_ = 0;
+};
+
+DesktopSession::DesktopSession(const HostOptions& options, engine::SdlWindow& window,
+                               std::vector<ScriptEvent> events)
+    : window_(window),
+      renderer_(window.renderer()),
+      script_(
+          std::move(events),
+          {.snapshot =
+               [this](const ScriptEvent& event) {
+                   scriptFailed_ |= !snapshots_.writeSnapshot(event.path, frame_);
+               },
+           .screenshot = [this](const ScriptEvent& event) { scriptFailed_ |= !saveScreenshot(event.path); },
+           .quit = [this] { quit_ = true; }}) {
+    engine::Director::instance().setRenderer(&renderer_);
+    engine::AudioEngine::instance().setBackend(std::make_unique<engine::SdlAudioBackend>());
+    registerHostMethods(options.soundOn, [this] { quit_ = true; });
+    startLevel_ = options.startLevel;
+}
+
+DesktopSession::~DesktopSession() {
+    engine::Director::instance().setRenderer(nullptr);
+    // Closes the audio device before SDL shuts down.
+    engine::AudioEngine::instance().setBackend(std::make_unique<engine::RecordingAudioBackend>());
+}
+
+int DesktopSession::run() {
+    const engine::Size pixels = window_.pixelSize();
+    pelagor::nativeInit(int(pixels.width), int(pixels.height));
+    if (startLevel_ >= 0)
+        GameLayer::startLevel(startLevel_);
+    resetClock();
+    while (!quit_) {
+        handleEvents();
+        if (quit_)
+            break;
+        if (minimised_) {
+            SDL_WaitEventTimeout(nullptr, kMinimisedWaitMs);
+            continue;
+        }
+        runDueSteps();
+    }
+    return scriptFailed_ ? 1 : 0;
+}
+
+void DesktopSession::handleEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+            case SDL_QUIT:
+                quit_ = true;
+                break;
+            case SDL_WINDOWEVENT:
+                handleWindowEvent(event.window);
+                break;
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET:
+                restoreDrawing();
+                break;
+            case SDL_KEYDOWN:
+                if (!handleHostKey(event.key))
+                    input_.handleEvent(event);
+                break;
+            default:
+                input_.handleEvent(event);
+                break;
+        }
+    }
+}
+
+void DesktopSession::handleWindowEvent(const SDL_WindowEvent& event) {
+    switch (event.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            engine::View::shared().setFrameSize(window_.pixelSize());
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            goToBackground();
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN:
+            comeToForeground();
+            break;
+        default:
+            break;
+    }
+}
+
+bool DesktopSession::handleHostKey(const SDL_KeyboardEvent& key) {
+    if (key.repeat)
+        return false;
+    const SDL_Keycode code = key.keysym.sym;
+    if (code == SDLK_F11 || (code == SDLK_RETURN && (key.keysym.mod & KMOD_ALT))) {
+        window_.toggleFullscreen();
+        return true;
+    }
+    if (code == SDLK_F12) {
+        saveScreenshot(timestampedScreenshotPath());
+        return true;
+    }
+    return false;
+}
+
+// Fixed steps paced to real time; only the last step of a catch-up is drawn.
+void DesktopSession::runDueSteps() {
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const int due = clock_.advance(double(now - lastCounter_) / double(SDL_GetPerformanceFrequency()));
+    lastCounter_ = now;
+    if (due == 0) {
+        SDL_Delay(Uint32(clock_.untilNextStep() * 1000));
+        return;
+    }
+    for (int i = 0; i < due && !quit_; ++i) step(i == due - 1);
+}
+
+void DesktopSession::step(bool draw) {
+    script_.applyFrame(frame_);
+    if (quit_)
+        return;
+    engine::Director& director = engine::Director::instance();
+    // Catch-up steps advance the game with the null renderer: only the last one is shown.
+    if (!draw)
+        director.setRenderer(nullptr);
+    director.mainLoop(float(kStepSeconds));
+    if (!draw)
+        director.setRenderer(&renderer_);
+    ++frame_;
+}
+
+void DesktopSession::resetClock() {
+    lastCounter_ = SDL_GetPerformanceCounter();
+    clock_.reset();
+}
+
+void DesktopSession::goToBackground() {
+    if (minimised_)
+        return;
+    minimised_ = true;
+    input_.cancelTouch();
+    pelagor::enterBackground();
+}
+
+void DesktopSession::comeToForeground() {
+    if (!minimised_)
+        return;
+    minimised_ = false;
+    pelagor::enterForeground();
+    // Time spent minimised (and in the game's foreground pause) is not game time.
+    resetClock();
+}
+
+// The drawing context was lost: tell the game as the Android renderer would.
+void DesktopSession::restoreDrawing() {
+    const engine::Size pixels = window_.pixelSize();
+    engine::View::shared().setFrameSize(pixels);
+    pelagor::nativeInit(int(pixels.width), int(pixels.height));
+}
+
+bool DesktopSession::saveScreenshot(const std::string& path) {
+    // Draw the scene as it stands now, so the picture shows exactly the state reached so far.
+    renderer_.beginFrame();
+    if (engine::Scene* scene = engine::Director::instance().runningScene()) {
+        scene->visit(renderer_, engine::Transform{});
+    }
+    if (!renderer_.saveScreenshot(path))
+        return false;
+    engine::log("screenshot: saved \"%s\"", path.c_str());
+    return true;
+}
+
+}  // namespace
+
+int runDesktopHost(const HostOptions& options) {
+    std::vector<ScriptEvent> events;
+    if (!loadScriptFile(options.script, events))
+        return kNoWindowStatus;
+    applyPathOptions(options);
+    std::string error;
+    std::unique_ptr<engine::SdlWindow> window = engine::SdlWindow::open(
+        "Pelagor", kDesignSize, {.vsync = options.vsync, .fullscreen = options.fullscreen}, error);
+    if (!window) {
+        std::fprintf(stderr,
+                     "pelagor: cannot open a window (%s)\n"
+                     "pelagor: with no display, run it with --headless, or under a virtual display: "
+                     "xvfb-run build/pelagor\n",
+                     error.c_str());
+        return kNoWindowStatus;
+    }
+    int status = 0;
+    {
+        DesktopSession session(options, *window, std::move(events));
+        status = session.run();
+    }
+    window.reset();
+    SDL_Quit();
+    return status;
+}

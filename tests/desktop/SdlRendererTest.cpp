@@ -1,0 +1,255 @@
+// The SDL renderer in a real window: placement, blending, batching, clipping, textures, screenshots.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "DesktopTestSupport.h"
+#include "engine/Layer.h"
+#include "engine/Sprite.h"
+
+namespace {
+
+using desktoptest::describe;
+using desktoptest::near;
+using desktoptest::rectQuad;
+using engine::BlendMode;
+using engine::Color4B;
+using engine::Quad;
+using engine::Rect;
+
+constexpr Color4B kRed{255, 0, 0, 255};
+constexpr Color4B kGreen{0, 255, 0, 255};
+constexpr Color4B kWhite{255, 255, 255, 255};
+constexpr Color4B kBlack{0, 0, 0, 255};
+constexpr Color4B kMagenta{255, 0, 255, 255};
+const Rect kWholeScreen{0, 0, 480, 854};
+
+class SdlRendererTest : public desktoptest::WindowTest {
+  protected:
+    void draw(const Rect& rect, Color4B colour, BlendMode blend = BlendMode::Normal,
+              engine::Texture* texture = nullptr) {
+        const Quad quad = rectQuad(rect, colour);
+        renderer->drawQuads(texture, &quad, 1, blend);
+    }
+
+    // Draw the running scene into a fresh frame, as the desktop host does for a screenshot.
+    desktoptest::Picture captureScene() {
+        renderer->beginFrame();
+        engine::Director::instance().runningScene()->visit(*renderer, engine::Transform{});
+        return capture();
+    }
+
+    // Run a scene holding this node and capture it.
+    desktoptest::Picture showNode(engine::Node* node) {
+        engine::Scene* scene = engine::Scene::create();
+        scene->addChild(node);
+        engine::Director::instance().runWithScene(scene);
+        engine::Director::instance().mainLoop(1.0f / 60);
+        return captureScene();
+    }
+};
+
+TEST_F(SdlRendererTest, ScreenshotHasTheWindowSizeAndWhatWasDrawn) {
+    renderer->beginFrame();
+    draw({0, 0, 240, 427}, kRed);
+    const desktoptest::Picture picture = capture();
+    const engine::Size pixels = window->pixelSize();
+    EXPECT_EQ(picture.width(), int(pixels.width));
+    EXPECT_EQ(picture.height(), int(pixels.height));
+    EXPECT_GT(picture.distinctColours(), 1u) << "the screenshot is one flat colour";
+}
+
+// Design points have their origin at the bottom left, window pixels at the top left, and the
+// design area is stretched over the whole window.
+TEST_F(SdlRendererTest, QuadsLandWhereTheirDesignPointsSay) {
+    renderer->beginFrame();
+    draw({0, 0, 240, 427}, kRed);        // bottom-left quarter
+    draw({240, 427, 240, 427}, kGreen);  // top-right quarter
+    const desktoptest::Picture picture = capture();
+    const struct {
+        engine::Vec2 point;
+        Color4B expected;
+    } probes[] = {
+        {{5, 5}, kRed},       {{235, 422}, kRed}, {{245, 432}, kGreen},
+        {{475, 849}, kGreen}, {{5, 849}, kBlack}, {{475, 5}, kBlack},
+    };
+    for (const auto& probe : probes) {
+        const Color4B actual = colourAt(picture, probe.point);
+        EXPECT_TRUE(near(actual, probe.expected))
+            << "at (" << probe.point.x << ", " << probe.point.y << "): " << describe(actual);
+    }
+}
+
+TEST_F(SdlRendererTest, BlendModesCombineWithWhatIsDrawn) {
+    const struct {
+        const char* name;
+        BlendMode blend;
+        Color4B expected;  // half-transparent (200, 0, 0) over grey 100
+    } cases[] = {
+        {"normal", BlendMode::Normal, {150, 50, 50, 255}},
+        {"additive", BlendMode::Additive, {200, 100, 100, 255}},
+    };
+    for (const auto& c : cases) {
+        renderer->beginFrame();
+        draw(kWholeScreen, {100, 100, 100, 255});
+        draw({100, 100, 200, 200}, {200, 0, 0, 128}, c.blend);
+        const desktoptest::Picture picture = capture();
+        const Color4B actual = colourAt(picture, {200, 200});
+        EXPECT_TRUE(near(actual, c.expected)) << c.name << ": " << describe(actual);
+    }
+}
+
+TEST_F(SdlRendererTest, OneDrawCallPerRunOfSharedTextureAndBlend) {
+    engine::Texture* a = engine::TextureCache::instance().addImage(writePicture("a.png", 8, 8, kWhite));
+    engine::Texture* b = engine::TextureCache::instance().addImage(writePicture("b.png", 8, 8, kWhite));
+    engine::Texture* missing1 = engine::TextureCache::instance().addImage("missing1.png");
+    engine::Texture* missing2 = engine::TextureCache::instance().addImage("missing2.png");
+    struct Pick {
+        engine::Texture* texture;
+        BlendMode blend;
+    };
+    const struct {
+        const char* name;
+        Pick even, odd;  // what quads 0, 2, 4… and 1, 3, 5… use
+        size_t expectedCalls;
+    } cases[] = {
+        {"one texture", {a, BlendMode::Normal}, {a, BlendMode::Normal}, 1},
+        {"blend alternates", {a, BlendMode::Normal}, {a, BlendMode::Additive}, 10},
+        {"texture alternates", {a, BlendMode::Normal}, {b, BlendMode::Normal}, 10},
+        {"solid and textured", {nullptr, BlendMode::Normal}, {a, BlendMode::Normal}, 10},
+        {"solid only", {nullptr, BlendMode::Additive}, {nullptr, BlendMode::Additive}, 1},
+        {"placeholders share the checker", {missing1, BlendMode::Normal}, {missing2, BlendMode::Normal}, 1},
+    };
+    for (const auto& c : cases) {
+        renderer->beginFrame();
+        for (int i = 0; i < 10; ++i) {
+            const Pick& pick = i % 2 == 0 ? c.even : c.odd;
+            draw({float(i * 10), 0, 10, 10}, kWhite, pick.blend, pick.texture);
+        }
+        renderer->flush();
+        EXPECT_EQ(renderer->drawCallsThisFrame(), c.expectedCalls) << c.name;
+    }
+}
+
+TEST_F(SdlRendererTest, ClipsRestrictDrawingAndNest) {
+    renderer->beginFrame();
+    renderer->pushClip({0, 0, 240, 854});    // left half
+    renderer->pushClip({0, 427, 480, 427});  // and top half: the top-left quarter remains
+    draw(kWholeScreen, kWhite);
+    renderer->popClip();
+    draw(kWholeScreen, kRed, BlendMode::Additive);  // left half only: white stays white, black turns red
+    renderer->popClip();
+    draw({470, 0, 10, 10}, kGreen);  // no clip any more
+    const desktoptest::Picture picture = capture();
+    EXPECT_TRUE(near(colourAt(picture, {100, 700}), kWhite)) << describe(colourAt(picture, {100, 700}));
+    EXPECT_TRUE(near(colourAt(picture, {100, 100}), kRed)) << describe(colourAt(picture, {100, 100}));
+    EXPECT_TRUE(near(colourAt(picture, {300, 700}), kBlack)) << describe(colourAt(picture, {300, 700}));
+    EXPECT_TRUE(near(colourAt(picture, {475, 5}), kGreen)) << describe(colourAt(picture, {475, 5}));
+}
+
+TEST_F(SdlRendererTest, EmptyClipDrawsNothingAndUnmatchedPopIsLogged) {
+    servicetest::LogCapture log;
+    renderer->beginFrame();
+    renderer->pushClip({0, 0, 100, 100});
+    renderer->pushClip({200, 200, 100, 100});  // no overlap with the outer clip
+    draw(kWholeScreen, kWhite);
+    renderer->popClip();
+    renderer->popClip();
+    renderer->popClip();
+    const desktoptest::Picture picture = capture();
+    EXPECT_TRUE(near(colourAt(picture, {50, 50}), kBlack));
+    EXPECT_TRUE(near(colourAt(picture, {250, 250}), kBlack));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("popClip"), std::string::npos) << log.lines()[0];
+}
+
+TEST_F(SdlRendererTest, SpriteOfAPictureIsDrawnWithItsPixels) {
+    engine::Sprite* sprite = engine::Sprite::create(writePicture("green.png", 64, 64, kGreen));
+    sprite->setPosition({240, 427});
+    const desktoptest::Picture picture = showNode(sprite);
+    EXPECT_TRUE(near(colourAt(picture, {240, 427}), kGreen)) << describe(colourAt(picture, {240, 427}));
+    EXPECT_TRUE(near(colourAt(picture, {240, 427 + 40}), kBlack));
+    EXPECT_TRUE(near(colourAt(picture, {240 - 40, 427}), kBlack));
+}
+
+TEST_F(SdlRendererTest, TintAndOpacityModulateTheTexture) {
+    engine::Sprite* sprite = engine::Sprite::create(writePicture("white.png", 64, 64, kWhite));
+    sprite->setPosition({240, 427});
+    sprite->setColor({255, 0, 0});
+    sprite->setOpacity(128);
+    const desktoptest::Picture picture = showNode(sprite);
+    const Color4B actual = colourAt(picture, {240, 427});
+    EXPECT_TRUE(near(actual, {128, 0, 0, 255})) << describe(actual);
+}
+
+TEST_F(SdlRendererTest, MissingPictureDrawsAMagentaAndBlackChecker) {
+    servicetest::LogCapture log;
+    engine::Sprite* sprite = engine::Sprite::create("no/such/picture.png");
+    sprite->setAnchorPoint({0, 0});
+    sprite->setPosition({100, 100});
+    sprite->setScale(4);  // cells of 8 texels become 32 design points
+    const desktoptest::Picture picture = showNode(sprite);
+    // Cell (0, 0) is the top-left one of the picture, which ends up at the sprite's top.
+    const float top = 100 + 64 * 4;
+    const struct {
+        int column, row;
+        Color4B expected;
+    } cells[] = {{0, 0, kMagenta}, {1, 0, kBlack}, {0, 1, kBlack}, {1, 1, kMagenta}, {7, 7, kMagenta}};
+    for (const auto& cell : cells) {
+        const engine::Vec2 centre{100 + cell.column * 32 + 16.0f, top - cell.row * 32 - 16.0f};
+        const Color4B actual = colourAt(picture, centre);
+        EXPECT_TRUE(near(actual, cell.expected))
+            << "cell " << cell.column << "," << cell.row << ": " << describe(actual);
+    }
+}
+
+TEST_F(SdlRendererTest, UnreadablePictureIsLoggedOnceAndDrawnAsTheChecker) {
+    // A PNG header with nothing behind it: the cache accepts its size, the decoder cannot read it.
+    const std::string path = scratch.file("broken.png");
+    {
+        std::ofstream file(path, std::ios::binary);
+        file << drawtest::pngHeader(16, 16);
+    }
+    servicetest::LogCapture log;
+    engine::Sprite* sprite = engine::Sprite::create(path);
+    sprite->setAnchorPoint({0, 0});
+    sprite->setScale(4);  // 64 points: the whole checker, cells of 8 points
+    const desktoptest::Picture first = showNode(sprite);
+    captureScene();
+    size_t rendererLines = 0;
+    for (const std::string& line : log.lines()) rendererLines += line.find("renderer:") != std::string::npos;
+    EXPECT_EQ(rendererLines, 1u);
+    EXPECT_TRUE(near(colourAt(first, {4, 60}), kMagenta)) << describe(colourAt(first, {4, 60}));
+    EXPECT_TRUE(near(colourAt(first, {12, 60}), kBlack)) << describe(colourAt(first, {12, 60}));
+}
+
+TEST_F(SdlRendererTest, InvalidatedTexturesReloadOnNextUse) {
+    engine::Sprite* sprite = engine::Sprite::create(writePicture("green.png", 64, 64, kGreen));
+    sprite->setPosition({240, 427});
+    showNode(sprite);
+    ASSERT_NE(sprite->texture()->backendHandle, nullptr);
+    engine::Director::instance().reloadDrawingResources();
+    EXPECT_EQ(sprite->texture()->backendHandle, nullptr);
+    const desktoptest::Picture picture = captureScene();
+    EXPECT_NE(sprite->texture()->backendHandle, nullptr);
+    EXPECT_TRUE(near(colourAt(picture, {240, 427}), kGreen)) << describe(colourAt(picture, {240, 427}));
+}
+
+TEST_F(SdlRendererTest, ScreenshotToAnUnwritablePlaceFailsWithALogLine) {
+    servicetest::LogCapture log;
+    renderer->beginFrame();
+    EXPECT_FALSE(renderer->saveScreenshot(scratch.file("no/such/folder/shot.png")));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("screenshot"), std::string::npos) << log.lines()[0];
+}
+
+TEST_F(SdlRendererTest, DirectorFramesPresentWithoutErrors) {
+    engine::Scene* scene = engine::Scene::create();
+    scene->addChild(engine::ColorLayer::create({0, 0, 255, 255}));
+    engine::Director::instance().runWithScene(scene);
+    for (int i = 0; i < 3; ++i) engine::Director::instance().mainLoop(1.0f / 60);
+    EXPECT_EQ(renderer->drawCallsThisFrame(), 1u);
+    EXPECT_EQ(engine::Director::instance().frameCount(), 3u);
+}
+
+}  // namespace

@@ -1,0 +1,214 @@
+// Input on the real battle layer: drags clamped to the ship's size, banking, the pause button,
+// bad touches, and the story panels' texts, fonts and portraits.
+#include "BattleTestSupport.h"
+#include "engine/BitmapFont.h"
+#include "engine/BitmapLabel.h"
+#include "engine/Sprite.h"
+
+namespace {
+
+using battle::BattleTest;
+using battle::kFrame;
+
+class BattleInput : public BattleTest {
+  protected:
+    // One finger: down at from, moved through each point, lifted at the last.
+    static void drag(engine::Vec2 from, std::initializer_list<engine::Vec2> path) {
+        engine::TouchDispatcher& touches = engine::TouchDispatcher::instance();
+        touches.touchBegan(1, from);
+        engine::Vec2 last = from;
+        for (const engine::Vec2 point : path) {
+            touches.touchMoved(1, point);
+            last = point;
+        }
+        touches.touchEnded(1, last);
+    }
+};
+
+TEST_F(BattleInput, DragsMoveTheShipByTheFingerClampedToItsOwnSize) {
+    startFight();
+    Ship* ship = parkShip({240, 300});
+    const engine::Size size = ship->contentSize();
+    struct Case {
+        engine::Vec2 move;
+        engine::Vec2 expected;
+    };
+    const Case cases[] = {
+        {{-60, 25}, {180, 325}},
+        {{-500, 0}, {size.width, 300}},
+        {{500, 0}, {480 - size.width, 300}},
+        {{0, 2000}, {240, 854 - size.height}},
+        {{0, -2000}, {240, 0.75f * size.height}},
+    };
+    for (const Case& c : cases) {
+        ship->setPosition(240, 300);
+        drag({200, 200}, {{200 + c.move.x, 200 + c.move.y}});
+        EXPECT_EQ(ship->position(), c.expected) << c.move.x << "," << c.move.y;
+        EXPECT_FLOAT_EQ(config().moveDeltaX, c.move.x);
+    }
+    // A ship that may not move stays where it is.
+    ship->canMove = false;
+    ship->setPosition(240, 300);
+    drag({200, 200}, {{100, 100}});
+    EXPECT_EQ(ship->position(), engine::Vec2(240, 300));
+}
+
+TEST_F(BattleInput, DraggingBanksTheShipAndLiftingTheFingerStraightensIt) {
+    startFight();
+    step(301);  // past the entry, so banks are allowed
+    Ship* ship = layer->ship;
+    engine::TouchDispatcher& touches = engine::TouchDispatcher::instance();
+    touches.touchBegan(1, {200, 200});
+    touches.touchMoved(1, {220, 200});
+    step(20);
+    EXPECT_FALSE(ship->isFlipX());
+    EXPECT_EQ(ship->snapshotFrame(), "fj01_03.png");
+    touches.touchMoved(1, {180, 200});
+    step(20);
+    EXPECT_TRUE(ship->isFlipX());
+    EXPECT_EQ(ship->snapshotFrame(), "fj01_03.png");
+    touches.touchEnded(1, {180, 200});
+    step(20);
+    EXPECT_TRUE(ship->isFlipX());
+    EXPECT_EQ(ship->snapshotFrame(), "fj01_01.png");
+}
+
+TEST_F(BattleInput, BadTouchesDoNothing) {
+    openBattle(8);
+    // Outside the screen: the message stays.
+    tap({-5, 400});
+    tap({240, 900});
+    EXPECT_NE(layer->getChildByTag(109), nullptr);
+    EXPECT_TRUE(config().tapToSecondTask);
+    // A drag while the message waits has no ship to move and changes nothing.
+    engine::TouchDispatcher::instance().touchMoved(1, {100, 100});
+    EXPECT_EQ(config().moveDeltaX, 0.0f);
+
+    tap({240, 427});
+    ASSERT_NE(layer->ship, nullptr);
+    // Between a lost ship and a revive there is no ship to drag.
+    layer->ship = nullptr;
+    drag({200, 200}, {{250, 260}, {300, 300}});
+    EXPECT_EQ(config().moveDeltaX, 0.0f);
+    layer->update(kFrame);
+}
+
+TEST_F(BattleInput, PauseIsIgnoredDuringTheStoryAndAfterTheFightIsDecided) {
+    openBattle(3);
+    layer->doPause();
+    EXPECT_FALSE(engine::Director::instance().isPaused());
+    EXPECT_EQ(layer->getChildByTag(1600), nullptr);
+    for (int i = 0; i < 4; ++i) tap({240, 427});
+    ASSERT_NE(layer->ship, nullptr);
+    for (const int state : {1, 2}) {
+        layer->gameState = state;
+        layer->doPause();
+        EXPECT_EQ(layer->gameState, state);
+    }
+    layer->gameState = 0;
+    config().isWin = true;
+    layer->doPause();
+    EXPECT_EQ(layer->getChildByTag(1600), nullptr);
+    EXPECT_FALSE(engine::Director::instance().isPaused());
+}
+
+TEST_F(BattleInput, PauseButtonPausesTheFightUnderTheOverlayAndSilencesTheWarning) {
+    startFight();
+    layer->addWarning();
+    const unsigned alarm = static_cast<unsigned>(config().warningSoundId);
+    tap({447, 777});
+    EXPECT_EQ(layer->gameState, 3);
+    EXPECT_TRUE(engine::Director::instance().isPaused());
+    engine::Node* overlay = layer->getChildByTag(1600);
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->zOrder(), 9999);
+    EXPECT_EQ(audio().stoppedEffects(), std::vector<unsigned>{alarm});
+    // A second tap while paused changes nothing.
+    layer->doPause();
+    EXPECT_EQ(countTagged(1600), 1);
+}
+
+TEST_F(BattleInput, StoryPanelsShowTheirLevelsTextFontAndPortrait) {
+    struct Case {
+        int level;
+        int taps;  // before the panel looked at
+        int tag;
+        const char* text;
+        const char* font;
+        const char* portrait;  // empty: none
+        bool right;
+        float x;
+        float y;
+    };
+    const Case cases[] = {
+        {0, 0, 110, "     启动希望号主控制智能--凯特 ,\r\n\n  检查飞船状态!", "juqing1.fnt", "john.png", true,
+         50, 320},
+        {0, 1, 111,
+         "-主引擎:           启动\r\n-武器系统:       启动\r\n-雷达:              启动\r\n-生命维持:       "
+         "启动",
+         "juqing1.fnt", "kite.png", false, 150, 300},
+        {1, 0, 105,
+         "太空盗首领 :\r\n\n      该死 ！该死 ！\r\n\n   一群废物 ，叫米歇尔带领他的\r\n\n   "
+         "手下去收拾掉那艘飞船 .",
+         "juqing1.fnt", "", true, 50, 320},
+        {3, 3, 108, "     不要害怕！凯特，\r\n\n  降低生命系统等级,将能量注入\r\n\n  主武器中", "juqing2.fnt",
+         "general.png", false, 50, 280},
+        {17, 0, 109, "     哈哈，终于快结束了……", "juqing2.fnt", "john.png", true, 50, 380},
+        {18, 0, 109, "   长官 , 主武器受损严重 , 右引擎\r\n\n  被击毁 , 已经排除机械机器人进\r\n\n  行维修！",
+         "juqing3.fnt", "john.png", true, 50, 290},
+        {35, 0, 109, "    双方激战中 , 人类的命运尚不\r\n\n  可知 !", "juqing3.fnt", "", true, 50, 380},
+    };
+    for (const Case& c : cases) {
+        engine::Director::instance().resetForTests();
+        Config::resetForTests();
+        openBattle(c.level);
+        for (int i = 0; i < c.taps; ++i) tap({240, 427});
+        engine::Node* panel = layer->getChildByTag(c.tag);
+        ASSERT_NE(panel, nullptr) << c.level << "/" << c.tag;
+        EXPECT_EQ(panel->zOrder(), 3500);
+        ASSERT_EQ(panel->children().size(), 2u);
+        auto* background = dynamic_cast<engine::Sprite*>(panel->children()[0]);
+        auto* text = dynamic_cast<engine::BitmapLabel*>(panel->children()[1]);
+        ASSERT_NE(background, nullptr);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(background->snapshotFrame(), "taskbg.png");
+        EXPECT_FLOAT_EQ(background->scaleY(), 1.4f);
+        EXPECT_FLOAT_EQ(background->scaleX(), 1.0f);
+        EXPECT_EQ(text->getString(), c.text) << c.level << "/" << c.tag;
+        EXPECT_EQ(text->font().name(), c.font) << c.level << "/" << c.tag;
+        EXPECT_EQ(text->position(), engine::Vec2(c.x, c.y));
+        EXPECT_EQ(text->anchorPoint(), engine::Vec2(0, 0));
+        ASSERT_EQ(background->children().size(), 1u);
+        engine::Node* portrait = background->children()[0];
+        EXPECT_EQ(portrait->snapshotFrame(), c.portrait);
+        const engine::Size frame = background->contentSize();
+        EXPECT_EQ(portrait->anchorPoint(), c.right ? engine::Vec2(1, 1) : engine::Vec2(0, 1));
+        EXPECT_EQ(portrait->position(), c.right ? engine::Vec2(frame.width - 30, frame.height - 30)
+                                                : engine::Vec2(30, frame.height - 30));
+    }
+}
+
+TEST_F(BattleInput, WarningBlinksAboveTheFieldWithALoopingAlarm) {
+    startFight();
+    audio().takeEffects();
+    layer->addWarning();
+    engine::Node* warning = layer->getChildByTag(909);
+    ASSERT_NE(warning, nullptr);
+    EXPECT_EQ(warning->zOrder(), 10000);
+    EXPECT_EQ(warning->position(), engine::Vec2(240, 854.0f / 6 * 4));
+    const auto sounds = audio().takeEffects();
+    ASSERT_EQ(sounds.size(), 1u);
+    EXPECT_EQ(sounds[0].name, "Music/warning.mp3");
+    EXPECT_TRUE(sounds[0].loop);
+    EXPECT_EQ(static_cast<unsigned>(config().warningSoundId), sounds[0].id);
+    int hiddenFrames = 0;
+    for (int frame = 0; frame < 180; ++frame) {
+        step();
+        hiddenFrames += !warning->isVisible();
+    }
+    EXPECT_GT(hiddenFrames, 60);
+    EXPECT_LT(hiddenFrames, 120);
+    EXPECT_TRUE(warning->isVisible());
+}
+
+}  // namespace

@@ -1,0 +1,187 @@
+#pragma once
+// In-process battles for tests: a fresh engine and shared state, the real battle layer in a
+// running scene, taps and frame steps, and a scripted unit for the collision passes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Config.h"
+#include "GameLayer.h"
+#include "Ship.h"
+#include "UnitSprite.h"
+#include "engine/Audio.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/KeyValueStore.h"
+#include "engine/Layer.h"
+#include "engine/Log.h"
+#include "engine/RecordingAudioBackend.h"
+#include "engine/Touch.h"
+
+namespace battle {
+
+constexpr float kFrame = 1.0f / 60;
+
+// A unit with a box of its own size around its position that records what the passes do to it.
+class ProbeUnit : public UnitSprite {
+  public:
+    static ProbeUnit* create(std::string name, std::vector<std::string>& events, engine::RefArray* list,
+                             int hp = 1, engine::Size size = {20, 20}) {
+        auto* unit = new ProbeUnit(std::move(name), events, list, hp);
+        unit->setAnchorPoint({0.5f, 0.5f});
+        unit->setContentSize(size);
+        unit->autorelease();
+        return unit;
+    }
+    const char* className() const override { return "ProbeUnit"; }
+
+    void update(float) override {
+        events_.push_back("update " + name_);
+        if (hp < 1)
+            active_ = false;
+    }
+    void destroy() override {
+        events_.push_back("destroy " + name_);
+        Config::sharedConfig()->scoreValue += reward;
+        retain();
+        removeFromParent();
+        if (list_)
+            list_->removeObject(this);
+        release();
+    }
+    void hurt() override {
+        events_.push_back("hurt " + name_);
+        --hp;
+    }
+    engine::Rect collideRect() override {
+        const engine::Size size = contentSize();
+        return {position().x - size.width / 2, position().y - size.height / 2, size.width, size.height};
+    }
+    bool isActive() override { return active_; }
+
+    int hp;
+    // Points paid into the score when destroyed.
+    int reward = 0;
+
+  private:
+    ProbeUnit(std::string name, std::vector<std::string>& events, engine::RefArray* list, int hitPoints)
+        : hp(hitPoints), name_(std::move(name)), events_(events), list_(list) {}
+    std::string name_;
+    std::vector<std::string>& events_;
+    engine::RefArray* list_;
+    bool active_ = true;
+};
+
+// A fresh engine and shared state around every test, with the battle of a level on demand.
+class BattleTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        engine::Director::instance().resetForTests();
+        engine::AudioEngine::instance().resetForTests();
+        Config::resetForTests();
+        engine::FileUtils::instance().setResourceRoot(std::string(PELAGOR_SOURCE_DIR) + "/Resources");
+        engine::KeyValueStore::instance().setFilePath(testing::TempDir() + "/battle-test.store");
+        logSink = engine::addLogSink([this](const std::string& line) { logLines.push_back(line); });
+    }
+    void TearDown() override {
+        engine::Director::instance().resetForTests();
+        engine::removeLogSink(logSink);
+        Config::resetForTests();
+    }
+
+    static Config& config() { return *Config::sharedConfig(); }
+
+    // The battle layer of the level, running, with its first story message up.
+    GameLayer* openBattle(int level) {
+        config().currentLevel = level;
+        engine::Scene* scene = engine::Scene::create();
+        layer = GameLayer::create();
+        scene->addChild(layer);
+        engine::Director::instance().runWithScene(scene);
+        return layer;
+    }
+
+    // The battle of a level past the first chapter, with its one message tapped away.
+    GameLayer* startFight(int level = 8) {
+        openBattle(level);
+        tap({240, 427});
+        return layer;
+    }
+
+    // The ship held still where the test puts it: no entry, no fire, hits counting.
+    Ship* parkShip(engine::Vec2 at) {
+        Ship* ship = layer->ship;
+        ship->stopAllActions();
+        ship->setPosition(at);
+        ship->setVisible(true);
+        ship->canHurt = true;
+        return ship;
+    }
+
+    static void tap(engine::Vec2 at) {
+        engine::TouchDispatcher::instance().touchBegan(1, at);
+        engine::TouchDispatcher::instance().touchEnded(1, at);
+    }
+
+    static void step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) engine::Director::instance().mainLoop(kFrame);
+    }
+
+    static engine::RecordingAudioBackend& audio() {
+        return dynamic_cast<engine::RecordingAudioBackend&>(engine::AudioEngine::instance().backend());
+    }
+
+    // Children of the battle layer with the tag.
+    int countTagged(int tag) const {
+        int count = 0;
+        for (engine::Node* child : layer->children()) count += child->tag() == tag;
+        return count;
+    }
+
+    bool logged(const std::string& line) const {
+        for (const std::string& entry : logLines) {
+            if (entry == line)
+                return true;
+        }
+        return false;
+    }
+
+    GameLayer* layer = nullptr;
+    std::vector<std::string> logLines;
+    int logSink = 0;
+};
+
+// A ship on a plain layer of a running scene, with its own player bullet list: nothing moves the
+// bullets, so every volley stays where it was fired.
+class ShipTest : public BattleTest {
+  protected:
+    void SetUp() override {
+        BattleTest::SetUp();
+        bullets = engine::RefArray::create();
+        play_bullet = bullets.get();
+        engine::Scene* scene = engine::Scene::create();
+        field = engine::Layer::create();
+        scene->addChild(field);
+        engine::Director::instance().runWithScene(scene);
+    }
+    void TearDown() override {
+        BattleTest::TearDown();
+        play_bullet = nullptr;
+    }
+
+    Ship* addShip() {
+        ship = Ship::create();
+        field->addChild(ship, 3000, 1001);
+        return ship;
+    }
+
+    // Step whole frames until the seconds have passed.
+    static void wait(float seconds) { step(static_cast<int>(seconds * 60 + 0.5f)); }
+
+    engine::RefPtr<engine::RefArray> bullets;
+    engine::Layer* field = nullptr;
+    Ship* ship = nullptr;
+};
+
+}  // namespace battle
