@@ -6,6 +6,7 @@
 #include "SelectLayer.h"
 #include "engine/BitmapLabel.h"
 #include "engine/Director.h"
+#include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/Touch.h"
 #include "engine/Transition.h"
@@ -65,8 +66,6 @@ constexpr int kPageCount = static_cast<int>(std::size(kPages));
 // The flag of the page now showing, per page.
 constexpr bool ConfigFields::*kSteps[kPageCount] = {&ConfigFields::introStep1, &ConfigFields::introStep2,
                                                     &ConfigFields::introStep3, &ConfigFields::introStep4};
-constexpr void (Juqing::*kBuilders[kPageCount])() = {&Juqing::addFirst, &Juqing::addSecond, &Juqing::addThird,
-                                                     &Juqing::addFour};
 
 Config& config() {
     return *Config::sharedConfig();
@@ -107,24 +106,15 @@ bool Juqing::init() {
     engine::Sprite* background = engine::Sprite::create("levelBg1.png");
     background->setPosition(winSize.width / 2, winSize.height / 2);
     addChild(background);
-    addFirst();
+    addPage(0);
     return true;
 }
 
-void Juqing::addFirst() {
-    addPage(0);
-}
-void Juqing::addSecond() {
-    addPage(1);
-}
-void Juqing::addThird() {
-    addPage(2);
-}
-void Juqing::addFour() {
-    addPage(3);
-}
-
 void Juqing::addPage(int index) {
+    if (index < 0 || index >= kPageCount) {
+        engine::log("Juqing: there is no intro page %d", index + 1);
+        return;
+    }
     const IntroPage& page = kPages[index];
     engine::Layer* layer = engine::Layer::create();
     engine::Sprite* picture = engine::Sprite::create(page.picture);
@@ -167,7 +157,7 @@ void Juqing::onTouchEnded(const engine::Touch&) {
         }
         removeChildByTag(i + 1);
         c.*kSteps[i + 1] = true;
-        (this->*kBuilders[i + 1])();
+        addPage(i + 1);
         return;
     }
 }

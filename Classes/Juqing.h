@@ -20,20 +20,12 @@ class Juqing : public engine::Layer {
     // Turn to the next page, or leave the intro after the last one.
     void onTouchEnded(const engine::Touch& touch) override;
 
-    // Page 1: the premise.
-    void addFirst();
-    // Page 2: the general's order.
-    void addSecond();
-    // Page 3: the captain's answer.
-    void addThird();
-    // Page 4: the picture-only page.
-    void addFour();
+    // Show the page with the index (0 to 3) as a child layer tagged with its page number (1 to 4).
+    void addPage(int index);
 
   private:
     Juqing() = default;
 
-    // Build the page with the index (0 to 3) as a child layer tagged with its page number.
-    void addPage(int index);
     // Mark the intro as seen, save, and open level select.
     void finish();
 
