@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "engine/Log.h"
 
 namespace assetscan {
@@ -331,20 +332,7 @@ inline Manifest readManifest() {
     return manifest;
 }
 
-// Collects every log line written while it lives.
-class LogCapture {
-  public:
-    LogCapture() : handle_(engine::addLogSink([this](const std::string& line) { lines_.push_back(line); })) {}
-    ~LogCapture() { engine::removeLogSink(handle_); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    const std::vector<std::string>& lines() const { return lines_; }
-
-  private:
-    std::vector<std::string> lines_;
-    int handle_;
-};
+using testsupport::LogCapture;
 
 // One offender a line, for failure messages.
 inline std::string listed(const std::vector<std::string>& items) {

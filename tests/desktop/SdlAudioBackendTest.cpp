@@ -9,7 +9,7 @@
 #include <limits>
 #include <string>
 
-#include "../engine/ServiceTestSupport.h"
+#include "TestSupport.h"
 #include "engine/Audio.h"
 #include "engine/FileUtils.h"
 #include "sdl/SdlAudioBackend.h"
@@ -54,7 +54,7 @@ class SdlAudioBackendTest : public ::testing::Test {
     std::string tone() const { return dir.file("tone.wav"); }
     std::string blip() const { return dir.file("blip.wav"); }
 
-    servicetest::TempDir dir;
+    testsupport::TempDir dir;
 };
 
 TEST_F(SdlAudioBackendTest, LoopingEffectPlaysUntilStoppedById) {
@@ -138,7 +138,7 @@ TEST_F(SdlAudioBackendTest, MissingOrBrokenFilesAreReportedOnceAndStillRecorded)
     engine::FileUtils::instance().setResourceRoot(dir.path());
     engine::AudioEngine& engine = engine::AudioEngine::instance();
     engine.setBackend(std::make_unique<SdlAudioBackend>());
-    servicetest::LogCapture log;
+    testsupport::LogCapture log;
     for (int i = 0; i < 3; ++i) {
         EXPECT_GT(engine.playEffect("Music/missing.mp3"), 0u);
         EXPECT_GT(engine.playEffect("broken.mp3"), 0u);
@@ -154,7 +154,7 @@ TEST_F(SdlAudioBackendTest, MissingOrBrokenFilesAreReportedOnceAndStillRecorded)
 
 TEST_F(SdlAudioBackendTest, WithoutADeviceOneLineIsLoggedAndRequestsAreStillRecorded) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    servicetest::LogCapture log;
+    testsupport::LogCapture log;
     SdlAudioBackend audio;
     EXPECT_FALSE(audio.hasDevice());
     const unsigned id = audio.playEffect("tone", tone(), true);

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "ServiceTestSupport.h"
+#include "TestSupport.h"
 #include "engine/FileUtils.h"
 #include "engine/RecordingAudioBackend.h"
 
@@ -26,7 +26,7 @@ namespace {
 
 using engine::AudioEngine;
 using engine::RecordingAudioBackend;
-using servicetest::LogCapture;
+using testsupport::LogCapture;
 using EffectEvent = RecordingAudioBackend::EffectEvent;
 using MusicState = RecordingAudioBackend::MusicState;
 
@@ -35,7 +35,7 @@ class AudioTest : public ::testing::Test {
     void SetUp() override {
         std::filesystem::create_directory(resources.file("Music"));
         for (const char* name : {"Music/button.mp3", "Music/warning.mp3", "Music/game1.mp3"}) {
-            servicetest::writeFile(resources.file(name), "ID3");
+            testsupport::writeFile(resources.file(name), "ID3");
         }
         engine::FileUtils::instance().setResourceRoot(resources.path());
         audio.resetForTests();
@@ -47,7 +47,7 @@ class AudioTest : public ::testing::Test {
 
     RecordingAudioBackend& recorder() { return dynamic_cast<RecordingAudioBackend&>(audio.backend()); }
 
-    servicetest::TempDir resources;
+    testsupport::TempDir resources;
     AudioEngine& audio = AudioEngine::instance();
 };
 

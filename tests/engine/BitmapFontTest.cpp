@@ -13,7 +13,7 @@ namespace {
 using drawtest::RecordingRenderer;
 using engine::BitmapLabel;
 using engine::TextAlignment;
-using servicetest::LogCapture;
+using testsupport::LogCapture;
 
 // Glyphs: 'A' 22 wide, 'B' 18, space 10, and two Chinese characters 34 and 36; A-B kerns by -3.
 constexpr const char* kFont =

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ServiceTestSupport.h"
+#include "TestSupport.h"
 #include "engine/BitmapFont.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -84,10 +84,10 @@ class ResourceTest : public ::testing::Test {
     void writeResource(const std::string& name, const std::string& bytes) {
         const std::string path = dir.file(name);
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        servicetest::writeFile(path, bytes);
+        testsupport::writeFile(path, bytes);
     }
 
-    servicetest::TempDir dir;
+    testsupport::TempDir dir;
 };
 
 }  // namespace drawtest

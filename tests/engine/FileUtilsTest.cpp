@@ -8,13 +8,13 @@
 #include <filesystem>
 #include <optional>
 
-#include "ServiceTestSupport.h"
+#include "TestSupport.h"
 
 namespace {
 
 using engine::FileUtils;
-using servicetest::LogCapture;
-using servicetest::TempDir;
+using testsupport::LogCapture;
+using testsupport::TempDir;
 
 // Sets or unsets an environment variable for the scope, then restores it.
 class ScopedEnv {
@@ -62,7 +62,7 @@ TEST_F(FileUtilsTest, ResolvesNamesAgainstTheResourceRoot) {
 
 TEST_F(FileUtilsTest, ReadsWholeFilesAndOnlyRegularOnes) {
     const std::string bytes("a\0b\r\n\xff", 6);
-    servicetest::writeFile(dir.file("data.bin"), bytes);
+    testsupport::writeFile(dir.file("data.bin"), bytes);
 
     EXPECT_TRUE(files.isFileExist(dir.file("data.bin")));
     EXPECT_EQ(files.readFile(dir.file("data.bin")), bytes);
@@ -115,10 +115,10 @@ TEST_F(FileUtilsTest, CustomWritableDirIsCreatedWithItsParents) {
 
 TEST_F(FileUtilsTest, AtomicWriteReplacesTheFileAndLeavesNoTemporary) {
     const std::string path = dir.file("pelagor.store");
-    servicetest::writeFile(path, "old content");
+    testsupport::writeFile(path, "old content");
 
     EXPECT_TRUE(files.writeFileAtomically(path, "new content"));
-    EXPECT_EQ(servicetest::readFile(path), "new content");
+    EXPECT_EQ(testsupport::readFile(path), "new content");
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"pelagor.store"});
 }
 
@@ -134,7 +134,7 @@ TEST_F(FileUtilsTest, AtomicWriteIntoAMissingFolderFailsWithOneLogLine) {
 // The file-size limit makes the write fail half way, as a full disk would.
 TEST_F(FileUtilsTest, FailedAtomicWriteKeepsTheOldContent) {
     const std::string path = dir.file("pelagor.store");
-    servicetest::writeFile(path, "old content");
+    testsupport::writeFile(path, "old content");
     LogCapture log;
 
     rlimit oldLimit{};
@@ -148,7 +148,7 @@ TEST_F(FileUtilsTest, FailedAtomicWriteKeepsTheOldContent) {
     std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_FALSE(written);
-    EXPECT_EQ(servicetest::readFile(path), "old content");
+    EXPECT_EQ(testsupport::readFile(path), "old content");
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"pelagor.store"});
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_NE(log.lines()[0].find("write failed"), std::string::npos) << log.lines()[0];

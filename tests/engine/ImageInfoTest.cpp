@@ -5,14 +5,14 @@
 #include <cstdint>
 #include <utility>
 
-#include "ServiceTestSupport.h"
+#include "TestSupport.h"
 
 namespace {
 
 using engine::readImageSizeFromMemory;
-using servicetest::bigEndian;
-using servicetest::png;
-using servicetest::pngChunk;
+using testsupport::bigEndian;
+using testsupport::png;
+using testsupport::pngChunk;
 
 std::string jpegSegment(uint8_t marker, const std::string& payload) {
     return std::string("\xFF") + static_cast<char>(marker) +
@@ -123,9 +123,9 @@ TEST(ImageInfoTest, OtherDataIsRejectedAndLeavesTheOutputsAlone) {
 }
 
 TEST(ImageInfoTest, ReadsSizeFromFilesAndRejectsMissingOnes) {
-    servicetest::TempDir dir;
-    servicetest::writeFile(dir.file("ship.png"), png(96, 128));
-    servicetest::writeFile(dir.file("bg.jpg"), jpeg(0xC2, 640, 1136).bytes);
+    testsupport::TempDir dir;
+    testsupport::writeFile(dir.file("ship.png"), png(96, 128));
+    testsupport::writeFile(dir.file("bg.jpg"), jpeg(0xC2, 640, 1136).bytes);
     int width = 0;
     int height = 0;
 

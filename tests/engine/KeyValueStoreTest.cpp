@@ -7,14 +7,14 @@
 #include <climits>
 #include <filesystem>
 
-#include "ServiceTestSupport.h"
+#include "TestSupport.h"
 #include "engine/FileUtils.h"
 
 namespace {
 
 using engine::KeyValueStore;
-using servicetest::LogCapture;
-using servicetest::TempDir;
+using testsupport::LogCapture;
+using testsupport::TempDir;
 
 class KeyValueStoreTest : public ::testing::Test {
   protected:
@@ -80,7 +80,7 @@ TEST_F(KeyValueStoreTest, FileIsOurTextFormatAndRoundTripsExtremes) {
     store.setBool("skillLeft", true);
     store.flush();
 
-    EXPECT_EQ(servicetest::readFile(path),
+    EXPECT_EQ(testsupport::readFile(path),
               "pelagor-store 1\n"
               "bool isFirstGame 0\n"
               "int maxValue 2147483647\n"
@@ -105,7 +105,7 @@ TEST_F(KeyValueStoreTest, KeysThatWouldBreakTheFileAreRejected) {
     }
     store.setInteger("coin", 3);
     store.flush();
-    EXPECT_EQ(servicetest::readFile(path), "pelagor-store 1\nint coin 3\n");
+    EXPECT_EQ(testsupport::readFile(path), "pelagor-store 1\nint coin 3\n");
 }
 
 TEST_F(KeyValueStoreTest, FlushReplacesTheFileAndLeavesNoTemporary) {
@@ -168,7 +168,7 @@ class UnreadableStoreTest : public KeyValueStoreTest, public ::testing::WithPara
 
 TEST_P(UnreadableStoreTest, IsReportedOnceReadAsEmptyAndKeptAside) {
     const std::string content = GetParam().content;
-    servicetest::writeFile(path, content);
+    testsupport::writeFile(path, content);
     LogCapture log;
 
     EXPECT_EQ(store.getInteger("coin", 30000), 30000);
@@ -176,12 +176,12 @@ TEST_P(UnreadableStoreTest, IsReportedOnceReadAsEmptyAndKeptAside) {
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_NE(log.lines()[0].find(path), std::string::npos) << log.lines()[0];
     ASSERT_TRUE(std::filesystem::exists(path + ".unreadable"));
-    EXPECT_EQ(servicetest::readFile(path + ".unreadable"), content);
+    EXPECT_EQ(testsupport::readFile(path + ".unreadable"), content);
 
     store.setInteger("coin", 10);
     store.flush();
     EXPECT_EQ(reopened().getInteger("coin", 0), 10);
-    EXPECT_EQ(servicetest::readFile(path + ".unreadable"), content);
+    EXPECT_EQ(testsupport::readFile(path + ".unreadable"), content);
     EXPECT_EQ(log.lines().size(), 1u);
 }
 
@@ -207,12 +207,12 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(KeyValueStoreTest, ASecondUnreadableFileDoesNotReplaceTheFirstOneAside) {
-    servicetest::writeFile(path + ".unreadable", "first");
-    servicetest::writeFile(path, "second");
+    testsupport::writeFile(path + ".unreadable", "first");
+    testsupport::writeFile(path, "second");
 
     EXPECT_EQ(store.getInteger("coin", 1), 1);
-    EXPECT_EQ(servicetest::readFile(path + ".unreadable"), "first");
-    EXPECT_EQ(servicetest::readFile(path + ".unreadable.1"), "second");
+    EXPECT_EQ(testsupport::readFile(path + ".unreadable"), "first");
+    EXPECT_EQ(testsupport::readFile(path + ".unreadable.1"), "second");
 }
 
 TEST_F(KeyValueStoreTest, StoreThatIsADirectoryIsReportedAndNeverCrashes) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ServiceTestSupport.h"
+#include "TestSupport.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Layer.h"
@@ -430,10 +430,10 @@ TEST_F(MenuTest, SpriteItemTakesItsNormalPicturesSize) {
 }
 
 TEST_F(MenuTest, PictureItemLoadsItsFiles) {
-    servicetest::TempDir dir;
+    testsupport::TempDir dir;
     engine::FileUtils::instance().setResourceRoot(dir.path());
-    servicetest::writeFile(dir.file("up.png"), servicetest::png(90, 30));
-    servicetest::writeFile(dir.file("down.png"), servicetest::png(90, 30));
+    testsupport::writeFile(dir.file("up.png"), testsupport::png(90, 30));
+    testsupport::writeFile(dir.file("down.png"), testsupport::png(90, 30));
 
     engine::MenuItemImage* pressed = engine::MenuItemImage::create("up.png", "down.png", nullptr);
     EXPECT_STREQ(pressed->className(), "MenuItemImage");

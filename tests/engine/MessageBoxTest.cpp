@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "ServiceTestSupport.h"
+#include "TestSupport.h"
 
 namespace {
 
 TEST(MessageBoxTest, LogsAndHandsTheBoxToTheInstalledHandler) {
-    servicetest::LogCapture capture;
+    testsupport::LogCapture capture;
     std::vector<std::string> shown;
     engine::setMessageBoxHandler([&](const std::string& message, const std::string& title) {
         shown.push_back(title + "|" + message);

@@ -1,7 +1,7 @@
 // Pictures, sheets and sprites: real sizes headless, and clear handling of bad files.
 #include <gtest/gtest.h>
 
-#include "ServiceTestSupport.h"
+#include "TestSupport.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Sprite.h"
@@ -10,9 +10,9 @@
 
 namespace {
 
-using servicetest::LogCapture;
-using servicetest::png;
-using servicetest::writeFile;
+using testsupport::LogCapture;
+using testsupport::png;
+using testsupport::writeFile;
 
 class SpriteSheetTest : public ::testing::Test {
 protected:
@@ -31,7 +31,7 @@ protected:
         for (const std::string& line : log.lines()) n += line.find(needle) != std::string::npos;
         return n;
     }
-    servicetest::TempDir dir_;
+    testsupport::TempDir dir_;
 };
 
 TEST_F(SpriteSheetTest, PictureSpritesTakeTheFileSize) {

@@ -3,13 +3,13 @@
 #include <expat.h>
 #include <gtest/gtest.h>
 
-#include "ServiceTestSupport.h"
+#include "TestSupport.h"
 
 namespace {
 
 using engine::XmlAttributes;
 using engine::XmlSaxParser;
-using servicetest::LogCapture;
+using testsupport::LogCapture;
 
 // Writes each event as one line so a whole parse compares as a list.
 class RecordingDelegate : public engine::SaxDelegate {
@@ -82,8 +82,8 @@ TEST(XmlSaxParserTest, TextThatExpatSplitsArrivesInOnePiece) {
 }
 
 TEST(XmlSaxParserTest, ParsesAFileWithUtf8Text) {
-    servicetest::TempDir dir;
-    servicetest::writeFile(
+    testsupport::TempDir dir;
+    testsupport::writeFile(
         dir.file("001.xml"),
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Level>\n  <Data>\xE7\xAC\xAC</Data>\n</Level>\n");
     RecordingDelegate delegate;
@@ -106,10 +106,10 @@ TEST(XmlSaxParserTest, MalformedXmlIsLoggedWithFileAndLine) {
         {"<a/>\n<b/>", ":2:"},
         {"<a x=1/>", ":1:"},
     };
-    servicetest::TempDir dir;
+    testsupport::TempDir dir;
     const std::string path = dir.file("bad.xml");
     for (const Case& c : cases) {
-        servicetest::writeFile(path, c.xml);
+        testsupport::writeFile(path, c.xml);
         RecordingDelegate delegate;
         XmlSaxParser parser(delegate);
         LogCapture log;
@@ -121,7 +121,7 @@ TEST(XmlSaxParserTest, MalformedXmlIsLoggedWithFileAndLine) {
 }
 
 TEST(XmlSaxParserTest, MissingFileIsLoggedAndFails) {
-    servicetest::TempDir dir;
+    testsupport::TempDir dir;
     const std::string path = dir.file("XML/404.xml");
     RecordingDelegate delegate;
     XmlSaxParser parser(delegate);

@@ -6,7 +6,7 @@
 #include <set>
 #include <sstream>
 
-#include "../engine/ServiceTestSupport.h"
+#include "TestSupport.h"
 #include "ConfigSnapshot.h"
 #include "engine/JsonWriter.h"
 #include "engine/KeyValueStore.h"
@@ -16,8 +16,8 @@
 namespace {
 
 using engine::KeyValueStore;
-using servicetest::LogCapture;
-using servicetest::TempDir;
+using testsupport::LogCapture;
+using testsupport::TempDir;
 
 // "prefix0" … "prefix<count-1>".
 std::vector<std::string> numbered(const std::string& prefix, int count) {
@@ -47,7 +47,7 @@ std::set<std::string> allSavedKeys() {
 
 // The keys held in the store's file, read from its "TYPE KEY VALUE" lines.
 std::set<std::string> keysInFile(const std::string& path) {
-    std::istringstream lines(servicetest::readFile(path));
+    std::istringstream lines(testsupport::readFile(path));
     std::set<std::string> keys;
     std::string type, key, value;
     std::getline(lines, value);  // header line

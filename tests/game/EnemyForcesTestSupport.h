@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../engine/ServiceTestSupport.h"
+#include "TestSupport.h"
 #include "Config.h"
 #include "UnitSprite.h"
 #include "engine/Audio.h"
@@ -88,7 +88,7 @@ class BattleField : public ::testing::Test {
     bool logged(const std::string& text) const { return hasLine(log, text); }
 
     // True when a line the capture holds equals text.
-    static bool hasLine(const servicetest::LogCapture& capture, const std::string& text) {
+    static bool hasLine(const testsupport::LogCapture& capture, const std::string& text) {
         for (const std::string& line : capture.lines())
             if (line == text)
                 return true;
@@ -105,7 +105,7 @@ class BattleField : public ::testing::Test {
     }
 
     engine::Layer* layer = nullptr;
-    servicetest::LogCapture log;
+    testsupport::LogCapture log;
 };
 
 // The next n draws the game will take after seeding the generator with seed.

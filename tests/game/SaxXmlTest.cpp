@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "../engine/ServiceTestSupport.h"
+#include "TestSupport.h"
 #include "engine/FileUtils.h"
 #include "engine/Ref.h"
 
@@ -24,12 +24,12 @@ class SaxXmlTest : public ::testing::Test {
     }
 
     SaxXml* read(const std::string& xml) {
-        servicetest::writeFile(dir.file("level.xml"), xml);
+        testsupport::writeFile(dir.file("level.xml"), xml);
         return SaxXml::parserWithFile("level.xml", "Data");
     }
 
-    servicetest::TempDir dir;
-    servicetest::LogCapture log;
+    testsupport::TempDir dir;
+    testsupport::LogCapture log;
     std::string previousRoot;
 };
 

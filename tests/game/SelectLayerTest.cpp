@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../engine/ServiceTestSupport.h"
+#include "TestSupport.h"
 #include "Config.h"
 #include "ScrollView.h"
 #include "TestLayer.h"
@@ -129,7 +129,7 @@ class SelectLayerTest : public ::testing::Test {
     }
 
     SelectLayer* screen = nullptr;
-    servicetest::LogCapture log;
+    testsupport::LogCapture log;
 };
 
 TEST_F(SelectLayerTest, ShowsSixPagesOfSixLevelsInTwoRowsOfThree) {

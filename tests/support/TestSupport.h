@@ -1,5 +1,5 @@
 #pragma once
-// Small helpers shared by the platform service tests: scratch folders, log capture, file bytes.
+// Small helpers shared by the test suites: scratch folders, log capture, file bytes, PNG headers.
 #include <stdlib.h>
 
 #include <algorithm>
@@ -11,7 +11,7 @@
 
 #include "engine/Log.h"
 
-namespace servicetest {
+namespace testsupport {
 
 // A fresh folder under the system temp folder, removed with its content when the test ends.
 class TempDir {
@@ -96,4 +96,4 @@ inline std::string png(uint32_t width, uint32_t height) {
     return std::string("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr) + pngChunk("IEND", "");
 }
 
-}  // namespace servicetest
+}  // namespace testsupport
