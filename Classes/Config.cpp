@@ -42,19 +42,6 @@ struct SavedLayout {
 // A numbered family of bool fields such as hasBuyPlane0 … hasBuyPlane5.
 using BoolFamily = std::span<bool Fields::*const>;
 
-constexpr std::array<bool Fields::*, 6> hasBuyPlane{&Fields::hasBuyPlane0, &Fields::hasBuyPlane1,
-                                                    &Fields::hasBuyPlane2, &Fields::hasBuyPlane3,
-                                                    &Fields::hasBuyPlane4, &Fields::hasBuyPlane5};
-constexpr std::array<bool Fields::*, 6> isSelectPlane{&Fields::isSelectPlane0, &Fields::isSelectPlane1,
-                                                      &Fields::isSelectPlane2, &Fields::isSelectPlane3,
-                                                      &Fields::isSelectPlane4, &Fields::isSelectPlane5};
-constexpr std::array<bool Fields::*, 5> hasBuyHuhang{&Fields::hasBuyHuhang0, &Fields::hasBuyHuhang1,
-                                                     &Fields::hasBuyHuhang2, &Fields::hasBuyHuhang3,
-                                                     &Fields::hasBuyHuhang4};
-constexpr std::array<bool Fields::*, 5> isSelectHuhang{&Fields::isSelectHuhang0, &Fields::isSelectHuhang1,
-                                                       &Fields::isSelectHuhang2, &Fields::isSelectHuhang3,
-                                                       &Fields::isSelectHuhang4};
-
 SavedValue savedInt(std::string key, int Fields::*field, int fallback) {
     return {std::move(key), field, nullptr, fallback};
 }
@@ -83,10 +70,10 @@ SavedLayout makeSavedLayout() {
         savedInt("bloodCount", &Fields::bloodCount, 3), savedInt("hudunCount", &Fields::hudunCount, 3),
     };
     layout.firstGame = {savedBool("isFirstGame", &Fields::isFirstGame, true)};
-    appendFamily(layout.ownership, "hasBuyPlane", hasBuyPlane, false, false);
-    appendFamily(layout.ownership, "isSelectPlane", isSelectPlane, false, false);
-    appendFamily(layout.ownership, "hasBuyHuhang", hasBuyHuhang, true, false);
-    appendFamily(layout.ownership, "isSelectHuhang", isSelectHuhang, true, false);
+    appendFamily(layout.ownership, "hasBuyPlane", kHasBuyPlane, false, false);
+    appendFamily(layout.ownership, "isSelectPlane", kIsSelectPlane, false, false);
+    appendFamily(layout.ownership, "hasBuyHuhang", kHasBuyHuhang, true, false);
+    appendFamily(layout.ownership, "isSelectHuhang", kIsSelectHuhang, true, false);
     layout.highestOwned = {
         savedInt("buyPlaneMax", &Fields::buyPlaneMax, 0),
         savedInt("buyHuhangMax", &Fields::buyHuhangMax, 0),
@@ -220,11 +207,11 @@ void Config::resetSkill() {
 }
 
 void Config::resetIsSelectPlane() {
-    clearFamily(*this, isSelectPlane);
+    clearFamily(*this, kIsSelectPlane);
 }
 
 void Config::resetIsSelectHuhang() {
-    clearFamily(*this, isSelectHuhang);
+    clearFamily(*this, kIsSelectHuhang);
 }
 
 int Config::getScoreValue() const {

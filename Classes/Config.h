@@ -137,6 +137,20 @@ struct ConfigFields {
     int warningSoundId = 0;
 };
 
+// The numbered ownership and selection families, for code that walks them by index.
+inline constexpr std::array<bool ConfigFields::*, 6> kHasBuyPlane{
+    &ConfigFields::hasBuyPlane0, &ConfigFields::hasBuyPlane1, &ConfigFields::hasBuyPlane2,
+    &ConfigFields::hasBuyPlane3, &ConfigFields::hasBuyPlane4, &ConfigFields::hasBuyPlane5};
+inline constexpr std::array<bool ConfigFields::*, 6> kIsSelectPlane{
+    &ConfigFields::isSelectPlane0, &ConfigFields::isSelectPlane1, &ConfigFields::isSelectPlane2,
+    &ConfigFields::isSelectPlane3, &ConfigFields::isSelectPlane4, &ConfigFields::isSelectPlane5};
+inline constexpr std::array<bool ConfigFields::*, 5> kHasBuyHuhang{
+    &ConfigFields::hasBuyHuhang0, &ConfigFields::hasBuyHuhang1, &ConfigFields::hasBuyHuhang2,
+    &ConfigFields::hasBuyHuhang3, &ConfigFields::hasBuyHuhang4};
+inline constexpr std::array<bool ConfigFields::*, 5> kIsSelectHuhang{
+    &ConfigFields::isSelectHuhang0, &ConfigFields::isSelectHuhang1, &ConfigFields::isSelectHuhang2,
+    &ConfigFields::isSelectHuhang3, &ConfigFields::isSelectHuhang4};
+
 // The one shared game-state object: saved progress, the battle in progress, the kind and price
 // tables, and the flags and pointers through which one screen tells the next where it came from.
 class Config : public engine::Ref, public ConfigFields {

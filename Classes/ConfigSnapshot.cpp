@@ -112,6 +112,16 @@ void putLayer(JsonWriter& out, const void* layer, const char* className) {
     }
 }
 
+// One key per member of a numbered family: prefix0, prefix1, ...
+template <size_t N>
+void putFamily(JsonWriter& out, const Config& c, const char* prefix,
+               const std::array<bool ConfigFields::*, N>& family) {
+    for (size_t i = 0; i < N; ++i) {
+        const std::string key = prefix + std::to_string(i);
+        put(out.key(key.c_str()), c.*family[i]);
+    }
+}
+
 }  // namespace
 
 void writeConfigSnapshot(JsonWriter& out, const Config& c) {
@@ -173,28 +183,10 @@ void writeConfigSnapshot(JsonWriter& out, const Config& c) {
     put(out.key("successDialogOpen"), c.successDialogOpen);
     putLayer(out.key("packTable"), c.packTable, "TableViewTestLayer");
     put(out.key("bossShotAngle"), c.bossShotAngle);
-    put(out.key("hasBuyHuhang0"), c.hasBuyHuhang0);
-    put(out.key("hasBuyHuhang1"), c.hasBuyHuhang1);
-    put(out.key("hasBuyHuhang2"), c.hasBuyHuhang2);
-    put(out.key("hasBuyHuhang3"), c.hasBuyHuhang3);
-    put(out.key("hasBuyHuhang4"), c.hasBuyHuhang4);
-    put(out.key("isSelectHuhang0"), c.isSelectHuhang0);
-    put(out.key("isSelectHuhang1"), c.isSelectHuhang1);
-    put(out.key("isSelectHuhang2"), c.isSelectHuhang2);
-    put(out.key("isSelectHuhang3"), c.isSelectHuhang3);
-    put(out.key("isSelectHuhang4"), c.isSelectHuhang4);
-    put(out.key("hasBuyPlane0"), c.hasBuyPlane0);
-    put(out.key("hasBuyPlane1"), c.hasBuyPlane1);
-    put(out.key("hasBuyPlane2"), c.hasBuyPlane2);
-    put(out.key("hasBuyPlane3"), c.hasBuyPlane3);
-    put(out.key("hasBuyPlane4"), c.hasBuyPlane4);
-    put(out.key("hasBuyPlane5"), c.hasBuyPlane5);
-    put(out.key("isSelectPlane0"), c.isSelectPlane0);
-    put(out.key("isSelectPlane1"), c.isSelectPlane1);
-    put(out.key("isSelectPlane2"), c.isSelectPlane2);
-    put(out.key("isSelectPlane3"), c.isSelectPlane3);
-    put(out.key("isSelectPlane4"), c.isSelectPlane4);
-    put(out.key("isSelectPlane5"), c.isSelectPlane5);
+    putFamily(out, c, "hasBuyHuhang", kHasBuyHuhang);
+    putFamily(out, c, "isSelectHuhang", kIsSelectHuhang);
+    putFamily(out, c, "hasBuyPlane", kHasBuyPlane);
+    putFamily(out, c, "isSelectPlane", kIsSelectPlane);
     put(out.key("planeRate"), c.planeRate);
     put(out.key("huhangRate"), c.huhangRate);
     put(out.key("buyHuhangMax"), c.buyHuhangMax);

@@ -78,14 +78,16 @@ constexpr float kEscortDamage = 2.0f;
 constexpr std::array<const char*, 5> kEscortBulletFrames{"w06.png", "w07.png", "w07.png", "w09.png",
                                                          "w09.png"};
 
-std::array<bool, 6> planeSelection(const Config& c) {
-    return {c.isSelectPlane0, c.isSelectPlane1, c.isSelectPlane2,
-            c.isSelectPlane3, c.isSelectPlane4, c.isSelectPlane5};
+template <size_t N>
+std::array<bool, N> selection(const Config& c, const std::array<bool ConfigFields::*, N>& family) {
+    std::array<bool, N> flags{};
+    for (size_t i = 0; i < N; ++i) flags[i] = c.*family[i];
+    return flags;
 }
 
-std::array<bool, 5> escortSelection(const Config& c) {
-    return {c.isSelectHuhang0, c.isSelectHuhang1, c.isSelectHuhang2, c.isSelectHuhang3, c.isSelectHuhang4};
-}
+std::array<bool, 6> planeSelection(const Config& c) { return selection(c, kIsSelectPlane); }
+
+std::array<bool, 5> escortSelection(const Config& c) { return selection(c, kIsSelectHuhang); }
 
 // Index of the first set flag, or -1.
 template <size_t N>
