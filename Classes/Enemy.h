@@ -8,7 +8,8 @@
 class EBullet;
 
 // An enemy made from one row of the kinds table. It takes the shared bullet damage, pays its
-// score when destroyed and fires the pattern of its kind on its own timers.
+// score when destroyed and fires the pattern of its kind on its own timers; the boss walks
+// through its level's list of patterns instead.
 class Enemy : public UnitSprite {
   public:
     // A new enemy of the kind, auto-released; null when it cannot be initialised.
@@ -31,11 +32,27 @@ class Enemy : public UnitSprite {
     int getMoveType() const { return moveType; }
     // Hit points left.
     float getHp() const { return hp; }
+    // The boss's next step in its level's pattern list (12 is the first).
+    int getPatternStep() const { return patternStep; }
+    // Seconds between volleys of the boss's current pattern.
+    float getFireInterval() const { return fireInterval; }
+    // The sprite frame of the current pattern's bullets.
+    const std::string& getPatternBulletName() const { return patternBulletName; }
+    // Volleys fired so far in the running salvo.
+    int getSalvoCount() const { return salvoCount; }
 
     // Fire one volley of the current pattern, then end a burst that is complete.
     void shoot(float dt);
     // Start (or keep) the 0.15-second volley timer of the burst-firing patterns.
     void shoot2(float dt);
+    // Move the boss to the next step of its level's pattern list and set its fire timing.
+    void bossbullet();
+    // Mirror the shared spiral; during pattern 13 also fire one aimed shot.
+    void shoot3(float dt);
+    // Start a rapid salvo while the pattern is 23.
+    void shoot23(float dt);
+    // Fire one salvo volley while the pattern is 23, and end the salvo after its last volley.
+    void shoot24(float dt);
 
     // Fire count bullets of kinds firstKind, firstKind + 1, …, each aimed at the ship.
     void addEnemyBullet(int speed, const std::string& spriteName, int firstKind, int count, int dx, int dy);
@@ -48,19 +65,24 @@ class Enemy : public UnitSprite {
     static void sharedEnemy();
 
   private:
+    struct Spiral;
     struct Volley;
     struct BurstLimit;
-    static const Volley volleys[12];
+    static const Volley volleys[24];
+    static const Volley salvoVolley;
     static const BurstLimit burstLimits[4];
 
     Enemy() = default;
-    // The row of the current pattern, or null for the boss's patterns.
-    const Volley* ordinaryVolley() const;
+    // The row of the current pattern, or null for a pattern no row knows.
+    const Volley* currentVolley() const;
     // Create, place and register one bullet; null when the enemy is not on a layer.
     EBullet* launch(int speed, const std::string& spriteName, int kind, float angle, int dx, int dy);
     void fireVolley(const Volley& volley);
+    void fireSpiral(const Spiral& spiral);
     void endCompleteBursts();
     void scheduleShoot(float interval);
+    void startBossFire();
+    void setBossFireTiming();
 
     int patternStep = 12;
     float fireInterval = 0.15f;
