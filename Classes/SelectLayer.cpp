@@ -5,7 +5,7 @@
 #include "ShopLayer.h"
 #include "StartMenu.h"
 #include "TestLayer.h"
-#include "engine/Audio.h"
+#include "Widgets.h"
 #include "engine/BitmapLabel.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -27,9 +27,6 @@ constexpr float kDotY = 30;
 constexpr float kLabelScale = 0.9f;
 constexpr float kFade = 0.7f;
 
-void playButtonSound() {
-    engine::AudioEngine::instance().playEffect("Music/button.mp3");
-}
 
 // A new scene holding the layer (an empty scene when the layer could not be made).
 engine::Scene* sceneHolding(engine::Node* layer) {
@@ -144,7 +141,7 @@ void SelectLayer::addBackButton() {
 void SelectLayer::selectCallBack(engine::Node* sender) {
     if (!sender)
         return;
-    playButtonSound();
+    Widgets::playButtonSound();
     engine::log("tag==%d", sender->tag());
     Config* config = Config::sharedConfig();
     config->currentLevel = sender->tag();
@@ -158,7 +155,7 @@ void SelectLayer::selectCallBack(engine::Node* sender) {
 }
 
 void SelectLayer::backCallBack(engine::Node*) {
-    playButtonSound();
+    Widgets::playButtonSound();
     engine::Director::instance().replaceScene(
         engine::TransitionFade::create(kFade, sceneHolding(StartMenu::create())));
 }

@@ -13,6 +13,7 @@
 #include "SelectLayer.h"
 #include "SetLayer.h"
 #include "ShopLayer.h"
+#include "Widgets.h"
 #include "engine/Actions.h"
 #include "engine/Animation.h"
 #include "engine/Audio.h"
@@ -34,7 +35,6 @@ constexpr int kSoundOnAnswer = 50;
 // The game's own volume scale: 10 is what it has always asked for as full volume.
 constexpr float kFullVolume = 10.0f;
 
-constexpr const char* kButtonSound = "Music/button.mp3";
 
 constexpr int kStartTag = 30;
 constexpr int kShopTag = 31;
@@ -80,9 +80,6 @@ constexpr float kMedalFade = 1.2f;
 constexpr float kOptionsFade = 1.2f;
 constexpr float kHelpSlide = 0.8f;
 
-void playButtonSound() {
-    engine::AudioEngine::instance().playEffect(kButtonSound);
-}
 
 // A new scene holding the layer (an empty scene when the layer could not be made).
 engine::Scene* sceneHolding(engine::Node* layer) {
@@ -232,7 +229,7 @@ void StartMenu::newGame() {
 }
 
 void StartMenu::menuCallback(engine::Node* sender) {
-    playButtonSound();
+    Widgets::playButtonSound();
     if (!sender || Config::sharedConfig()->aboutShowing)
         return;
     switch (sender->tag()) {
@@ -287,7 +284,7 @@ void StartMenu::showAbout() {
 void StartMenu::closeAbout() {
     removeChildByTag(kAboutLabelTag);
     Config::sharedConfig()->aboutShowing = false;
-    playButtonSound();
+    Widgets::playButtonSound();
     cornerLayer->runAction(engine::MoveTo::create(kAboutReturnTime, {0, 0}));
     menuLayer->runAction(engine::MoveTo::create(kAboutReturnTime, {0, 0}));
 }
@@ -330,10 +327,10 @@ void StartMenu::onTouchEnded(const engine::Touch& touch) {
     if (cornerHit(optionButton, at)) {
         openOptions();
     } else if (onMore) {
-        playButtonSound();
+        Widgets::playButtonSound();
         toggleCornerPanel();
     } else if (panelState == 1 && cornerHit(moreGameButton, at)) {
-        playButtonSound();
+        Widgets::playButtonSound();
         engine::log("启动网页");
     } else if (panelState == 1 && cornerHit(helpButton, at)) {
         openHelp();
@@ -374,7 +371,7 @@ void StartMenu::toggleCornerPanel() {
 }
 
 void StartMenu::openOptions() {
-    playButtonSound();
+    Widgets::playButtonSound();
     Config* config = Config::sharedConfig();
     config->menuToOption = true;
     config->pauseToOption = false;
@@ -383,7 +380,7 @@ void StartMenu::openOptions() {
 }
 
 void StartMenu::openHelp() {
-    playButtonSound();
+    Widgets::playButtonSound();
     engine::Director::instance().replaceScene(
         engine::TransitionSlideInRight::create(kHelpSlide, SetLayer::scene()));
 }
