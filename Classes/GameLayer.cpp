@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "Bullet.h"
 #include "Config.h"
@@ -11,15 +13,22 @@
 #include "Item.h"
 #include "LevelManager.h"
 #include "PauseLayer.h"
+#include "ScoreTable.h"
+#include "SelectLayer.h"
 #include "Ship.h"
+#include "ShopLayer.h"
+#include "StartMenu.h"
+#include "Widgets.h"
 #include "engine/Actions.h"
 #include "engine/Audio.h"
 #include "engine/BitmapLabel.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Menu.h"
+#include "engine/ParticleBurst.h"
 #include "engine/SpriteFrame.h"
 #include "engine/Texture.h"
+#include "engine/Transition.h"
 
 namespace {
 
@@ -116,6 +125,52 @@ constexpr StoryStep kOneWordStep = {&ConfigFields::tapToSecondTask, StoryPanel::
 
 engine::RefArray** const kUnitLists[] = {&play_bullet, &enemy_bullet, &enemy_items, &play_items};
 
+// Skill buttons: buttons 700 to 702, icons 703 to 705, count labels 706 to 708, in the order
+// bomb, health pack, shield.
+constexpr size_t kSkillCount = 3;
+constexpr int kFirstSkillButtonTag = 700;
+constexpr int kFirstSkillIconTag = 703;
+constexpr int kFirstSkillLabelTag = 706;
+constexpr int kSkillZ = 3001;
+constexpr float kSkillButtonScale = 0.9f;
+constexpr float kSkillIconScale = 0.6f;
+constexpr float kSkillLabelScale = 0.8f;
+constexpr float kSkillEdgeMargin = 10;
+constexpr float kSkillLabelLeftX = 60;
+constexpr float kSkillLabelRightMargin = 5;
+
+// The bomb: three bursts at the centre 0.1 s apart, then random bursts 0.15 s apart until the
+// step counter reaches its end, with sweeps every 0.5 s meanwhile.
+constexpr float kBomb1Seconds = 0.1f;
+constexpr float kBomb2Seconds = 0.15f;
+constexpr float kBombSweepSeconds = 0.5f;
+constexpr int kLastCentreBurstStep = 2;
+constexpr int kLastBombStep = 12;
+constexpr int kBurstZ = 10;
+constexpr unsigned kCentreBurstParticles = 1000;
+constexpr unsigned kRandomBurstParticles = 150;
+
+// The shield: ticks every 0.5 s; it ends on the tick after the tenth, 5.5 s after the tap.
+constexpr float kShieldTickSeconds = 0.5f;
+constexpr int kLastShieldTick = 9;
+constexpr float kShieldScale = 1.5f;
+
+// Level end.
+constexpr float kLevelEndDelay = 0.2f;
+constexpr int kPromptTag = 600;
+constexpr int kPromptZ = 100000;
+constexpr int kAcceptTag = 770;
+constexpr int kDeclineTag = 771;
+constexpr int kShopOverBattleTag = 932;
+constexpr int kShopOverBattleZ = 100001;
+constexpr int kResultsTag = 10000;
+constexpr int kResultsZ = 10000;
+constexpr int kBonusItemPoints = 220;
+constexpr int kHitPointPoints = 4000;
+constexpr int kHitPointPercent = 20;
+constexpr int kLevelCount = kLastLevel + 1;
+constexpr float kLeaveFadeSeconds = 0.8f;
+
 Config& config() {
     return *Config::sharedConfig();
 }
@@ -178,6 +233,23 @@ std::pair<engine::Sprite*, engine::Sprite*> addScrollingPair(engine::Node* layer
                                   engine::MoveTo::create(seconds, below), engine::Place::create(above)})));
     return {first, second};
 }
+
+// A picture on a panel with its anchor, scale and place.
+void addPicture(engine::Node* panel, engine::Sprite* picture, engine::Vec2 anchor, float scale,
+                engine::Vec2 at) {
+    picture->setAnchorPoint(anchor);
+    picture->setScale(scale);
+    picture->setPosition(at);
+    panel->addChild(picture);
+}
+
+// One text of the results panel.
+struct PanelText {
+    std::string text;
+    engine::Vec2 anchor;
+    float scale;
+    engine::Vec2 at;
+};
 
 }  // namespace
 
@@ -291,6 +363,7 @@ void GameLayer::addGame() {
     addHitPointBar();
     addPauseButton();
     engine::AudioEngine::instance().playBackgroundMusic("Music/game1.mp3", true);
+    addSkillIcon();
     hudunTicks = 0;
     bombStep = 0;
 }
@@ -447,7 +520,7 @@ bool GameLayer::onTouchBegan(const engine::Touch& touch) {
     }
     Config& c = config();
     if (gameState != 1 && gameState != 3 && !c.isWin && ship) {
-        // The skill buttons are tested here once they exist; the tap saves either way.
+        tapSkillButtons(convertToNodeSpace(touch.location));
         c.saveData();
     }
     return true;
@@ -609,16 +682,18 @@ void GameLayer::checkIsReborn() {
     Config& c = config();
     if (c.shipLife > 0) {
         if (c.isWin) {
-            // The results panel follows 0.2 s later once it exists.
             gameState = 2;
             ship = nullptr;
+            scheduleOnce(
+                "gameOver", [this](float) { gameOver(); }, kLevelEndDelay);
         }
         return;
     }
     if (++rebornDelay > kRebornFrames) {
-        // The continue prompt follows 0.2 s later once it exists.
         gameState = 1;
         ship = nullptr;
+        scheduleOnce(
+            "addGoOn", [this](float) { addGoOn(); }, kLevelEndDelay);
         rebornDelay = 0;
     }
 }
@@ -724,4 +799,439 @@ void GameLayer::addWarning() {
     warning->setPosition(winSize.width / 2, winSize.height / 6 * 4);
     addChild(warning, kWarningZ, kWarningTag);
     warning->runAction(engine::Blink::create(3.0f, 9));
+}
+
+// Skills ------------------------------------------------------------------------------------
+
+// One skill: its count, its button and count label, its icon, the height of its button, where
+// the icon sits from the button on either side, and when and how it is used.
+struct GameLayer::SkillSlot {
+    size_t index;
+    int ConfigFields::*count;
+    engine::Sprite* GameLayer::*button;
+    engine::BitmapLabel* GameLayer::*label;
+    const char* icon;
+    float buttonY;
+    engine::Vec2 iconOnLeft;
+    engine::Vec2 iconOnRight;
+    bool (GameLayer::*canUse)() const;
+    void (GameLayer::*use)();
+};
+
+const GameLayer::SkillSlot& GameLayer::skillSlot(size_t index) {
+    static constexpr SkillSlot kSlots[kSkillCount] = {
+        {0,
+         &ConfigFields::boomCount,
+         &GameLayer::bombButton,
+         &GameLayer::boomLabel,
+         "jn02.png",
+         457,
+         {5, 0},
+         {-8, 0},
+         &GameLayer::canUseBomb,
+         &GameLayer::startBomb},
+        {1,
+         &ConfigFields::bloodCount,
+         &GameLayer::bloodButton,
+         &GameLayer::bloodLabel,
+         "jn03.png",
+         366,
+         {5, 0},
+         {-8, 0},
+         &GameLayer::canUseHealthPack,
+         &GameLayer::useHealthPack},
+        {2,
+         &ConfigFields::hudunCount,
+         &GameLayer::hudunButton,
+         &GameLayer::hudunLabel,
+         "jn04.png",
+         275,
+         {0, -2},
+         {0, -2},
+         &GameLayer::canUseShield,
+         &GameLayer::startShield},
+    };
+    return kSlots[index];
+}
+
+void GameLayer::addSkillIcon() {
+    for (size_t i = 0; i < kSkillCount; ++i) placeSkill(skillSlot(i));
+}
+
+void GameLayer::placeSkill(const SkillSlot& slot) {
+    const Config& c = config();
+    engine::Sprite* button = engine::Sprite::create("noLock.png");
+    button->setScale(kSkillButtonScale);
+    engine::Sprite* icon = engine::Sprite::createWithSpriteFrameName(slot.icon);
+    icon->setScale(kSkillIconScale);
+    engine::BitmapLabel* label = engine::BitmapLabel::create("", "ziti.fnt");
+    label->setScale(kSkillLabelScale);
+    this->*slot.button = button;
+    this->*slot.label = label;
+    showSkillCount(slot);
+
+    // With no side chosen the nodes keep their default anchors at the origin.
+    if (c.skillLeft || c.skillRight) {
+        const bool left = c.skillLeft;
+        const engine::Vec2 anchor = left ? engine::Vec2(0, 0) : engine::Vec2(1, 0);
+        const engine::Vec2 buttonAt(left ? kSkillEdgeMargin : winSize.width - kSkillEdgeMargin, slot.buttonY);
+        const engine::Vec2 iconAt = buttonAt + (left ? slot.iconOnLeft : slot.iconOnRight);
+        const float labelX = left ? kSkillLabelLeftX : winSize.width - kSkillLabelRightMargin;
+        button->setAnchorPoint(anchor);
+        button->setPosition(buttonAt);
+        icon->setAnchorPoint(anchor);
+        icon->setPosition(iconAt);
+        label->setAnchorPoint(anchor);
+        label->setPosition(labelX, iconAt.y);
+    }
+    const int offset = static_cast<int>(slot.index);
+    addChild(button, kSkillZ, kFirstSkillButtonTag + offset);
+    addChild(icon, kSkillZ, kFirstSkillIconTag + offset);
+    addChild(label, kSkillZ, kFirstSkillLabelTag + offset);
+}
+
+void GameLayer::showSkillCount(const SkillSlot& slot) {
+    const Config& c = config();
+    std::array<char, 30>& text = skillText[slot.index];
+    std::snprintf(text.data(), text.size(), "%d", c.*slot.count);
+    engine::BitmapLabel* label = this->*slot.label;
+    if (!label)
+        return;
+    label->setString(text.data());
+    if (c.skillLeft) {
+        label->setAnchorPoint({0, 0});
+    } else if (c.skillRight) {
+        label->setAnchorPoint({1, 0});
+    }
+}
+
+void GameLayer::tapSkillButtons(engine::Vec2 point) {
+    Config& c = config();
+    for (size_t i = 0; i < kSkillCount; ++i) {
+        const SkillSlot& slot = skillSlot(i);
+        const engine::Sprite* button = this->*slot.button;
+        if (!button || !button->boundingBox().containsPoint(point))
+            continue;
+        // The first button hit decides, even when its skill cannot be used now.
+        if (c.*slot.count > 0 && (this->*slot.canUse)()) {
+            --(c.*slot.count);
+            showSkillCount(slot);
+            (this->*slot.use)();
+        }
+        return;
+    }
+}
+
+bool GameLayer::canUseBomb() const {
+    return !bombActive;
+}
+
+bool GameLayer::canUseHealthPack() const {
+    return ship && ship->hp != kFullHp;
+}
+
+bool GameLayer::canUseShield() const {
+    return config().hudunLock == 0;
+}
+
+void GameLayer::startBomb() {
+    bombActive = true;
+    schedule(
+        "bombremove", [this](float) { bombremove(); }, kBombSweepSeconds);
+    if (bombStep == 0) {
+        schedule(
+            "bomb1", [this](float) { bomb1(); }, kBomb1Seconds);
+    }
+}
+
+void GameLayer::bomb1() {
+    addBombBurst(kCentreBurstParticles, 400, 100, {winSize.width / 2, winSize.height / 2});
+    if (bombStep == kLastCentreBurstStep) {
+        unschedule("bomb1");
+        schedule(
+            "bomb2", [this](float) { bomb2(); }, kBomb2Seconds);
+    } else {
+        ++bombStep;
+    }
+}
+
+void GameLayer::bomb2() {
+    // Two statements, so x is drawn before y.
+    const float x = winSize.width * randomFraction();
+    const float y = winSize.height * randomFraction();
+    addBombBurst(kRandomBurstParticles, 100, 30, {x, y});
+    if (bombStep == kLastBombStep) {
+        unschedule("bomb2");
+        unschedule("bombremove");
+        bombStep = 0;
+        bombActive = false;
+    } else {
+        ++bombStep;
+    }
+}
+
+void GameLayer::addBombBurst(unsigned particles, float speed, float speedVar, engine::Vec2 at) {
+    engine::Node* scene = parent();
+    if (!scene)
+        return;
+    engine::ParticleBurst* burst = engine::ParticleBurst::create(particles);
+    burst->setTexture(engine::TextureCache::instance().addImage("stars.png"));
+    engine::ParticleSettings& settings = burst->settings();
+    settings.life = 1.0f;
+    settings.lifeVar = 0;
+    settings.speed = speed;
+    settings.speedVar = speedVar;
+    settings.emissionRate = 10000;
+    settings.duration = 0;
+    // Fourteen bursts a bomb: each leaves once its particles are gone.
+    burst->setAutoRemoveOnFinish(true);
+    burst->setPosition(at);
+    scene->addChild(burst, kBurstZ);
+    bombParticle = burst;
+}
+
+void GameLayer::bombremove() {
+    // Destroying units and their explosions reshuffle the children, so pick the targets first.
+    std::vector<engine::RefPtr<UnitSprite>> swept;
+    for (engine::Node* child : children()) {
+        if (child->tag() != kEnemyTag && child->tag() != kEnemyBulletTag)
+            continue;
+        if (auto* unit = dynamic_cast<UnitSprite*>(child))
+            swept.emplace_back(unit);
+    }
+    for (const engine::RefPtr<UnitSprite>& unit : swept) {
+        if (unit->parent() == this)
+            unit->destroy();
+    }
+}
+
+void GameLayer::useHealthPack() {
+    if (ship)
+        ship->hp = kFullHp;
+}
+
+void GameLayer::startShield() {
+    config().hudunLock = 1;
+    if (ship)
+        ship->shielded = true;
+    hudunOn = true;
+    if (hudunTicks == 0) {
+        m_hudun();
+        schedule(
+            "m_attack", [this](float) { m_attack(); }, kShieldTickSeconds);
+    }
+}
+
+void GameLayer::m_hudun() {
+    if (!hudunOn)
+        return;
+    hudunSprite = engine::Sprite::create("hudun.png");
+    hudunSprite->setScale(kShieldScale);
+    hudunSprite->setPosition(shipPos);
+    // Drawing order 0 keeps it below the ship.
+    addChild(hudunSprite);
+}
+
+void GameLayer::m_attack() {
+    if (hudunTicks <= kLastShieldTick) {
+        ++hudunTicks;
+        return;
+    }
+    hudunTicks = 0;
+    if (ship)
+        ship->shielded = false;
+    config().hudunLock = 0;
+    unschedule("m_attack");
+    if (hudunOn) {
+        if (hudunSprite)
+            hudunSprite->removeFromParent();
+        hudunSprite = nullptr;
+        hudunOn = false;
+    }
+}
+
+// Level end ---------------------------------------------------------------------------------
+
+void GameLayer::addGoOn() {
+    engine::Director::instance().pause();
+    // The shop may call again while a prompt is still up; one prompt is enough.
+    if (getChildByTag(kPromptTag))
+        return;
+    const float w = winSize.width;
+    const float h = winSize.height;
+    const engine::Vec2 centre(0.5f, 0.5f);
+    engine::Sprite* panel = engine::Sprite::create("back.png");
+    panel->setPosition(w / 2, h / 2);
+    Widgets::addLabel(panel, "是否使用1个生命复活", 0.9f, centre, {w / 2, h / 2 + 100});
+    const int lives = config().lifeCount;
+    if (lives < 1) {
+        Widgets::addLabel(panel, "你已经没有剩余的生命，是否去商店", 0.8f, centre, {w / 2, h / 2 + 50});
+    } else {
+        Widgets::addLabel(panel, "你目前拥有  个生命", 0.8f, centre, {w / 2, h / 2 + 50});
+        Widgets::addLabel(panel, std::to_string(lives), 0.8f, centre, {w / 2 + 29, h / 2 + 50});
+    }
+    const auto onTap = [this](engine::Node* node) { goOnBack(node); };
+    engine::MenuItemSprite* accept = Widgets::labelledButton("dialogButton.png", "确定", onTap);
+    accept->setPosition(w / 2 - 80, h / 2 - 20);
+    accept->setTag(kAcceptTag);
+    engine::MenuItemSprite* decline = Widgets::labelledButton("dialogButton.png", "取消", onTap);
+    decline->setPosition(w / 2 + 80, h / 2 - 20);
+    decline->setTag(kDeclineTag);
+    engine::Menu* menu = engine::Menu::create({accept, decline});
+    menu->setAnchorPoint({0, 0});
+    menu->setPosition(0, 0);
+    panel->addChild(menu);
+    addChild(panel, kPromptZ, kPromptTag);
+}
+
+void GameLayer::goOnBack(engine::Node* node) {
+    if (!node)
+        return;
+    Widgets::playButtonSound();
+    if (node->tag() == kAcceptTag) {
+        if (config().lifeCount > 0) {
+            revive();
+        } else {
+            openShopOverBattle();
+        }
+    } else if (node->tag() == kDeclineTag) {
+        removeChildByTag(kPromptTag);
+        addGameOver();
+    }
+}
+
+void GameLayer::revive() {
+    Config& c = config();
+    gameState = 0;
+    engine::Director::instance().resume();
+    --c.lifeCount;
+    removeChildByTag(kPromptTag);
+    c.shipLife = 1;
+    c.hudunLock = 1;
+    ship = Ship::create();
+    if (!ship) {
+        engine::log("revive: no new ship could be built; the battle goes on without one");
+        return;
+    }
+    // A revived ship has no tag.
+    addChild(ship, kShipZ);
+    if (c.pendingOverAction) {
+        // The boss fell in the moment the ship was lost: the level is still won.
+        ship->overaction();
+        c.pendingOverAction = false;
+    }
+}
+
+void GameLayer::openShopOverBattle() {
+    Config& c = config();
+    c.saveData();
+    c.goOnToShop = true;
+    c.menuToShop = c.selectToShop = c.gameToShop = false;
+    removeChildByTag(kPromptTag);
+    ShopLayer* shop = ShopLayer::create();
+    if (!shop) {
+        engine::log("continue: the shop could not be built; the prompt shows again");
+        c.goOnToShop = false;
+        addGoOn();
+        return;
+    }
+    // The battle stays paused under the shop, which brings the prompt back when it closes.
+    addChild(shop, kShopOverBattleZ, kShopOverBattleTag);
+}
+
+void GameLayer::gameOver() {
+    engine::Director::instance().pause();
+    addGameOver();
+}
+
+void GameLayer::addGameOver() {
+    const Config& c = config();
+    const bool won = gameState == 2;
+    engine::Sprite* panel = engine::Sprite::create("gameOverBg.png");
+    panel->setPosition(winSize.width / 2, winSize.height / 2);
+    const engine::Size b = panel->contentSize();
+    addPicture(panel, engine::Sprite::create(won ? "win.png" : "lose.png"), {0, 1}, 1, {10, b.height - 10});
+    addPicture(panel, engine::Sprite::create("task.png"), {1, 1}, 1, {b.width - 70, b.height - 30});
+    addPicture(panel, engine::Sprite::createWithSpriteFrameName("IG1.png"), {0, 0}, 1.3f, {60, 244});
+    addPicture(panel, engine::Sprite::createWithSpriteFrameName("I00.png"), {0, 0}, 0.8f, {56, 183});
+
+    resultTotal = c.bonusItemCount * kBonusItemPoints + c.shipHp * kHitPointPoints + c.killScore;
+    const PanelText texts[] = {
+        {std::to_string(c.currentLevel + 1), {1, 1}, 1, {b.width - 45, b.height - 32}},
+        {"X " + std::to_string(c.bonusItemCount), {0, 0}, 0.75f, {117, 244}},
+        {std::to_string(c.bonusItemCount * kBonusItemPoints), {1, 0.5f}, 1, {380, b.height / 2 + 75}},
+        {"X " + std::to_string(c.shipHp * kHitPointPercent), {0, 0}, 0.75f, {117, 183}},
+        {"%", {0, 0}, 0.9f, {182, 183}},
+        {std::to_string(c.shipHp * kHitPointPoints), {1, 0.5f}, 1, {380, b.height / 2 + 8}},
+        {std::to_string(c.killScore), {1, 0.5f}, 1, {380, b.height / 2 - 75}},
+        {std::to_string(resultTotal), {1, 0}, 1, {380, 30}},
+        {"得分", {0, 0}, 1, {60, 102}},
+        {"总计", {0, 0}, 1, {60, 30}},
+    };
+    for (const PanelText& text : texts) Widgets::addLabel(panel, text.text, text.scale, text.anchor, text.at);
+
+    engine::MenuItemSprite* button = Widgets::labelledButton(
+        "button.png", won ? "继续" : "菜单", [this](engine::Node* sender) { gameOverMenuCallBack(sender); });
+    button->setAnchorPoint({0, 0});
+    button->setPosition(won ? 240 : 60, -122);
+    engine::Menu* menu = engine::Menu::create({button});
+    menu->setAnchorPoint({0, 0});
+    menu->setPosition(0, 0);
+    panel->addChild(menu);
+    addChild(panel, kResultsZ, kResultsTag);
+}
+
+void GameLayer::gameOverMenuCallBack(engine::Node*) {
+    Widgets::playButtonSound();
+    if (gameState == 1) {
+        endLostRun();
+    } else if (gameState == 2) {
+        endWonLevel();
+    }
+    config().hudunLock = 1;
+}
+
+void GameLayer::endLostRun() {
+    Config& c = config();
+    c.resetScoreOnStart = true;
+    if (resultTotal >= c.maxScore)
+        c.maxScore = resultTotal;
+    c.saveData();
+    engine::Scene* menu = StartMenu::scene();
+    engine::Director::instance().resume();
+    removeChildByTag(kResultsTag);
+    saveScore();
+    engine::Director::instance().replaceScene(engine::TransitionFade::create(kLeaveFadeSeconds, menu));
+}
+
+void GameLayer::endWonLevel() {
+    Config& c = config();
+    if (c.currentLevel == c.maxLevel - 1)
+        ++c.maxLevel;
+    ++c.currentLevel;
+    if (resultTotal >= c.maxScore)
+        c.maxScore = resultTotal;
+    if (resultTotal >= c.scoreValue)
+        c.scoreValue = resultTotal;
+    c.gameToShop = true;
+    c.selectToShop = false;
+    c.menuToShop = false;
+    engine::log("selectToShop==%d", c.selectToShop);
+    engine::log("menuToShop==%d", c.menuToShop);
+    engine::log("gameToShop==%d", c.gameToShop);
+    c.saveData();
+    // Only the screen that is shown is built: a level select made for nothing would still take
+    // over the scene number and the shared page markers.
+    engine::Scene* next = engine::Scene::create();
+    engine::Layer* screen = c.currentLevel == kLevelCount ? static_cast<engine::Layer*>(SelectLayer::create())
+                                                          : static_cast<engine::Layer*>(ShopLayer::create());
+    if (screen)
+        next->addChild(screen);
+    engine::Director::instance().resume();
+    removeChildByTag(kResultsTag);
+    engine::Director::instance().replaceScene(engine::TransitionFade::create(kLeaveFadeSeconds, next));
+}
+
+void GameLayer::saveScore() {
+    ScoreTable::enterRunScore();
 }

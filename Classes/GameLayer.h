@@ -83,6 +83,32 @@ class GameLayer : public engine::Layer {
     // The blinking boss warning with its looping alarm.
     void addWarning();
 
+    // Build the three skill buttons with their icons and counts on the side the options chose.
+    void addSkillIcon();
+    // The bomb's opening bursts at the screen centre (every 0.1 s).
+    void bomb1();
+    // The bomb's bursts at random points (every 0.15 s), the last one ending the bomb.
+    void bomb2();
+    // The bomb's sweep of ordinary enemies and enemy bullets (every 0.5 s while it runs).
+    void bombremove();
+    // Show the shield picture on the ship while the shield is on.
+    void m_hudun();
+    // One half-second tick of the shield; the eleventh ends it.
+    void m_attack();
+
+    // Pause the battle and offer to spend a stored life, or the shop when none is left.
+    void addGoOn();
+    // The continue prompt's buttons: tag 770 accepts, tag 771 declines.
+    void goOnBack(engine::Node* node);
+    // Pause the battle and show the results of the won level.
+    void gameOver();
+    // Show the results panel of the level, won or lost.
+    void addGameOver();
+    // The results button: the start menu after a loss, the shop or level select after a win.
+    void gameOverMenuCallBack(engine::Node* sender);
+    // Enter the run's score into the high-score table; needs no battle, so others call it too.
+    static void saveScore();
+
     // Seconds of battle counted by the clock.
     int getSecondsElapsed() const { return secondsElapsed; }
     // The spawn clock value last handed to the spawner (0 on the cycle's empty tick).
@@ -118,6 +144,26 @@ class GameLayer : public engine::Layer {
     bool storyWaiting() const;
     void advanceStory();
 
+    // Skills.
+    struct SkillSlot;
+    static const SkillSlot& skillSlot(size_t index);
+    void placeSkill(const SkillSlot& slot);
+    void tapSkillButtons(engine::Vec2 point);
+    void showSkillCount(const SkillSlot& slot);
+    bool canUseBomb() const;
+    bool canUseHealthPack() const;
+    bool canUseShield() const;
+    void startBomb();
+    void useHealthPack();
+    void startShield();
+    void addBombBurst(unsigned particles, float speed, float speedVar, engine::Vec2 at);
+
+    // Level end.
+    void revive();
+    void openShopOverBattle();
+    void endLostRun();
+    void endWonLevel();
+
     // Passes.
     void hitEnemies();
     void collectPickups();
@@ -145,7 +191,8 @@ class GameLayer : public engine::Layer {
     engine::Sprite* hpBack = nullptr;
     engine::Texture* hpTexture = nullptr;
     int bombStep = 0;
-    engine::ParticleBurst* bombParticle = nullptr;
+    // The last bomb burst; held so the pointer stays good after the burst removed itself.
+    engine::RefPtr<engine::ParticleBurst> bombParticle;
     bool hudunOn = false;
     bool dragging = false;
     engine::Sprite* hudunSprite = nullptr;

@@ -34,8 +34,6 @@ constexpr int kDialogTag = 9000;
 constexpr int kFailDialogZ = 10;
 constexpr int kLeaveDialogZ = 20001;
 constexpr int kLeaveMenuTag = 100;
-constexpr int kFirstSkillButtonTag = 700;
-constexpr int kLastSkillButtonTag = 708;
 
 constexpr int kFirstBuyTag = 20;
 constexpr int kMenuTag = 30;
@@ -289,6 +287,11 @@ void PauseLayer::resume() {
     if (c.warningPlaying) {
         c.warningSoundId =
             static_cast<int>(engine::AudioEngine::instance().playEffect("Music/warning.mp3", true));
+    }
+    if (GameLayer* game = c.gameLayer) {
+        // The options may have moved the skill buttons (tags 700 to 708) to the other side.
+        for (int tag = 700; tag <= 708; ++tag) game->removeChildByTag(tag);
+        game->addSkillIcon();
     }
     engine::Director::instance().resume();
     if (GameLayer* game = c.gameLayer)

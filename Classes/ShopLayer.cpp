@@ -8,7 +8,7 @@
 #include "SelectLayer.h"
 #include "StartMenu.h"
 #include "TableViewTestLayer.h"
-#include "engine/Audio.h"
+#include "Widgets.h"
 #include "engine/BitmapLabel.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -24,7 +24,6 @@ using engine::Vec2;
 namespace {
 
 constexpr const char* kFont = "ziti.fnt";
-constexpr const char* kButtonSound = "Music/button.mp3";
 constexpr const char* kOwnedPicture = "hasBuy.png";
 constexpr const char* kForSalePicture = "excBuy.png";
 
@@ -73,23 +72,21 @@ struct Offer {
 };
 constexpr int kFirstPlaneCardTag = 70;
 constexpr int kFirstPlaneButtonTag = 100;
-constexpr std::array<Offer, 6> kPlanes{{
-    {"skill1.png", &ConfigFields::hasBuyPlane0, &ConfigFields::isSelectPlane0},
-    {"skill2.png", &ConfigFields::hasBuyPlane1, &ConfigFields::isSelectPlane1},
-    {"skill3.png", &ConfigFields::hasBuyPlane2, &ConfigFields::isSelectPlane2},
-    {"skill4.png", &ConfigFields::hasBuyPlane3, &ConfigFields::isSelectPlane3},
-    {"skill5.png", &ConfigFields::hasBuyPlane4, &ConfigFields::isSelectPlane4},
-    {"skill6.png", &ConfigFields::hasBuyPlane5, &ConfigFields::isSelectPlane5},
-}};
+// The offers of a page: one card picture per entry of the numbered families.
+template <size_t N>
+constexpr std::array<Offer, N> offers(const std::array<const char*, N>& cards,
+                                      const std::array<bool ConfigFields::*, N>& owned,
+                                      const std::array<bool ConfigFields::*, N>& selected) {
+    std::array<Offer, N> table{};
+    for (size_t i = 0; i < N; ++i) table[i] = {cards[i], owned[i], selected[i]};
+    return table;
+}
+constexpr auto kPlanes = offers<6>({"skill1.png", "skill2.png", "skill3.png", "skill4.png", "skill5.png", "skill6.png"},
+                                   kHasBuyPlane, kIsSelectPlane);
 constexpr int kFirstHuhangCardTag = 50;
 constexpr int kFirstHuhangButtonTag = 200;
-constexpr std::array<Offer, 5> kHuhangs{{
-    {"huhang1.png", &ConfigFields::hasBuyHuhang0, &ConfigFields::isSelectHuhang0},
-    {"huhang2.png", &ConfigFields::hasBuyHuhang1, &ConfigFields::isSelectHuhang1},
-    {"huhang3.png", &ConfigFields::hasBuyHuhang2, &ConfigFields::isSelectHuhang2},
-    {"huhang4.png", &ConfigFields::hasBuyHuhang3, &ConfigFields::isSelectHuhang3},
-    {"huhang5.png", &ConfigFields::hasBuyHuhang4, &ConfigFields::isSelectHuhang4},
-}};
+constexpr auto kHuhangs = offers<5>({"huhang1.png", "huhang2.png", "huhang3.png", "huhang4.png", "huhang5.png"},
+                                    kHasBuyHuhang, kIsSelectHuhang);
 // Escorts below this index are priced by huhangPrice and bought in order; the top ones are
 // priced here and may be bought whatever else is owned.
 constexpr int kLadderHuhangs = 3;
@@ -99,9 +96,6 @@ Config& config() {
     return *Config::sharedConfig();
 }
 
-void playButtonSound() {
-    engine::AudioEngine::instance().playEffect(kButtonSound);
-}
 
 // Cards stand in two rows of three.
 Vec2 offerCardPosition(int index) {
@@ -338,7 +332,7 @@ ShopLayer::Page ShopLayer::currentPage() const {
 }
 
 void ShopLayer::switchToPage(Page page) {
-    playButtonSound();
+    Widgets::playButtonSound();
     tearDownPage(currentPage());
     Config& c = config();
     for (Page each : kPages) c.*pageInfo(each).pageOn = each == page;
@@ -433,7 +427,7 @@ void ShopLayer::skillBuyCallBack(Node* sender) {
     if (!knownPack) {
         engine::log("skill pack button with tag %d: there is no such pack; ignored", sender->tag());
     } else if (!anyDialogOpen() && c.packTouched) {
-        playButtonSound();
+        Widgets::playButtonSound();
         const int price = c.skillPackPrice[row][column];
         if (c.coin < price) {
             showFailB();
@@ -491,7 +485,7 @@ void ShopLayer::planeBuyCallBack(Node* sender) {
     if (index < 0 || index >= static_cast<int>(kPlanes.size())) {
         engine::log("ship model button with tag %d: there is no such model; ignored", tag);
     } else if (!anyDialogOpen()) {
-        playButtonSound();
+        Widgets::playButtonSound();
         const bool anyOwned =
             std::any_of(kPlanes.begin(), kPlanes.end(), [&c](const Offer& o) { return c.*o.owned; });
         if (!anyOwned) {
@@ -537,7 +531,7 @@ void ShopLayer::huhangBuyCallBack(Node* sender) {
         c.saveData();
         return;
     }
-    playButtonSound();
+    Widgets::playButtonSound();
     if (c.*kHuhangs[index].owned) {
         c.saveData();
         return;
@@ -587,7 +581,7 @@ void ShopLayer::startCallBack() {
     if (anyDialogOpen())
         return;
     if (startLatch == 0) {
-        playButtonSound();
+        Widgets::playButtonSound();
         startLatch = 1;
     }
     Config& c = config();
@@ -600,7 +594,7 @@ void ShopLayer::backCallBack() {
     engine::log("back/.....");
     if (anyDialogOpen())
         return;
-    playButtonSound();
+    Widgets::playButtonSound();
     Config& c = config();
     if (c.goOnToShop) {
         closeShopOverBattle();
@@ -630,6 +624,7 @@ void ShopLayer::closeShopOverBattle() {
         return;
     }
     battle->removeChildByTag(kShopOverBattleTag);
+    battle->addGoOn();
 }
 
 // Dialogs ----------------------------------------------------------------------------------------
@@ -678,6 +673,7 @@ void ShopLayer::dialogBackMenuCallBack(Node* sender) {
     if (sender->tag() == kConfirmTag) {
         c.resetScoreOnStart = true;
         c.exitDialogOpen = false;
+        GameLayer::saveScore();
         c.saveData();
         replaceSceneWith(StartMenu::create(), kFadeToMenuFromDialog);
     } else if (sender->tag() == kCancelTag) {
@@ -705,13 +701,13 @@ void ShopLayer::showSuccessDialog() {
 }
 
 void ShopLayer::dialogButtonCallBack() {
-    playButtonSound();
+    Widgets::playButtonSound();
     removeChildByTag(kNoticeTag);
     config().dialogOpen = false;
 }
 
 void ShopLayer::successButtonCallBack() {
-    playButtonSound();
+    Widgets::playButtonSound();
     removeChildByTag(kSuccessTag);
     config().successDialogOpen = false;
 }

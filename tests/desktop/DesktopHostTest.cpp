@@ -50,7 +50,7 @@ class DesktopRun {
         return text.str();
     }
 
-    servicetest::TempDir dir;
+    testsupport::TempDir dir;
 };
 
 class DesktopHostTest : public ::testing::Test {

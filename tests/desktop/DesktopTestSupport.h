@@ -151,7 +151,7 @@ class WindowTest : public ::testing::Test {
         return picture.at(p.x, p.y);
     }
 
-    servicetest::TempDir scratch;
+    testsupport::TempDir scratch;
     std::unique_ptr<engine::SdlWindow> window;
     std::unique_ptr<engine::SdlRenderer> renderer;
 };

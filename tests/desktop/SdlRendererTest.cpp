@@ -148,7 +148,7 @@ TEST_F(SdlRendererTest, ClipsRestrictDrawingAndNest) {
 }
 
 TEST_F(SdlRendererTest, EmptyClipDrawsNothingAndUnmatchedPopIsLogged) {
-    servicetest::LogCapture log;
+    testsupport::LogCapture log;
     renderer->beginFrame();
     renderer->pushClip({0, 0, 100, 100});
     renderer->pushClip({200, 200, 100, 100});  // no overlap with the outer clip
@@ -183,7 +183,7 @@ TEST_F(SdlRendererTest, TintAndOpacityModulateTheTexture) {
 }
 
 TEST_F(SdlRendererTest, MissingPictureDrawsAMagentaAndBlackChecker) {
-    servicetest::LogCapture log;
+    testsupport::LogCapture log;
     engine::Sprite* sprite = engine::Sprite::create("no/such/picture.png");
     sprite->setAnchorPoint({0, 0});
     sprite->setPosition({100, 100});
@@ -210,7 +210,7 @@ TEST_F(SdlRendererTest, UnreadablePictureIsLoggedOnceAndDrawnAsTheChecker) {
         std::ofstream file(path, std::ios::binary);
         file << drawtest::pngHeader(16, 16);
     }
-    servicetest::LogCapture log;
+    testsupport::LogCapture log;
     engine::Sprite* sprite = engine::Sprite::create(path);
     sprite->setAnchorPoint({0, 0});
     sprite->setScale(4);  // 64 points: the whole checker, cells of 8 points
@@ -236,7 +236,7 @@ TEST_F(SdlRendererTest, InvalidatedTexturesReloadOnNextUse) {
 }
 
 TEST_F(SdlRendererTest, ScreenshotToAnUnwritablePlaceFailsWithALogLine) {
-    servicetest::LogCapture log;
+    testsupport::LogCapture log;
     renderer->beginFrame();
     EXPECT_FALSE(renderer->saveScreenshot(scratch.file("no/such/folder/shot.png")));
     ASSERT_EQ(log.lines().size(), 1u);

@@ -128,6 +128,42 @@ class BattleTest : public testing::Test {
         for (int i = 0; i < frames; ++i) engine::Director::instance().mainLoop(kFrame);
     }
 
+    // Step whole frames until the seconds have passed.
+    static void wait(float seconds) { step(static_cast<int>(seconds * 60 + 0.5f)); }
+
+    // Tap the middle of a node's box on the screen.
+    static void tapNode(const engine::Node* node) {
+        const engine::Rect box = node->worldBoundingBox();
+        tap({box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2});
+    }
+
+    // The first node under root (root included) that matches, depth first, or null.
+    template <class Match>
+    static engine::Node* findNode(engine::Node* root, const Match& match) {
+        if (!root)
+            return nullptr;
+        if (match(root))
+            return root;
+        for (engine::Node* child : root->children()) {
+            if (engine::Node* found = findNode(child, match))
+                return found;
+        }
+        return nullptr;
+    }
+
+    // The node under root with the tag, at any depth.
+    static engine::Node* findTagged(engine::Node* root, int tag) {
+        return findNode(root, [tag](const engine::Node* node) { return node->tag() == tag; });
+    }
+
+    // The class of the running scene's first child: the screen that shows now.
+    static std::string shownScreen() {
+        engine::Scene* scene = engine::Director::instance().runningScene();
+        if (!scene || scene->children().empty())
+            return "";
+        return scene->children().front()->className();
+    }
+
     static engine::RecordingAudioBackend& audio() {
         return dynamic_cast<engine::RecordingAudioBackend&>(engine::AudioEngine::instance().backend());
     }
@@ -175,9 +211,6 @@ class ShipTest : public BattleTest {
         field->addChild(ship, 3000, 1001);
         return ship;
     }
-
-    // Step whole frames until the seconds have passed.
-    static void wait(float seconds) { step(static_cast<int>(seconds * 60 + 0.5f)); }
 
     engine::RefPtr<engine::RefArray> bullets;
     engine::Layer* field = nullptr;

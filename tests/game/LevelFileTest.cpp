@@ -26,7 +26,7 @@ class LevelFileTest : public BattleField {
     void writeLevel(int level, const std::string& records) const {
         char name[32];
         std::snprintf(name, sizeof name, "XML/%03d.xml", level + 1);
-        servicetest::writeFile(
+        testsupport::writeFile(
             dir.file(name), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Level>" + records + "</Level>\n");
     }
 
@@ -62,7 +62,7 @@ class LevelFileTest : public BattleField {
 
     int errorLines() const { return loggedContaining("Error!"); }
 
-    servicetest::TempDir dir;
+    testsupport::TempDir dir;
 };
 
 TEST_F(LevelFileTest, ARecordKeepsTheKeysItLacksFromThePreviousRecord) {
@@ -155,7 +155,7 @@ TEST_F(LevelFileTest, EveryShippedLevelFileReadsCleanly) {
     engine::FileUtils::instance().setResourceRoot(enemytest::shippedResources());
     for (int level = 0; level < 36; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
-        servicetest::LogCapture levelLog;
+        testsupport::LogCapture levelLog;
         const size_t records = load(level).size();
         LevelManager spawner(layer);
         EXPECT_GT(records, 1u);
@@ -199,7 +199,7 @@ TEST_F(LevelFileTest, ABadLevelFileIsReportedAndTheLevelStillRunsToItsBoss) {
         TearDown();
         SetUp();
         std::filesystem::remove(dir.file("XML/001.xml"));
-        servicetest::LogCapture caseLog;
+        testsupport::LogCapture caseLog;
         if (c.records)
             writeLevel(0, *c.records);
         load();

@@ -71,7 +71,8 @@ TEST(ShopHeadless, PurchasesMadeInTheShopOpenedFromTheMenuSurviveARestart) {
 
     run.script("0 snapshot {dir}/relaunch.json\n");
     ASSERT_EQ(run.exec({"--frames", "1"}), 0) << run.stderrText();
-    const Value& saved = run.snapshot("relaunch.json")["config"];
+    const Value relaunch = run.snapshot("relaunch.json");
+    const Value& saved = relaunch["config"];
     EXPECT_EQ(saved["coin"].number, 27000);
     EXPECT_EQ(saved["lifeCount"].number, 4);
     EXPECT_TRUE(saved["hasBuyPlane0"].boolean);

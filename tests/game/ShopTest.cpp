@@ -197,10 +197,13 @@ TEST_F(Shop, BackToMenuDialogConfirmsToTheMenuOrCancelsToTheShop) {
     EXPECT_FALSE(config().exitDialogOpen);
     EXPECT_EQ(shop->getChildByTag(kNoticeTag), nullptr);
     EXPECT_FALSE(config().resetScoreOnStart);
+    EXPECT_EQ(config().scoreList[0][0], 0);
     EXPECT_EQ(screenAfter(1.0f), "ShopLayer");
 
+    config().scoreValue = 4321;
     tapNode(buttonLabelled(shop, "菜单"));
     tapNode(buttonLabelled(shop->getChildByTag(kNoticeTag), "确定"));
+    EXPECT_EQ(config().scoreList[0][0], 4321) << "the run's score enters the table";
     EXPECT_TRUE(config().resetScoreOnStart);
     EXPECT_FALSE(config().exitDialogOpen);
     step(40);
@@ -224,16 +227,32 @@ TEST_F(Shop, StartOpensTheBattleOfTheCurrentLevelWithTheWinCleared) {
     }
 }
 
-TEST_F(Shop, OverTheBattleBackClosesTheShopAndKeepsTheBattle) {
+TEST_F(Shop, FromTheContinuePromptBackClosesTheShopAndPromptsAgainWithWhatWasBought) {
     openBattle(3);
-    setEntry(&ConfigFields::goOnToShop);
-    shop = ShopLayer::create();
-    layer->addChild(shop, 100001, 932);
-    step();
+    config().lifeCount = 0;
+    config().coin = 3000;
+    layer->addGoOn();
+    tapNode(buttonLabelled(layer->getChildByTag(600), "确定"));
+    shop = dynamic_cast<ShopLayer*>(layer->getChildByTag(932));
+    ASSERT_NE(shop, nullptr);
+    EXPECT_TRUE(config().goOnToShop);
+    EXPECT_TRUE(engine::Director::instance().isPaused());
     EXPECT_EQ(buttonLabelled(shop, "开始"), nullptr);
+
+    tapPack(1050);  // taps still work while the battle is paused
+    closeDialog(kSuccessTag);
+    EXPECT_EQ(config().lifeCount, 1);
     tapNode(buttonLabelled(shop, "返回"));
     EXPECT_FALSE(config().goOnToShop);
     EXPECT_EQ(layer->getChildByTag(932), nullptr);
+    engine::Node* prompt = layer->getChildByTag(600);
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_NE(find(prompt,
+                   [](engine::Node* n) {
+                       auto* label = dynamic_cast<engine::BitmapLabel*>(n);
+                       return label && label->getString() == "你目前拥有  个生命";
+                   }),
+              nullptr);
     step(2);
     EXPECT_EQ(engine::Director::instance().runningScene()->children().front(), layer);
     EXPECT_EQ(config().packTable, nullptr) << "the shop's pointers must not outlive it";

@@ -1,0 +1,355 @@
+// The end of a level on the real battle layer: the continue prompt after a lost ship, the
+// revive, the shop over the battle, the results panel and the screens that follow it.
+#include <map>
+
+#include "BattleTestSupport.h"
+#include "engine/BitmapLabel.h"
+#include "engine/KeyValueStore.h"
+#include "engine/Menu.h"
+#include "engine/Sprite.h"
+
+namespace {
+
+using battle::BattleTest;
+
+constexpr int kPromptTag = 600;
+constexpr int kAcceptTag = 770;
+constexpr int kDeclineTag = 771;
+constexpr int kShopTag = 932;
+constexpr int kResultsTag = 10000;
+// 26 frames from the loss to the lost state, then 0.2 s.
+constexpr int kFramesToPrompt = 26 + 12;
+constexpr int kFramesToResults = 1 + 12;
+
+class LevelEnd : public BattleTest {
+  protected:
+    void SetUp() override {
+        BattleTest::SetUp();
+        // The store file outlives each test: start from an empty high-score table.
+        for (int i = 0; i < 10; ++i) engine::KeyValueStore::instance().setInteger("a" + std::to_string(i), 0);
+    }
+
+    static bool paused() { return engine::Director::instance().isPaused(); }
+
+    engine::Node* prompt() const { return layer->getChildByTag(kPromptTag); }
+    engine::Node* results() const { return layer->getChildByTag(kResultsTag); }
+
+    // A fight whose ship is lost at once, stepped until the continue prompt shows.
+    void loseShip() {
+        startFight();
+        parkShip({240, 100})->hp = 0;
+        step(kFramesToPrompt);
+        ASSERT_NE(prompt(), nullptr);
+    }
+
+    // A fight on the level whose boss is beaten, stepped until the results show.
+    void winLevel(int level) {
+        startFight(level);
+        parkShip({240, 100})->canHurt = false;
+        config().isWin = true;
+        step(kFramesToResults);
+        ASSERT_NE(results(), nullptr);
+    }
+
+    void tapPromptButton(int tag) {
+        engine::Node* button = findTagged(prompt(), tag);
+        ASSERT_NE(button, nullptr) << tag;
+        tapNode(button);
+    }
+
+    // The results panel's one button.
+    engine::Node* resultsButton() const {
+        return findNode(results(), [](const engine::Node* node) {
+            return dynamic_cast<const engine::MenuItem*>(node) != nullptr;
+        });
+    }
+
+    // Every text under the node, each with the label that shows it.
+    static std::map<std::string, engine::Node*> textsUnder(engine::Node* root) {
+        std::map<std::string, engine::Node*> texts;
+        findNode(root, [&texts](engine::Node* node) {
+            if (const std::string* text = node->snapshotText())
+                texts.emplace(*text, node);
+            return false;
+        });
+        return texts;
+    }
+
+    // Step until the scene change has finished.
+    static void waitForScreen() { wait(1.0f); }
+};
+
+TEST_F(LevelEnd, LostShipPausesTheBattleAndShowsThePrompt26FramesAndAFifthOfASecondLater) {
+    startFight();
+    parkShip({240, 100})->hp = 0;
+    step(kFramesToPrompt - 1);
+    EXPECT_EQ(layer->gameState, 1);
+    EXPECT_EQ(prompt(), nullptr);
+    EXPECT_FALSE(paused());
+    step();
+    ASSERT_NE(prompt(), nullptr);
+    EXPECT_TRUE(paused());
+    EXPECT_EQ(prompt()->zOrder(), 100000);
+    EXPECT_EQ(prompt()->snapshotFrame(), "back.png");
+    EXPECT_EQ(prompt()->position(), engine::Vec2(240, 427));
+}
+
+TEST_F(LevelEnd, PromptTellsTheStoredLivesOrOffersTheShop) {
+    struct Case {
+        int lives;
+        const char* secondLine;
+        const char* number;  // null: no number shown
+    };
+    const Case cases[] = {
+        {3, "你目前拥有  个生命", "3"},
+        {1, "你目前拥有  个生命", "1"},
+        {0, "你已经没有剩余的生命，是否去商店", nullptr},
+    };
+    for (const Case& c : cases) {
+        engine::Director::instance().resetForTests();
+        Config::resetForTests();
+        config().lifeCount = c.lives;
+        loseShip();
+        const auto texts = textsUnder(prompt());
+        EXPECT_EQ(texts.count("是否使用1个生命复活"), 1u) << c.lives;
+        ASSERT_EQ(texts.count(c.secondLine), 1u) << c.lives;
+        EXPECT_EQ(texts.at(c.secondLine)->position(), engine::Vec2(240, 477)) << c.lives;
+        EXPECT_EQ(texts.count(std::to_string(c.lives)), c.number ? 1u : 0u) << c.lives;
+        if (c.number) {
+            EXPECT_EQ(texts.at(c.number)->position(), engine::Vec2(269, 477)) << c.lives;
+        }
+        EXPECT_EQ(findTagged(prompt(), kAcceptTag)->position(), engine::Vec2(160, 407));
+        EXPECT_EQ(findTagged(prompt(), kDeclineTag)->position(), engine::Vec2(320, 407));
+        EXPECT_EQ(textsUnder(findTagged(prompt(), kAcceptTag)).count("确定"), 1u);
+        EXPECT_EQ(textsUnder(findTagged(prompt(), kDeclineTag)).count("取消"), 1u);
+    }
+}
+
+TEST_F(LevelEnd, AcceptingSpendsALifeOnANewUntaggedShipAndTheBattleGoesOn) {
+    loseShip();
+    config().scoreValue = 700;
+    const int seconds = layer->getSecondsElapsed();
+    const size_t enemies = enemy_items->count();
+    tapPromptButton(kAcceptTag);
+
+    EXPECT_FALSE(paused());
+    EXPECT_EQ(prompt(), nullptr);
+    EXPECT_EQ(layer->gameState, 0);
+    EXPECT_EQ(config().lifeCount, 2);
+    EXPECT_EQ(config().shipLife, 1);
+    EXPECT_EQ(config().hudunLock, 1);
+    ASSERT_NE(layer->ship, nullptr);
+    EXPECT_EQ(layer->ship->parent(), layer);
+    EXPECT_EQ(layer->ship->tag(), -1);
+    EXPECT_EQ(layer->ship->zOrder(), 3000);
+    EXPECT_EQ(countTagged(1001), 0);
+    EXPECT_EQ(config().scoreValue, 700);
+    EXPECT_EQ(enemy_items->count(), enemies);
+    EXPECT_EQ(layer->getSecondsElapsed(), seconds);
+    EXPECT_FALSE(config().pendingOverAction);
+
+    // The new ship enters as at the start and then frees the shield button.
+    wait(5.1f);
+    EXPECT_EQ(config().hudunLock, 0);
+    EXPECT_GT(layer->getSecondsElapsed(), seconds);
+}
+
+TEST_F(LevelEnd, ARevivedShipFliesOutAtOnceWhenTheBossFellAsTheShipWasLost) {
+    loseShip();
+    config().pendingOverAction = true;
+    tapPromptButton(kAcceptTag);
+    ASSERT_NE(layer->ship, nullptr);
+    EXPECT_FALSE(config().pendingOverAction);
+    EXPECT_FALSE(layer->ship->canHurt);
+    wait(5.0f);
+    EXPECT_TRUE(config().isWin);
+    step(kFramesToResults);
+    ASSERT_NE(results(), nullptr);
+    EXPECT_EQ(layer->gameState, 2);
+    EXPECT_TRUE(paused());
+}
+
+TEST_F(LevelEnd, AcceptingWithoutLivesOpensTheShopOverThePausedBattleAndItsClosingAsksAgain) {
+    config().lifeCount = 0;
+    loseShip();
+    config().coin = 4321;
+    config().gameToShop = true;
+    config().menuToShop = true;
+    engine::KeyValueStore::instance().setInteger("coin", -1);
+    tapPromptButton(kAcceptTag);
+
+    EXPECT_EQ(prompt(), nullptr);
+    engine::Node* shop = layer->getChildByTag(kShopTag);
+    ASSERT_NE(shop, nullptr);
+    EXPECT_STREQ(shop->className(), "ShopLayer");
+    EXPECT_EQ(shop->zOrder(), 100001);
+    EXPECT_TRUE(paused());
+    EXPECT_EQ(layer->gameState, 1);
+    EXPECT_EQ(layer->ship, nullptr);
+    EXPECT_TRUE(config().goOnToShop);
+    EXPECT_FALSE(config().gameToShop);
+    EXPECT_FALSE(config().menuToShop);
+    EXPECT_FALSE(config().selectToShop);
+    EXPECT_EQ(engine::KeyValueStore::instance().getInteger("coin", -1), 4321) << "saved before the shop";
+
+    // A life bought in the shop, then its back button: the shop leaves and asks for the prompt.
+    config().lifeCount = 1;
+    engine::Node* backLabel = findNode(shop, [](const engine::Node* node) {
+        const std::string* text = node->snapshotText();
+        return text && *text == "返回";
+    });
+    ASSERT_NE(backLabel, nullptr);
+    tapNode(backLabel->parent());
+    EXPECT_EQ(layer->getChildByTag(kShopTag), nullptr);
+    EXPECT_FALSE(config().goOnToShop);
+    EXPECT_TRUE(paused());
+    ASSERT_NE(prompt(), nullptr);
+    // Asked again while it shows, the prompt stays single.
+    layer->addGoOn();
+    EXPECT_EQ(countTagged(kPromptTag), 1);
+    EXPECT_EQ(textsUnder(prompt()).count("1"), 1u);
+    tapPromptButton(kAcceptTag);
+    EXPECT_EQ(config().lifeCount, 0);
+    EXPECT_NE(layer->ship, nullptr);
+    EXPECT_FALSE(paused());
+}
+
+TEST_F(LevelEnd, ResultsPanelShowsTheBonusRowsAndTheirTotal) {
+    struct Case {
+        bool won;
+        const char* heading;
+        const char* button;
+        engine::Vec2 buttonAt;
+    };
+    const Case cases[] = {
+        {true, "win.png", "继续", {240, -122}},
+        {false, "lose.png", "菜单", {60, -122}},
+    };
+    for (const Case& c : cases) {
+        engine::Director::instance().resetForTests();
+        Config::resetForTests();
+        if (c.won) {
+            winLevel(8);
+        } else {
+            loseShip();
+            tapPromptButton(kDeclineTag);
+            EXPECT_EQ(prompt(), nullptr);
+            ASSERT_NE(results(), nullptr);
+            EXPECT_TRUE(paused());
+            EXPECT_EQ(layer->gameState, 1);
+        }
+        // The totals are taken when the panel is built; build it again with the example values.
+        layer->removeChildByTag(kResultsTag);
+        config().bonusItemCount = 4;
+        config().shipHp = 5;
+        config().killScore = 1200;
+        layer->addGameOver();
+
+        engine::Node* panel = results();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->zOrder(), 10000);
+        EXPECT_EQ(panel->snapshotFrame(), "gameOverBg.png");
+        const float bh = panel->contentSize().height;
+        EXPECT_NE(findNode(panel, [&c](const engine::Node* n) { return n->snapshotFrame() == c.heading; }),
+                  nullptr)
+            << c.heading;
+        const auto texts = textsUnder(panel);
+        struct Expected {
+            const char* text;
+            engine::Vec2 at;
+            engine::Vec2 anchor;
+        };
+        const Expected expected[] = {
+            {"9", {panel->contentSize().width - 45, bh - 32}, {1, 1}},
+            {"X 4", {117, 244}, {0, 0}},
+            {"880", {380, bh / 2 + 75}, {1, 0.5f}},
+            {"X 100", {117, 183}, {0, 0}},
+            {"%", {182, 183}, {0, 0}},
+            {"20000", {380, bh / 2 + 8}, {1, 0.5f}},
+            {"1200", {380, bh / 2 - 75}, {1, 0.5f}},
+            {"22080", {380, 30}, {1, 0}},
+            {"得分", {60, 102}, {0, 0}},
+            {"总计", {60, 30}, {0, 0}},
+        };
+        for (const Expected& e : expected) {
+            ASSERT_EQ(texts.count(e.text), 1u) << e.text << " won " << c.won;
+            EXPECT_EQ(texts.at(e.text)->position(), e.at) << e.text;
+            EXPECT_EQ(texts.at(e.text)->anchorPoint(), e.anchor) << e.text;
+        }
+        engine::Node* button = resultsButton();
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->position(), c.buttonAt);
+        EXPECT_EQ(textsUnder(button).count(c.button), 1u) << c.button;
+    }
+}
+
+TEST_F(LevelEnd, LossEntersTheScoreAndReturnsToTheStartMenu) {
+    loseShip();
+    tapPromptButton(kDeclineTag);
+    config().scoreValue = 4321;
+    config().maxScore = 0;
+    config().killScore = 900;
+    layer->removeChildByTag(kResultsTag);
+    layer->addGameOver();
+    tapNode(resultsButton());
+
+    EXPECT_FALSE(paused());
+    EXPECT_EQ(results(), nullptr);
+    EXPECT_TRUE(config().resetScoreOnStart);
+    EXPECT_EQ(config().maxScore, 900) << "the results total, here the kill score alone";
+    EXPECT_EQ(config().hudunLock, 1);
+    EXPECT_EQ(engine::KeyValueStore::instance().getInteger("a0", 0), 4321);
+    EXPECT_EQ(engine::KeyValueStore::instance().getInteger("maxScore", 0), 900);
+    EXPECT_EQ(config().scoreList[0][0], 4321);
+    waitForScreen();
+    EXPECT_EQ(shownScreen(), "StartMenu");
+}
+
+TEST_F(LevelEnd, WinUnlocksAndSelectsTheNextLevelAndOpensTheShopOrLevelSelectAfterTheLast) {
+    struct Case {
+        int level;
+        int maxLevel;
+        int nextLevel;
+        int nextMaxLevel;
+        const char* screen;
+    };
+    const Case cases[] = {
+        {8, 9, 9, 10, "ShopLayer"},
+        {8, 20, 9, 20, "ShopLayer"},
+        {34, 35, 35, 36, "ShopLayer"},
+        {35, 36, 36, 37, "SelectLayer"},
+    };
+    for (const Case& c : cases) {
+        engine::Director::instance().resetForTests();
+        Config::resetForTests();
+        logLines.clear();
+        config().maxLevel = c.maxLevel;
+        config().menuToShop = true;
+        config().selectToShop = true;
+        config().scoreValue = 100;
+        config().maxScore = 50000;
+        winLevel(c.level);
+        EXPECT_TRUE(paused());
+        EXPECT_EQ(layer->gameState, 2);
+        tapNode(resultsButton());
+
+        EXPECT_FALSE(paused()) << c.level;
+        EXPECT_EQ(results(), nullptr);
+        EXPECT_EQ(config().currentLevel, c.nextLevel) << c.level;
+        EXPECT_EQ(config().maxLevel, c.nextMaxLevel) << c.level;
+        EXPECT_EQ(engine::KeyValueStore::instance().getInteger("maxLevel", 0), c.nextMaxLevel) << c.level;
+        EXPECT_TRUE(config().gameToShop);
+        EXPECT_FALSE(config().selectToShop);
+        EXPECT_FALSE(config().menuToShop);
+        EXPECT_TRUE(logged("selectToShop==0") && logged("menuToShop==0") && logged("gameToShop==1"));
+        // Five full hit points: a total of 20000, which carries into the next level's score.
+        EXPECT_EQ(config().scoreValue, 20000) << c.level;
+        EXPECT_EQ(config().maxScore, 50000) << c.level;
+        EXPECT_EQ(config().hudunLock, 1);
+        EXPECT_FALSE(config().resetScoreOnStart);
+        waitForScreen();
+        EXPECT_EQ(shownScreen(), c.screen) << c.level;
+    }
+}
+
+}  // namespace
