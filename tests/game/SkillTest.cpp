@@ -324,8 +324,9 @@ TEST_F(SkillTest, ShieldIsLockedDuringTheEntryThenLastsFiveAndAHalfSecondsAndIgn
     EXPECT_EQ(countText(kShield), "2");
     EXPECT_EQ(config().hudunLock, 1);
     EXPECT_TRUE(ship->shielded);
-    engine::Node* shield = shieldSprite();
-    ASSERT_NE(shield, nullptr);
+    // Held here: the shield leaves the layer when it ends, and the checks still read it then.
+    engine::RefPtr<engine::Node> shield(shieldSprite());
+    ASSERT_NE(shield.get(), nullptr);
     EXPECT_EQ(shield->parent(), layer);
     EXPECT_EQ(shield->zOrder(), 0);
     EXPECT_FLOAT_EQ(shield->scale(), 1.5f);

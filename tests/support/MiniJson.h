@@ -20,14 +20,18 @@ struct Value {
 
     bool isNull() const { return kind == Kind::Null; }
     // The member with the key; a null value when absent.
-    const Value& operator[](const std::string& key) const {
+    const Value& operator[](const std::string& key) const& {
         for (const auto& [name, value] : members) {
             if (name == key) return value;
         }
         static const Value missing;
         return missing;
     }
-    const Value& operator[](size_t index) const { return items.at(index); }
+    const Value& operator[](size_t index) const& { return items.at(index); }
+    // On a temporary (a snapshot just read) these return copies, so a reference bound to the
+    // result cannot outlive the value it came from.
+    Value operator[](const std::string& key) && { return static_cast<const Value&>(*this)[key]; }
+    Value operator[](size_t index) && { return items.at(index); }
     bool has(const std::string& key) const {
         for (const auto& member : members) {
             if (member.first == key) return true;
