@@ -66,15 +66,15 @@ Stage& stage() {
 
 // The sprite layout both benchmarks draw: runs of kRunLength sprites, textures and blend
 // modes changing from run to run, spread over the screen with a fixed pseudo-random sequence.
-struct SpriteSpec {
+struct SpritePlacement {
     int picture;
     engine::BlendMode blend;
     engine::Vec2 position;
     float rotation;
 };
 
-std::vector<SpriteSpec> layout(int count) {
-    std::vector<SpriteSpec> specs;
+std::vector<SpritePlacement> layout(int count) {
+    std::vector<SpritePlacement> placements;
     unsigned seed = 12345;
     auto next = [&seed](float range) {
         seed = seed * 1103515245u + 12345u;
@@ -82,21 +82,21 @@ std::vector<SpriteSpec> layout(int count) {
     };
     for (int i = 0; i < count; ++i) {
         const int run = i / kRunLength;
-        specs.push_back({run % 2,
+        placements.push_back({run % 2,
                          (run / 2) % 2 ? engine::BlendMode::Additive : engine::BlendMode::Normal,
                          {next(kDesign.width), next(kDesign.height)},
                          next(360)});
     }
-    return specs;
+    return placements;
 }
 
-engine::Scene* buildScene(const std::vector<SpriteSpec>& specs) {
+engine::Scene* buildScene(const std::vector<SpritePlacement>& placements) {
     engine::Scene* scene = engine::Scene::create();
-    for (const SpriteSpec& spec : specs) {
-        engine::Sprite* sprite = engine::Sprite::create(stage().pictures[spec.picture]);
-        sprite->setPosition(spec.position);
-        sprite->setRotation(spec.rotation);
-        sprite->setBlendMode(spec.blend);
+    for (const SpritePlacement& placement : placements) {
+        engine::Sprite* sprite = engine::Sprite::create(stage().pictures[placement.picture]);
+        sprite->setPosition(placement.position);
+        sprite->setRotation(placement.rotation);
+        sprite->setBlendMode(placement.blend);
         scene->addChild(sprite);
     }
     return scene;
