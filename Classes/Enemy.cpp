@@ -21,7 +21,6 @@ constexpr float kBurstVolleyInterval = 0.15f;
 constexpr float kBurstPeriod = 3.0f;
 constexpr float kDrawScale = 0.45f;
 constexpr float kAimlessAngle = 1.0f;
-constexpr int kBulletTag = 900;
 constexpr int kFirstVictoryPattern = 12;
 constexpr int kLastVictoryPattern = 17;
 // Stands for the enemy's own bulletSpeed in the volley tables.
@@ -457,7 +456,7 @@ EBullet* Enemy::launch(int speed, const std::string& spriteName, int kind, float
     EBullet* bullet = EBullet::create(speed, spriteName, kind, angle);
     if (enemy_bullet)
         enemy_bullet->addObject(bullet);
-    field->addChild(bullet, bulletZOrder, kBulletTag);
+    field->addChild(bullet, bulletZOrder, kEnemyBulletTag);
     const engine::Vec2 at = position();
     bullet->setPosition(at.x + float(dx), at.y + float(dy) - 0.2f * contentSize().height);
     return bullet;

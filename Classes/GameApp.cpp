@@ -6,7 +6,6 @@
 #include "StartMenu.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
-#include "engine/Layer.h"
 
 namespace {
 constexpr float kDesignWidth = 480;
@@ -20,9 +19,7 @@ bool GameApp::applicationDidFinishLaunching() {
     director.setView(&view);
     view.setDesignResolution({kDesignWidth, kDesignHeight}, engine::ResolutionPolicy::ExactFit);
     director.setAnimationInterval(1.0 / 60);
-    engine::Scene* scene = engine::Scene::create();
-    scene->addChild(StartMenu::create());
-    director.runWithScene(scene);
+    director.runWithScene(StartMenu::scene());
     return true;
 }
 

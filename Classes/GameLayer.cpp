@@ -36,11 +36,6 @@ constexpr int kLastLevel = 35;
 constexpr int kTouchPriority = 4;
 
 constexpr int kShipTag = 1001;
-constexpr int kPlayerBulletTag = 950;
-constexpr int kEnemyBulletTag = 900;
-constexpr int kEnemyTag = 1000;
-constexpr int kBossTag = 1050;
-constexpr int kPickupTag = 1100;
 constexpr int kWarningTag = 909;
 constexpr int kHudTag = 5;
 constexpr int kPauseMenuTag = 10;
@@ -272,10 +267,7 @@ void GameLayer::startLevel(int level) {
     }
     config().isWin = false;
     config().currentLevel = level;
-    engine::Scene* scene = engine::Scene::create();
-    if (GameLayer* layer = create())
-        scene->addChild(layer);
-    engine::Director::instance().replaceScene(scene);
+    engine::Director::instance().replaceScene(Widgets::sceneHolding(create()));
 }
 
 GameLayer::GameLayer() {
@@ -637,16 +629,16 @@ void GameLayer::removeInactiveUnit(float dt) {
 void GameLayer::updateAndRemoveIfDead(engine::Sprite* sprite, float dt) {
     sprite->update(dt);
     const int tag = sprite->tag();
-    if (tag != kPlayerBulletTag && tag != kEnemyBulletTag && tag != kPickupTag && tag != kEnemyTag &&
-        tag != kBossTag) {
+    if (tag != UnitSprite::kPlayerBulletTag && tag != UnitSprite::kEnemyBulletTag &&
+        tag != UnitSprite::kPickupTag && tag != UnitSprite::kEnemyTag && tag != UnitSprite::kBossTag) {
         return;
     }
     auto* unit = dynamic_cast<UnitSprite*>(sprite);
     if (!unit || unit->isActive())
         return;
-    if (tag == kEnemyTag) {
+    if (tag == UnitSprite::kEnemyTag) {
         removeDeadEnemy(unit);
-    } else if (tag == kBossTag) {
+    } else if (tag == UnitSprite::kBossTag) {
         if (ship)
             removeDeadBoss(unit);
     } else {
@@ -994,7 +986,7 @@ void GameLayer::bombremove() {
     // Destroying units and their explosions reshuffle the children, so pick the targets first.
     std::vector<engine::RefPtr<UnitSprite>> swept;
     for (engine::Node* child : children()) {
-        if (child->tag() != kEnemyTag && child->tag() != kEnemyBulletTag)
+        if (child->tag() != UnitSprite::kEnemyTag && child->tag() != UnitSprite::kEnemyBulletTag)
             continue;
         if (auto* unit = dynamic_cast<UnitSprite*>(child))
             swept.emplace_back(unit);
@@ -1222,11 +1214,9 @@ void GameLayer::endWonLevel() {
     c.saveData();
     // Only the screen that is shown is built: a level select made for nothing would still take
     // over the scene number and the shared page markers.
-    engine::Scene* next = engine::Scene::create();
     engine::Layer* screen = c.currentLevel == kLevelCount ? static_cast<engine::Layer*>(SelectLayer::create())
                                                           : static_cast<engine::Layer*>(ShopLayer::create());
-    if (screen)
-        next->addChild(screen);
+    engine::Scene* next = Widgets::sceneHolding(screen);
     engine::Director::instance().resume();
     removeChildByTag(kResultsTag);
     engine::Director::instance().replaceScene(engine::TransitionFade::create(kLeaveFadeSeconds, next));

@@ -4,6 +4,7 @@
 
 #include "Config.h"
 #include "SelectLayer.h"
+#include "Widgets.h"
 #include "engine/BitmapLabel.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -90,10 +91,7 @@ Juqing* Juqing::create() {
 }
 
 engine::Scene* Juqing::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (Juqing* layer = create())
-        scene->addChild(layer);
-    return scene;
+    return Widgets::sceneHolding(create());
 }
 
 bool Juqing::init() {
@@ -167,8 +165,6 @@ void Juqing::finish() {
     c.isFirstGame = false;
     c.saveData();
     removeChildByTag(kPageCount);
-    engine::Scene* select = engine::Scene::create();
-    if (SelectLayer* layer = SelectLayer::create())
-        select->addChild(layer);
-    engine::Director::instance().replaceScene(engine::TransitionFade::create(kFadeSeconds, select));
+    engine::Director::instance().replaceScene(
+        engine::TransitionFade::create(kFadeSeconds, Widgets::sceneHolding(SelectLayer::create())));
 }

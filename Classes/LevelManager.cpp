@@ -11,9 +11,6 @@
 
 namespace {
 
-constexpr int kEnemyTag = 1000;
-constexpr int kBossTag = 1050;
-constexpr int kItemTag = 1100;
 constexpr int kLastOrdinaryKind = 11;
 constexpr int kSpawningSlots = 12;
 constexpr int kEmptySlot = -1;
@@ -109,7 +106,8 @@ void LevelManager::addEnemyToGameLayer(int kind) {
     }
     engine::FiniteTimeAction* path =
         (this->*pathsByMoveType[moveType])(enemy, {win.width, win.height, content.width, content.height});
-    gameLayer->addChild(enemy, enemy->zOrder(), kind > kLastOrdinaryKind ? kBossTag : kEnemyTag);
+    const int tag = kind > kLastOrdinaryKind ? UnitSprite::kBossTag : UnitSprite::kEnemyTag;
+    gameLayer->addChild(enemy, enemy->zOrder(), tag);
     if (enemy_items)
         enemy_items->addObject(enemy);
     enemy->runAction(path);
@@ -246,7 +244,7 @@ void LevelManager::addItemToGameLayer(int kind, engine::Vec2 point) {
     } else if (item->getMoveType() == 5) {
         path = slide(0.5f, {1, 1});
     }
-    gameLayer->addChild(item, item->zOrder(), kItemTag);
+    gameLayer->addChild(item, item->zOrder(), UnitSprite::kPickupTag);
     if (play_items)
         play_items->addObject(item);
     if (path)

@@ -59,10 +59,7 @@ Medal* Medal::create() {
 }
 
 engine::Scene* Medal::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (Medal* layer = create())
-        scene->addChild(layer);
-    return scene;
+    return Widgets::sceneHolding(create());
 }
 
 void Medal::readScore() {

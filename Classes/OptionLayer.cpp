@@ -71,10 +71,7 @@ OptionLayer* OptionLayer::create() {
 }
 
 engine::Scene* OptionLayer::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (OptionLayer* layer = create())
-        scene->addChild(layer);
-    return scene;
+    return Widgets::sceneHolding(create());
 }
 
 bool OptionLayer::init() {

@@ -27,15 +27,6 @@ constexpr float kDotY = 30;
 constexpr float kLabelScale = 0.9f;
 constexpr float kFade = 0.7f;
 
-
-// A new scene holding the layer (an empty scene when the layer could not be made).
-engine::Scene* sceneHolding(engine::Node* layer) {
-    engine::Scene* scene = engine::Scene::create();
-    if (layer)
-        scene->addChild(layer);
-    return scene;
-}
-
 engine::Vec2 dotPosition(int page) {
     return {kFirstDotX + kDotGap * page, kDotY};
 }
@@ -151,13 +142,13 @@ void SelectLayer::selectCallBack(engine::Node* sender) {
     config->menuToShop = false;
     config->gameToShop = false;
     engine::Director::instance().replaceScene(
-        engine::TransitionFade::create(kFade, sceneHolding(ShopLayer::create())));
+        engine::TransitionFade::create(kFade, Widgets::sceneHolding(ShopLayer::create())));
 }
 
 void SelectLayer::backCallBack(engine::Node*) {
     Widgets::playButtonSound();
     engine::Director::instance().replaceScene(
-        engine::TransitionFade::create(kFade, sceneHolding(StartMenu::create())));
+        engine::TransitionFade::create(kFade, Widgets::sceneHolding(StartMenu::create())));
 }
 
 void SelectLayer::registerWithTouchDispatcher() {

@@ -23,10 +23,7 @@ SetLayer* SetLayer::create() {
 }
 
 engine::Scene* SetLayer::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (SetLayer* layer = create())
-        scene->addChild(layer);
-    return scene;
+    return Widgets::sceneHolding(create());
 }
 
 bool SetLayer::init() {
@@ -63,9 +60,7 @@ void SetLayer::registerWithTouchDispatcher() {
 bool SetLayer::onTouchBegan(const engine::Touch& touch) {
     if (backButton->worldBoundingBox().containsPoint(touch.location)) {
         Widgets::playButtonSound();
-        engine::Scene* menu = engine::Scene::create();
-        if (StartMenu* layer = StartMenu::create())
-            menu->addChild(layer);
+        engine::Scene* menu = Widgets::sceneHolding(StartMenu::create());
         engine::Director::instance().replaceScene(
             engine::TransitionSlideInLeft::create(kBackSlideSeconds, menu));
     }

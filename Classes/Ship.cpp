@@ -25,7 +25,6 @@ constexpr int kSwingLoopTag = 102;
 constexpr int kBankTag = 103;
 constexpr int kMaterialiseTag = 99999;
 constexpr int kMaterialiseZOrder = 3000;
-constexpr int kBulletTag = 950;
 constexpr int kGunSpeed = 900;
 
 constexpr float kBankFrameDelay = 0.08f;
@@ -403,7 +402,7 @@ void Ship::addShipBullet(int speed, const char* frameName, int kind, int dx, int
         return;
     Bullet* bullet = Bullet::create(speed, frameName, kind);
     play_bullet->addObject(bullet);
-    layer->addChild(bullet, zoder, kBulletTag);
+    layer->addChild(bullet, zoder, kPlayerBulletTag);
     const engine::Vec2 at = position();
     bullet->setPosition(at.x + static_cast<float>(dx),
                         at.y + static_cast<float>(dy) + 0.3f * contentSize().height);

@@ -114,10 +114,8 @@ void showButtonPicture(engine::MenuItemImage* button, const char* file) {
 }
 
 void replaceSceneWith(Node* layer, float fadeSeconds) {
-    engine::Scene* scene = engine::Scene::create();
-    if (layer)
-        scene->addChild(layer);
-    engine::Director::instance().replaceScene(engine::TransitionFade::create(fadeSeconds, scene));
+    engine::Director::instance().replaceScene(
+        engine::TransitionFade::create(fadeSeconds, Widgets::sceneHolding(layer)));
 }
 
 // Forget a pointer the shared state holds into this shop, so nothing reads it once it is gone.

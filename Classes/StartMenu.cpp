@@ -80,15 +80,6 @@ constexpr float kMedalFade = 1.2f;
 constexpr float kOptionsFade = 1.2f;
 constexpr float kHelpSlide = 0.8f;
 
-
-// A new scene holding the layer (an empty scene when the layer could not be made).
-engine::Scene* sceneHolding(engine::Node* layer) {
-    engine::Scene* scene = engine::Scene::create();
-    if (layer)
-        scene->addChild(layer);
-    return scene;
-}
-
 }  // namespace
 
 StartMenu* StartMenu::create() {
@@ -102,7 +93,7 @@ StartMenu* StartMenu::create() {
 }
 
 engine::Scene* StartMenu::scene() {
-    return sceneHolding(create());
+    return Widgets::sceneHolding(create());
 }
 
 bool StartMenu::init() {
@@ -225,7 +216,7 @@ void StartMenu::newGame() {
         next = SelectLayer::create();
     }
     engine::Director::instance().replaceScene(
-        engine::TransitionFade::create(kNewGameFade, sceneHolding(next)));
+        engine::TransitionFade::create(kNewGameFade, Widgets::sceneHolding(next)));
 }
 
 void StartMenu::menuCallback(engine::Node* sender) {
@@ -256,7 +247,7 @@ void StartMenu::openShop() {
     config->selectToShop = false;
     config->gameToShop = false;
     engine::Director::instance().replaceScene(
-        engine::TransitionFade::create(kShopFade, sceneHolding(ShopLayer::create())));
+        engine::TransitionFade::create(kShopFade, Widgets::sceneHolding(ShopLayer::create())));
 }
 
 void StartMenu::openLeaderboard() {

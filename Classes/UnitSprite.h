@@ -18,6 +18,13 @@ public:
 
     const char* className() const override { return "UnitSprite"; }
 
+    // The tags units carry on the battle layer; its passes tell the kinds apart by them.
+    static constexpr int kPlayerBulletTag = 950;
+    static constexpr int kEnemyBulletTag = 900;
+    static constexpr int kEnemyTag = 1000;
+    static constexpr int kBossTag = 1050;
+    static constexpr int kPickupTag = 1100;
+
 protected:
     UnitSprite() = default;
 };

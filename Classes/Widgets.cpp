@@ -2,6 +2,7 @@
 
 #include "engine/Audio.h"
 #include "engine/BitmapLabel.h"
+#include "engine/Layer.h"
 #include "engine/Sprite.h"
 
 namespace {
@@ -30,4 +31,11 @@ engine::MenuItemSprite* Widgets::labelledButton(const std::string& picture, cons
 
 void Widgets::playButtonSound() {
     engine::AudioEngine::instance().playEffect("Music/button.mp3");
+}
+
+engine::Scene* Widgets::sceneHolding(engine::Node* layer) {
+    engine::Scene* scene = engine::Scene::create();
+    if (layer)
+        scene->addChild(layer);
+    return scene;
 }

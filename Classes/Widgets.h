@@ -1,5 +1,5 @@
 #pragma once
-// Small builders shared by the overlay screens: interface labels, labelled buttons, the tap sound.
+// Small builders shared by the screens: interface labels, labelled buttons, the tap sound, scenes.
 #include <string>
 
 #include "engine/Geometry.h"
@@ -8,6 +8,7 @@
 namespace engine {
 class BitmapLabel;
 class Node;
+class Scene;
 }  // namespace engine
 
 // Builders for the pieces every overlay screen is made of.
@@ -24,4 +25,6 @@ class Widgets {
                                                   engine::MenuCallback callback, bool mirrored = false);
     // The sound every button tap makes.
     static void playButtonSound();
+    // A new scene holding the layer (an empty scene when the layer could not be made).
+    static engine::Scene* sceneHolding(engine::Node* layer);
 };

@@ -9,17 +9,10 @@
 
 namespace {
 
+using headless::childOfClass;
 using headless::GameRun;
 
 constexpr double kHeight = 854;
-
-const testjson::Value* childOfClass(const testjson::Value& node, const std::string& name) {
-    for (const testjson::Value& child : node["children"].items) {
-        if (child["class"].text == name)
-            return &child;
-    }
-    return nullptr;
-}
 
 const testjson::Value* battleLayer(const testjson::Value& snapshot) {
     return childOfClass(snapshot["scene"], "GameLayer");

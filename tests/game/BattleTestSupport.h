@@ -3,25 +3,24 @@
 // running scene, taps and frame steps, and a scripted unit for the collision passes.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "Config.h"
 #include "GameLayer.h"
+#include "GameTestSupport.h"
 #include "Ship.h"
 #include "UnitSprite.h"
-#include "engine/Audio.h"
 #include "engine/Director.h"
-#include "engine/FileUtils.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
 #include "engine/RecordingAudioBackend.h"
-#include "engine/Touch.h"
 
 namespace battle {
 
-constexpr float kFrame = 1.0f / 60;
+using testsupport::kFrame;
 
 // A unit with a box of its own size around its position that records what the passes do to it.
 class ProbeUnit : public UnitSprite {
@@ -77,17 +76,15 @@ class ProbeUnit : public UnitSprite {
 class BattleTest : public testing::Test {
   protected:
     void SetUp() override {
-        engine::Director::instance().resetForTests();
-        engine::AudioEngine::instance().resetForTests();
-        Config::resetForTests();
-        engine::FileUtils::instance().setResourceRoot(std::string(PELAGOR_SOURCE_DIR) + "/Resources");
-        engine::KeyValueStore::instance().setFilePath(testing::TempDir() + "/battle-test.store");
+        testsupport::freshStart();
+        engine::KeyValueStore::instance().setFilePath(testsupport::scratchStorePath("battle-test"));
         logSink = engine::addLogSink([this](const std::string& line) { logLines.push_back(line); });
     }
     void TearDown() override {
         engine::Director::instance().resetForTests();
         engine::removeLogSink(logSink);
         Config::resetForTests();
+        std::remove(testsupport::scratchStorePath("battle-test").c_str());
     }
 
     static Config& config() { return *Config::sharedConfig(); }
@@ -119,14 +116,9 @@ class BattleTest : public testing::Test {
         return ship;
     }
 
-    static void tap(engine::Vec2 at) {
-        engine::TouchDispatcher::instance().touchBegan(1, at);
-        engine::TouchDispatcher::instance().touchEnded(1, at);
-    }
+    static void tap(engine::Vec2 at) { testsupport::tapAt(at); }
 
-    static void step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) engine::Director::instance().mainLoop(kFrame);
-    }
+    static void step(int frames = 1) { testsupport::stepFrames(frames); }
 
     // Step whole frames until the seconds have passed.
     static void wait(float seconds) { step(static_cast<int>(seconds * 60 + 0.5f)); }
@@ -140,15 +132,7 @@ class BattleTest : public testing::Test {
     // The first node under root (root included) that matches, depth first, or null.
     template <class Match>
     static engine::Node* findNode(engine::Node* root, const Match& match) {
-        if (!root)
-            return nullptr;
-        if (match(root))
-            return root;
-        for (engine::Node* child : root->children()) {
-            if (engine::Node* found = findNode(child, match))
-                return found;
-        }
-        return nullptr;
+        return testsupport::findNode(root, match);
     }
 
     // The node under root with the tag, at any depth.
@@ -164,9 +148,7 @@ class BattleTest : public testing::Test {
         return scene->children().front()->className();
     }
 
-    static engine::RecordingAudioBackend& audio() {
-        return dynamic_cast<engine::RecordingAudioBackend&>(engine::AudioEngine::instance().backend());
-    }
+    static engine::RecordingAudioBackend& audio() { return testsupport::recordingAudio(); }
 
     // Children of the battle layer with the tag.
     int countTagged(int tag) const {
@@ -175,13 +157,7 @@ class BattleTest : public testing::Test {
         return count;
     }
 
-    bool logged(const std::string& line) const {
-        for (const std::string& entry : logLines) {
-            if (entry == line)
-                return true;
-        }
-        return false;
-    }
+    bool logged(const std::string& line) const { return testsupport::hasLine(logLines, line); }
 
     GameLayer* layer = nullptr;
     std::vector<std::string> logLines;

@@ -7,32 +7,23 @@
 #include <string>
 #include <vector>
 
+#include "GameTestSupport.h"
 #include "TestSupport.h"
 #include "Config.h"
 #include "UnitSprite.h"
-#include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Layer.h"
-#include "engine/RecordingAudioBackend.h"
 
 namespace enemytest {
 
-constexpr float kFrame = 1.0f / 60;
-
-// The shipped resources, so frames have their real sizes.
-inline std::string shippedResources() {
-    return std::string(PELAGOR_SOURCE_DIR) + "/Resources";
-}
+using testsupport::kFrame;
+using testsupport::shippedResources;
 
 class BattleField : public ::testing::Test {
   protected:
     void SetUp() override {
-        engine::Director::instance().resetForTests();
-        engine::AudioEngine::instance().resetForTests();
-        Config::sharedConfig();
-        Config::resetForTests();
-        engine::FileUtils::instance().setResourceRoot(shippedResources());
+        testsupport::freshStart();
         for (engine::RefArray** units : unitLists()) {
             if (*units)
                 (*units)->release();
@@ -62,9 +53,7 @@ class BattleField : public ::testing::Test {
     }
 
     // Run n frames of 1/60 s.
-    static void frames(int n) {
-        for (int i = 0; i < n; ++i) engine::Director::instance().mainLoop(kFrame);
-    }
+    static void frames(int n) { testsupport::stepFrames(n); }
 
     // Children of the battle layer with the tag.
     std::vector<engine::Node*> childrenTagged(int tag) const {
@@ -76,23 +65,14 @@ class BattleField : public ::testing::Test {
     }
 
     // Names of the sound effects started since the last call.
-    static std::vector<std::string> soundsPlayed() {
-        auto& backend =
-            static_cast<engine::RecordingAudioBackend&>(engine::AudioEngine::instance().backend());
-        std::vector<std::string> names;
-        for (const auto& effect : backend.takeEffects()) names.push_back(effect.name);
-        return names;
-    }
+    static std::vector<std::string> soundsPlayed() { return testsupport::takeEffectNames(); }
 
     // True when a line logged since the test began equals text.
     bool logged(const std::string& text) const { return hasLine(log, text); }
 
     // True when a line the capture holds equals text.
     static bool hasLine(const testsupport::LogCapture& capture, const std::string& text) {
-        for (const std::string& line : capture.lines())
-            if (line == text)
-                return true;
-        return false;
+        return testsupport::hasLine(capture.lines(), text);
     }
 
     // Number of logged lines that contain text.

@@ -3,37 +3,29 @@
 // nodes, frame steps, and searches through the node tree.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "Config.h"
-#include "engine/Audio.h"
+#include "GameTestSupport.h"
 #include "engine/BitmapLabel.h"
 #include "engine/Director.h"
-#include "engine/FileUtils.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
 #include "engine/RecordingAudioBackend.h"
-#include "engine/Touch.h"
 #include "engine/Transition.h"
 
 namespace overlay {
 
-constexpr float kFrame = 1.0f / 60;
+using testsupport::kFrame;
 
 class OverlayTest : public testing::Test {
   protected:
     void SetUp() override {
-        engine::Director::instance().resetForTests();
-        engine::AudioEngine::instance().resetForTests();
-        Config::resetForTests();
-        engine::FileUtils::instance().setResourceRoot(std::string(PELAGOR_SOURCE_DIR) + "/Resources");
-        // One file per process: the suites run side by side.
-        storePath = testing::TempDir() + "/overlay-test-" + std::to_string(getpid()) + ".store";
+        testsupport::freshStart();
+        storePath = testsupport::scratchStorePath("overlay-test");
         std::remove(storePath.c_str());
         engine::KeyValueStore::instance().setFilePath(storePath);
         logSink = engine::addLogSink([this](const std::string& line) { logLines.push_back(line); });
@@ -60,14 +52,9 @@ class OverlayTest : public testing::Test {
         return layer;
     }
 
-    static void step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) engine::Director::instance().mainLoop(kFrame);
-    }
+    static void step(int frames = 1) { testsupport::stepFrames(frames); }
 
-    static void tapAt(engine::Vec2 at) {
-        engine::TouchDispatcher::instance().touchBegan(1, at);
-        engine::TouchDispatcher::instance().touchEnded(1, at);
-    }
+    static void tapAt(engine::Vec2 at) { testsupport::tapAt(at); }
 
     // A tap at the centre of the node as drawn on the screen.
     static void tap(const engine::Node* node) {
@@ -78,29 +65,17 @@ class OverlayTest : public testing::Test {
 
     // The first node under root (root included) with the class name and tag (-2: any tag).
     static engine::Node* find(engine::Node* root, const std::string& className, int tag = -2) {
-        if (!root)
-            return nullptr;
-        if (className == root->className() && (tag == -2 || root->tag() == tag))
-            return root;
-        for (engine::Node* child : root->children()) {
-            if (engine::Node* found = find(child, className, tag))
-                return found;
-        }
-        return nullptr;
+        return testsupport::findNode(root, [&](const engine::Node* node) {
+            return className == node->className() && (tag == -2 || node->tag() == tag);
+        });
     }
 
     // The first node under root whose label text is the text.
     static engine::BitmapLabel* findText(engine::Node* root, const std::string& text) {
-        if (!root)
-            return nullptr;
-        const std::string* shown = root->snapshotText();
-        if (shown && *shown == text)
-            return dynamic_cast<engine::BitmapLabel*>(root);
-        for (engine::Node* child : root->children()) {
-            if (engine::BitmapLabel* found = findText(child, text))
-                return found;
-        }
-        return nullptr;
+        return dynamic_cast<engine::BitmapLabel*>(testsupport::findNode(root, [&](const engine::Node* node) {
+            const std::string* shown = node->snapshotText();
+            return shown && *shown == text;
+        }));
     }
 
     // The menu item with the tag under root.
@@ -118,16 +93,10 @@ class OverlayTest : public testing::Test {
         return label ? label->parent() : nullptr;
     }
 
-    static engine::RecordingAudioBackend& audio() {
-        return dynamic_cast<engine::RecordingAudioBackend&>(engine::AudioEngine::instance().backend());
-    }
+    static engine::RecordingAudioBackend& audio() { return testsupport::recordingAudio(); }
 
     // The names of the effects started since the last call.
-    static std::vector<std::string> effectsPlayed() {
-        std::vector<std::string> names;
-        for (const auto& effect : audio().takeEffects()) names.push_back(effect.name);
-        return names;
-    }
+    static std::vector<std::string> effectsPlayed() { return testsupport::takeEffectNames(); }
 
     // The scene a running transition leads to, and the transition's class name and duration.
     struct SceneChange {
@@ -150,13 +119,7 @@ class OverlayTest : public testing::Test {
         return change;
     }
 
-    bool logged(const std::string& line) const {
-        for (const std::string& entry : logLines) {
-            if (entry == line)
-                return true;
-        }
-        return false;
-    }
+    bool logged(const std::string& line) const { return testsupport::hasLine(logLines, line); }
 
     std::string storePath;
     std::vector<std::string> logLines;

@@ -8,15 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "GameTestSupport.h"
 #include "TestSupport.h"
 #include "Config.h"
 #include "ScrollView.h"
 #include "TestLayer.h"
-#include "engine/Audio.h"
 #include "engine/Director.h"
-#include "engine/FileUtils.h"
 #include "engine/Menu.h"
-#include "engine/RecordingAudioBackend.h"
 #include "engine/Sprite.h"
 #include "engine/Touch.h"
 #include "engine/Transition.h"
@@ -25,20 +23,13 @@ namespace {
 
 using engine::Vec2;
 
-constexpr float kFrame = 1.0f / 60;
 // Below the level buttons, so a press there belongs to the pager.
 constexpr float kDragY = 290;
 constexpr int kSnapFrames = 15;  // the 0.2 s snap, and a little more
 
 class SelectLayerTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        engine::Director::instance().resetForTests();
-        engine::AudioEngine::instance().resetForTests();
-        Config::sharedConfig();
-        Config::resetForTests();
-        engine::FileUtils::instance().setResourceRoot(std::string(PELAGOR_SOURCE_DIR) + "/Resources");
-    }
+    void SetUp() override { testsupport::freshStart(); }
     void TearDown() override { engine::Director::instance().resetForTests(); }
 
     // Show level select with this many unlocked levels.
@@ -52,9 +43,7 @@ class SelectLayerTest : public ::testing::Test {
     }
 
     static Config* config() { return Config::sharedConfig(); }
-    static void frames(int n) {
-        for (int i = 0; i < n; ++i) engine::Director::instance().mainLoop(kFrame);
-    }
+    static void frames(int n) { testsupport::stepFrames(n); }
 
     ScrollView* pager() const {
         for (engine::Node* child : screen->children()) {
@@ -93,13 +82,7 @@ class SelectLayerTest : public ::testing::Test {
         frames(1);
     }
 
-    static std::vector<std::string> soundsPlayed() {
-        auto& backend =
-            static_cast<engine::RecordingAudioBackend&>(engine::AudioEngine::instance().backend());
-        std::vector<std::string> names;
-        for (const auto& effect : backend.takeEffects()) names.push_back(effect.name);
-        return names;
-    }
+    static std::vector<std::string> soundsPlayed() { return testsupport::takeEffectNames(); }
     int logCount(const std::string& line) const {
         return static_cast<int>(std::count(log.lines().begin(), log.lines().end(), line));
     }
@@ -183,8 +166,9 @@ TEST_F(SelectLayerTest, LevelsAtOrAboveMaxLevelShowALockInsteadOfTheirNumber) {
             const bool locked = level >= maxLevel;
             EXPECT_EQ(number->isVisible(), !locked) << maxLevel << " " << level;
             EXPECT_EQ(lock != nullptr, locked) << maxLevel << " " << level;
-            if (lock)
+            if (lock) {
                 EXPECT_EQ(lock->zOrder(), 2);
+            }
         }
     }
 }

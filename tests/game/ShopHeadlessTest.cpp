@@ -2,25 +2,15 @@
 // bought by taps, and the purchases still there at the next launch.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 #include "HeadlessRun.h"
 
 namespace {
 
+using headless::findNode;
 using headless::GameRun;
 using testjson::Value;
-
-const Value* findNode(const Value& node, const std::function<bool(const Value&)>& match) {
-    if (match(node))
-        return &node;
-    for (const Value& child : node["children"].items) {
-        if (const Value* found = findNode(child, match))
-            return found;
-    }
-    return nullptr;
-}
 
 const Value* nodeOfClass(const Value& root, const std::string& name) {
     return findNode(root, [&name](const Value& n) { return n["class"].text == name; });

@@ -33,7 +33,7 @@ class Shop : public battle::BattleTest {
   protected:
     void SetUp() override {
         BattleTest::SetUp();
-        storePath = testing::TempDir() + "/shop-test.store";
+        storePath = testsupport::scratchStorePath("shop-test");
         std::filesystem::remove(storePath);
         engine::KeyValueStore::instance().resetForTests();
         engine::KeyValueStore::instance().setFilePath(storePath);

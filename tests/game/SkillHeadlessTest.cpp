@@ -20,11 +20,7 @@ const Value* childTagged(const Value& node, int tag) {
 }
 
 const Value* battleLayer(const Value& snapshot) {
-    for (const Value& child : snapshot["scene"]["children"].items) {
-        if (child["class"].text == "GameLayer")
-            return &child;
-    }
-    return nullptr;
+    return headless::childOfClass(snapshot["scene"], "GameLayer");
 }
 
 int countOfClass(const Value& node, const std::string& name) {

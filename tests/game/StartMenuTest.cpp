@@ -17,6 +17,7 @@
 
 namespace {
 
+using headless::findNode;
 using headless::GameRun;
 using headless::logHas;
 using testjson::Value;
@@ -49,16 +50,6 @@ std::string snapshot(int frame, const std::string& name) {
     return std::to_string(frame) + " snapshot {dir}/" + name + ".json\n";
 }
 
-// The first node, depth first, that matches; null when none does.
-const Value* findNode(const Value& node, const std::function<bool(const Value&)>& match) {
-    if (match(node))
-        return &node;
-    for (const Value& child : node["children"].items) {
-        if (const Value* found = findNode(child, match))
-            return found;
-    }
-    return nullptr;
-}
 const Value* nodeWithFrame(const Value& snap, const std::string& frame) {
     return findNode(snap["scene"], [&](const Value& n) { return n["frame"].text == frame; });
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -78,6 +79,27 @@ public:
 private:
     fs::path dir_;
 };
+
+// The first node of a snapshot's tree under node (node included) that matches, depth first, or null.
+inline const testjson::Value* findNode(const testjson::Value& node,
+                                       const std::function<bool(const testjson::Value&)>& match) {
+    if (match(node))
+        return &node;
+    for (const testjson::Value& child : node["children"].items) {
+        if (const testjson::Value* found = findNode(child, match))
+            return found;
+    }
+    return nullptr;
+}
+
+// The first child of a snapshot node with the class, or null.
+inline const testjson::Value* childOfClass(const testjson::Value& node, const std::string& name) {
+    for (const testjson::Value& child : node["children"].items) {
+        if (child["class"].text == name)
+            return &child;
+    }
+    return nullptr;
+}
 
 // True when the log array of a snapshot holds the line.
 inline bool logHas(const testjson::Value& snapshot, const std::string& line) {
