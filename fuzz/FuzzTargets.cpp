@@ -1,0 +1,90 @@
+// libFuzzer targets for everything the game reads from files or the command line. One source,
+// one target per reader, chosen at compile time by PELAGOR_FUZZ_TARGET.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Config.h"
+#include "InputScript.h"
+#include "engine/BitmapLabel.h"
+#include "engine/FileUtils.h"
+#include "engine/ImageInfo.h"
+#include "engine/KeyValueStore.h"
+#include "engine/Log.h"
+#include "engine/Ref.h"
+#include "engine/SpriteFrame.h"
+#include "engine/Texture.h"
+
+namespace {
+
+// A private resource folder for this process, set up once.
+const std::filesystem::path& scratch() {
+    static const std::filesystem::path dir = [] {
+        auto path = std::filesystem::temp_directory_path() / ("pelagor-fuzz-" + std::to_string(getpid()));
+        std::filesystem::create_directories(path / "XML");
+        engine::setLogToStderr(false);
+        engine::FileUtils::instance().setResourceRoot(path.string());
+        return path;
+    }();
+    return dir;
+}
+
+void writeInput(const std::string& name, const uint8_t* data, size_t size) {
+    std::ofstream(scratch() / name, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+void fuzzLevelFile(const uint8_t* data, size_t size) {
+    writeInput("XML/001.xml", data, size);
+    Config* config = Config::sharedConfig();
+    config->currentLevel = 0;
+    config->addenemytype();
+}
+
+void fuzzFont(const uint8_t* data, size_t size) {
+    writeInput("font.fnt", data, size);
+    engine::BitmapFontCache::instance().removeAll();
+    engine::BitmapLabel::create("得分 123\nabc", "font.fnt")->setString("最高 4\n\n5");
+}
+
+void fuzzSheet(const uint8_t* data, size_t size) {
+    writeInput("sheet.plist", data, size);
+    engine::SpriteFrameCache::instance().removeAll();
+    engine::TextureCache::instance().removeAll();
+    engine::SpriteFrameCache::instance().addSpriteFramesWithFile("sheet.plist");
+}
+
+void fuzzStore(const uint8_t* data, size_t size) {
+    writeInput("store", data, size);
+    std::filesystem::remove(scratch() / "store.unreadable");
+    engine::KeyValueStore& store = engine::KeyValueStore::instance();
+    store.setFilePath((scratch() / "store").string());
+    store.getInteger("coin", 30000);
+    store.getBool("isMusic", true);
+}
+
+void fuzzScript(const uint8_t* data, size_t size) {
+    std::vector<ScriptEvent> events;
+    std::string error;
+    parseScript(std::string(reinterpret_cast<const char*>(data), size), events, error);
+}
+
+void fuzzImageHeader(const uint8_t* data, size_t size) {
+    int width = 0;
+    int height = 0;
+    engine::readImageSizeFromMemory(std::string(reinterpret_cast<const char*>(data), size), width, height);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    scratch();
+    PELAGOR_FUZZ_TARGET(data, size);
+    engine::AutoreleasePool::current().drain();
+    return 0;
+}
