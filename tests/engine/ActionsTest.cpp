@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
@@ -20,16 +21,8 @@ using namespace engine;
 constexpr float kDt = 1.0f / 60;
 constexpr double kPi = 3.14159265358979;
 
-class ActionsTest : public ::testing::Test {
+class ActionsTest : public testsupport::RunningSceneTest {
   protected:
-    void SetUp() override {
-        Director::instance().resetForTests();
-        Director::instance().runWithScene(Scene::create());
-    }
-    void TearDown() override { Director::instance().resetForTests(); }
-
-    static Node* scene() { return Director::instance().runningScene(); }
-
     static Node* addNode(Vec2 at = {}) {
         Node* node = Node::create();
         node->setPosition(at);

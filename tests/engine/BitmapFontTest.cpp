@@ -37,13 +37,6 @@ class BitmapFontTest : public drawtest::ResourceTest {
         writeResource("fonts/test.png", drawtest::pngHeader(256, 128));
     }
 
-    // Lines of the capture that contain the fragment.
-    static size_t linesWith(const LogCapture& capture, const std::string& fragment) {
-        return size_t(
-            std::count_if(capture.lines().begin(), capture.lines().end(),
-                          [&](const std::string& line) { return line.find(fragment) != std::string::npos; }));
-    }
-
     // The label drawn at the origin with its lower-left corner there, so quads are in label space.
     static RecordingRenderer drawAtOrigin(BitmapLabel* label) {
         label->setAnchorPoint({0, 0});
@@ -155,8 +148,8 @@ TEST_F(BitmapFontTest, MissingCharactersAreSkippedAndLoggedOncePerFont) {
     EXPECT_EQ(label->glyphCount(), 2u);
     EXPECT_EQ(label->contentSize().width, 44);
     BitmapLabel::create("ZZ", "fonts/test.fnt");
-    EXPECT_EQ(linesWith(capture, "U+005A"), 1u);
-    EXPECT_EQ(linesWith(capture, "fonts/test.fnt"), 1u);
+    EXPECT_EQ(capture.linesWith("U+005A"), 1u);
+    EXPECT_EQ(capture.linesWith("fonts/test.fnt"), 1u);
 }
 
 TEST_F(BitmapFontTest, UnreadableFontsLogOneLineAndGiveEmptyLabels) {
@@ -224,7 +217,7 @@ TEST_F(BitmapFontTest, InvalidUtf8InALabelIsSkippedLikeAnyMissingCharacter) {
     BitmapLabel* label = BitmapLabel::create("A\xE4\xB8", "fonts/test.fnt");
     EXPECT_EQ(label->glyphCount(), 1u);
     EXPECT_EQ(label->contentSize().width, 22);
-    EXPECT_EQ(linesWith(capture, "U+FFFD"), 1u);
+    EXPECT_EQ(capture.linesWith("U+FFFD"), 1u);
     label->setString(std::string("\xC0", 1));
     EXPECT_EQ(label->glyphCount(), 0u);
 }

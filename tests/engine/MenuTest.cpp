@@ -54,17 +54,14 @@ private:
     bool swallows_;
 };
 
-class MenuTest : public ::testing::Test {
+class MenuTest : public testsupport::RunningSceneTest {
 protected:
     void SetUp() override {
-        engine::Director::instance().resetForTests();
-        engine::Director::instance().runWithScene(engine::Scene::create());
+        RunningSceneTest::SetUp();
         screen_ = ScreenLayer::create(0, false);
         scene()->addChild(screen_);
     }
-    void TearDown() override { engine::Director::instance().resetForTests(); }
 
-    static engine::Scene* scene() { return engine::Director::instance().runningScene(); }
     static engine::TouchDispatcher& touches() { return engine::TouchDispatcher::instance(); }
 
     // A 100 x 40 button with normal and pressed pictures that counts its activations.

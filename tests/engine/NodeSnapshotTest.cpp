@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "MiniJson.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
@@ -31,14 +32,8 @@ private:
     std::string text_;
 };
 
-class NodeSnapshotTest : public ::testing::Test {
+class NodeSnapshotTest : public testsupport::RunningSceneTest {
 protected:
-    void SetUp() override {
-        engine::Director::instance().resetForTests();
-        engine::Director::instance().runWithScene(engine::Scene::create());
-    }
-    void TearDown() override { engine::Director::instance().resetForTests(); }
-
     static Value parsed(const engine::Node& node) {
         const std::string text = engine::snapshotNodeTree(node);
         std::optional<Value> value = testjson::parse(text);

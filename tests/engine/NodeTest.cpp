@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
@@ -57,15 +58,8 @@ public:
     bool isDone() const override { return false; }
 };
 
-class NodeTest : public ::testing::Test {
+class NodeTest : public testsupport::RunningSceneTest {
 protected:
-    void SetUp() override {
-        engine::Director::instance().resetForTests();
-        engine::Director::instance().runWithScene(engine::Scene::create());
-    }
-    void TearDown() override { engine::Director::instance().resetForTests(); }
-
-    static engine::Scene* scene() { return engine::Director::instance().runningScene(); }
     JournalNode* journalNode(const std::string& name) { return JournalNode::create(name, journal_); }
 
     std::vector<std::string> journal_;

@@ -6,6 +6,7 @@
 #include <tuple>
 #include <vector>
 
+#include "TestSupport.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/Scheduler.h"
@@ -35,16 +36,8 @@ class CountingNode : public Node {
     std::function<void()> onUpdate;
 };
 
-class SchedulerTest : public ::testing::Test {
+class SchedulerTest : public testsupport::RunningSceneTest {
   protected:
-    void SetUp() override {
-        Director::instance().resetForTests();
-        Director::instance().runWithScene(Scene::create());
-    }
-    void TearDown() override { Director::instance().resetForTests(); }
-
-    static Node* scene() { return Director::instance().runningScene(); }
-
     static CountingNode* addNode() {
         CountingNode* node = CountingNode::create();
         scene()->addChild(node);

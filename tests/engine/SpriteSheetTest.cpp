@@ -26,11 +26,6 @@ protected:
         engine::TextureCache::instance().removeAll();
         engine::Director::instance().resetForTests();
     }
-    static size_t linesContaining(const LogCapture& log, const std::string& needle) {
-        size_t n = 0;
-        for (const std::string& line : log.lines()) n += line.find(needle) != std::string::npos;
-        return n;
-    }
     testsupport::TempDir dir_;
 };
 
@@ -64,14 +59,14 @@ TEST_F(SpriteSheetTest, MissingPictureIsLoggedOnceAndDrawnAsPlaceholder) {
     engine::Sprite* second = engine::Sprite::create("nothere.png");
     EXPECT_TRUE(first->texture()->isPlaceholder());
     EXPECT_EQ(second->contentSize(), engine::TextureCache::kPlaceholderSize);
-    EXPECT_EQ(linesContaining(log, "nothere.png"), 1u);
+    EXPECT_EQ(log.linesWith("nothere.png"), 1u);
 }
 
 TEST_F(SpriteSheetTest, NotAPictureIsReportedAsSuch) {
     writeFile(dir_.file("fake.png"), "GIF89a, not a png");
     LogCapture log;
     EXPECT_TRUE(engine::Sprite::create("fake.png")->texture()->isPlaceholder());
-    EXPECT_EQ(linesContaining(log, "not a PNG or JPEG"), 1u);
+    EXPECT_EQ(log.linesWith("not a PNG or JPEG"), 1u);
 }
 
 TEST_F(SpriteSheetTest, BadSheetsAreLoggedAndLeaveNoFrames) {
@@ -92,12 +87,12 @@ TEST_F(SpriteSheetTest, BadSheetsAreLoggedAndLeaveNoFrames) {
         LogCapture log;
         EXPECT_FALSE(engine::SpriteFrameCache::instance().addSpriteFramesWithFile(c.name)) << c.name;
         EXPECT_FALSE(engine::SpriteFrameCache::instance().addSpriteFramesWithFile(c.name)) << c.name;
-        EXPECT_EQ(linesContaining(log, c.logged), 1u) << c.name;
+        EXPECT_EQ(log.linesWith(c.logged), 1u) << c.name;
     }
     LogCapture log;
     engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName("b.png");
     EXPECT_TRUE(sprite->texture()->isPlaceholder());
-    EXPECT_EQ(linesContaining(log, "no frame named \"b.png\""), 1u);
+    EXPECT_EQ(log.linesWith("no frame named \"b.png\""), 1u);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/Touch.h"
@@ -38,14 +39,8 @@ private:
     bool claims_;
 };
 
-class TouchTest : public ::testing::Test {
+class TouchTest : public testsupport::RunningSceneTest {
 protected:
-    void SetUp() override {
-        engine::Director::instance().resetForTests();
-        engine::Director::instance().runWithScene(engine::Scene::create());
-    }
-    void TearDown() override { engine::Director::instance().resetForTests(); }
-
     Recorder& add(const std::string& name, int priority, bool swallows, bool claims = true) {
         recorders_.push_back(std::make_unique<Recorder>(name, journal_, claims));
         dispatcher().addTargetedDelegate(recorders_.back().get(), priority, swallows);

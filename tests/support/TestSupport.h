@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "engine/Director.h"
+#include "engine/Layer.h"
 #include "engine/Log.h"
 
 namespace testsupport {
@@ -53,6 +57,12 @@ class LogCapture {
     LogCapture& operator=(const LogCapture&) = delete;
 
     const std::vector<std::string>& lines() const { return lines_; }
+    // How many lines contain the fragment.
+    size_t linesWith(const std::string& fragment) const {
+        return static_cast<size_t>(std::count_if(lines_.begin(), lines_.end(), [&](const std::string& line) {
+            return line.find(fragment) != std::string::npos;
+        }));
+    }
 
   private:
     std::vector<std::string> lines_;
@@ -95,5 +105,17 @@ inline std::string png(uint32_t width, uint32_t height) {
         bigEndian(width, 4) + bigEndian(height, 4) + std::string("\x08\x06\x00\x00\x00", 5);
     return std::string("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr) + pngChunk("IEND", "");
 }
+
+// A fresh director around each test, running an empty scene that the test fills.
+class RunningSceneTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        engine::Director::instance().resetForTests();
+        engine::Director::instance().runWithScene(engine::Scene::create());
+    }
+    void TearDown() override { engine::Director::instance().resetForTests(); }
+
+    static engine::Scene* scene() { return engine::Director::instance().runningScene(); }
+};
 
 }  // namespace testsupport
