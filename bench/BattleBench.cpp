@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <string>
 
-#include "Config.h"
-#include "GameLayer.h"
-#include "UnitSprite.h"
+#include "app/Config.h"
+#include "battle/GameLayer.h"
+#include "units/UnitSprite.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"

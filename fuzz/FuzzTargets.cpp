@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Config.h"
+#include "app/Config.h"
 #include "InputScript.h"
 #include "engine/BitmapLabel.h"
 #include "engine/FileUtils.h"

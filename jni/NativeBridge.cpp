@@ -1,7 +1,7 @@
 #include "NativeBridge.h"
 
-#include "GameApp.h"
-#include "StartMenu.h"
+#include "app/GameApp.h"
+#include "menus/StartMenu.h"
 #include "engine/Director.h"
 #include "engine/NotificationCenter.h"
 

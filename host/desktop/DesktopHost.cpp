@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "GameLayer.h"
+#include "battle/GameLayer.h"
 #include "HostSetup.h"
 #include "InputScript.h"
 #include "NativeBridge.h"

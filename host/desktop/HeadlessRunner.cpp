@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "GameLayer.h"
+#include "battle/GameLayer.h"
 #include "HostSetup.h"
 #include "InputScript.h"
 #include "NativeBridge.h"

@@ -2,8 +2,8 @@
 
 #include <fstream>
 
-#include "Config.h"
-#include "ConfigSnapshot.h"
+#include "app/Config.h"
+#include "app/ConfigSnapshot.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/JsonWriter.h"

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "Config.h"
-#include "GameLayer.h"
+#include "app/Config.h"
+#include "battle/GameLayer.h"
 #include "GameTestSupport.h"
-#include "Ship.h"
-#include "UnitSprite.h"
+#include "units/Ship.h"
+#include "units/UnitSprite.h"
 #include "engine/Director.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Layer.h"

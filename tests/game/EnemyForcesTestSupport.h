@@ -9,8 +9,8 @@
 
 #include "GameTestSupport.h"
 #include "TestSupport.h"
-#include "Config.h"
-#include "UnitSprite.h"
+#include "app/Config.h"
+#include "units/UnitSprite.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Layer.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Config.h"
+#include "app/Config.h"
 #include "GameTestSupport.h"
 #include "engine/BitmapLabel.h"
 #include "engine/Director.h"

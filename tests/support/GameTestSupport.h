@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Config.h"
+#include "app/Config.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"

@@ -243,7 +243,7 @@ std::set<char32_t> collectCharacters(const std::filesystem::path& seedFile, cons
     addNonAscii(chars, readWhole(seedFile));
     if (std::filesystem::is_directory(classesDir)) {
         std::vector<std::filesystem::path> sources;
-        for (const auto& entry : std::filesystem::directory_iterator(classesDir)) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(classesDir)) {
             const auto ext = entry.path().extension();
             if (ext == ".cpp" || ext == ".h") sources.push_back(entry.path());
         }

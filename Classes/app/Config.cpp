@@ -1,0 +1,429 @@
+#include "app/Config.h"
+
+#include <array>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <span>
+
+#include "level/SaxXml.h"
+#include "engine/KeyValueStore.h"
+#include "engine/Log.h"
+#include "units/UnitSprite.h"
+
+namespace {
+
+Config* sharedInstance = nullptr;
+
+using Fields = ConfigFields;
+
+// One saved value: its key, the field it mirrors (an int or a bool) and what an absent key reads as.
+struct SavedValue {
+    std::string key;
+    int Fields::*intField = nullptr;
+    bool Fields::*boolField = nullptr;
+    int fallback = 0;
+};
+
+using SavedGroup = std::vector<SavedValue>;
+
+// The saved values in runs that keep their order in both directions; saving and reading visit
+// the runs in different orders.
+struct SavedLayout {
+    SavedGroup maxLevel;
+    SavedGroup stock;
+    SavedGroup firstGame;
+    SavedGroup ownership;
+    SavedGroup highestOwned;
+    SavedGroup skillSide;
+    SavedGroup soundOptions;
+};
+
+// A numbered family of bool fields such as hasBuyPlane0 … hasBuyPlane5.
+using BoolFamily = std::span<bool Fields::*const>;
+
+SavedValue savedInt(std::string key, int Fields::*field, int fallback) {
+    return {std::move(key), field, nullptr, fallback};
+}
+
+SavedValue savedBool(std::string key, bool Fields::*field, bool fallback) {
+    return {std::move(key), nullptr, field, fallback};
+}
+
+// Appends "prefix0", "prefix1", …; only the first member of a family may default differently.
+void appendFamily(SavedGroup& group, const char* prefix, BoolFamily fields, bool firstFallback,
+                  bool restFallback) {
+    int index = 0;
+    for (bool Fields::*field : fields) {
+        group.push_back(
+            savedBool(prefix + std::to_string(index), field, index == 0 ? firstFallback : restFallback));
+        ++index;
+    }
+}
+
+SavedLayout makeSavedLayout() {
+    SavedLayout layout;
+    layout.maxLevel = {savedInt("maxLevel", &Fields::maxLevel, 1)};
+    layout.stock = {
+        savedInt("coin", &Fields::coin, 30000),         savedInt("maxScore", &Fields::maxScore, 0),
+        savedInt("lifeCount", &Fields::lifeCount, 3),   savedInt("boomCount", &Fields::boomCount, 3),
+        savedInt("bloodCount", &Fields::bloodCount, 3), savedInt("hudunCount", &Fields::hudunCount, 3),
+    };
+    layout.firstGame = {savedBool("isFirstGame", &Fields::isFirstGame, true)};
+    appendFamily(layout.ownership, "hasBuyPlane", kHasBuyPlane, false, false);
+    appendFamily(layout.ownership, "isSelectPlane", kIsSelectPlane, false, false);
+    appendFamily(layout.ownership, "hasBuyHuhang", kHasBuyHuhang, true, false);
+    appendFamily(layout.ownership, "isSelectHuhang", kIsSelectHuhang, true, false);
+    layout.highestOwned = {
+        savedInt("buyPlaneMax", &Fields::buyPlaneMax, 0),
+        savedInt("buyHuhangMax", &Fields::buyHuhangMax, 0),
+    };
+    layout.skillSide = {
+        savedBool("skillLeft", &Fields::skillLeft, true),
+        savedBool("skillRight", &Fields::skillRight, false),
+        savedInt("leftID", &Fields::leftID, 1),
+        savedInt("rightID", &Fields::rightID, 0),
+    };
+    layout.soundOptions = {
+        savedBool("isMusic", &Fields::isMusic, true),
+        savedBool("isSound", &Fields::isSound, true),
+    };
+    return layout;
+}
+
+const SavedLayout& savedLayout() {
+    static const SavedLayout layout = makeSavedLayout();
+    return layout;
+}
+
+void writeGroup(const Fields& fields, const SavedGroup& group, Config::Store& store) {
+    for (const SavedValue& saved : group) {
+        if (saved.intField) {
+            store.setInteger(saved.key, fields.*saved.intField);
+        } else {
+            store.setBool(saved.key, fields.*saved.boolField);
+        }
+    }
+}
+
+void readGroup(Fields& fields, const SavedGroup& group, Config::Store& store) {
+    for (const SavedValue& saved : group) {
+        if (saved.intField) {
+            fields.*saved.intField = store.getInteger(saved.key, saved.fallback);
+        } else {
+            fields.*saved.boolField = store.getBool(saved.key, saved.fallback != 0);
+        }
+    }
+}
+
+void clearFamily(Fields& fields, BoolFamily family) {
+    for (bool Fields::*field : family) fields.*field = false;
+}
+
+// The game's own store behind the seam that tests replace.
+class EngineStore : public Config::Store {
+  public:
+    int getInteger(const std::string& key, int defaultValue) override {
+        return store().getInteger(key, defaultValue);
+    }
+    void setInteger(const std::string& key, int value) override { store().setInteger(key, value); }
+    bool getBool(const std::string& key, bool defaultValue) override {
+        return store().getBool(key, defaultValue);
+    }
+    void setBool(const std::string& key, bool value) override { store().setBool(key, value); }
+    void flush() override { store().flush(); }
+
+  private:
+    static engine::KeyValueStore& store() { return engine::KeyValueStore::instance(); }
+};
+
+}  // namespace
+
+Config* Config::sharedConfig() {
+    if (!sharedInstance)
+        sharedInstance = new Config();
+    return sharedInstance;
+}
+
+void Config::resetForTests() {
+    if (sharedInstance)
+        static_cast<ConfigFields&>(*sharedInstance) = ConfigFields{};
+}
+
+Config::Config() {
+    ENGINE_ASSERT(sharedInstance == nullptr, "Attempted to allocate a second instance of a singleton.");
+}
+
+Config::~Config() {
+    for (engine::RefArray** units : {&play_bullet, &enemy_bullet, &enemy_items, &play_items}) {
+        if (*units) (*units)->release();
+        *units = nullptr;
+    }
+    engine::log("release config");
+    // A released instance must not be handed out again.
+    if (sharedInstance == this)
+        sharedInstance = nullptr;
+}
+
+void Config::saveData() {
+    EngineStore store;
+    saveData(store);
+}
+
+void Config::saveData(Store& store) {
+    const SavedLayout& layout = savedLayout();
+    for (const SavedGroup* group : {&layout.maxLevel, &layout.stock, &layout.firstGame, &layout.ownership,
+                                    &layout.highestOwned, &layout.skillSide}) {
+        writeGroup(*this, *group, store);
+    }
+    store.flush();
+    // The sound options follow the flush, so a store that persists only at flush keeps them
+    // from the next one on.
+    writeGroup(*this, layout.soundOptions, store);
+}
+
+void Config::readData() {
+    EngineStore store;
+    readData(store);
+}
+
+void Config::readData(Store& store) {
+    const SavedLayout& layout = savedLayout();
+    for (const SavedGroup* group : {&layout.maxLevel, &layout.firstGame, &layout.soundOptions, &layout.stock,
+                                    &layout.skillSide, &layout.ownership, &layout.highestOwned}) {
+        readGroup(*this, *group, store);
+    }
+}
+
+void Config::resetConfig() {
+    killScore = 0;
+}
+
+void Config::resetSkill() {
+    skillLeft = false;
+    skillRight = false;
+    leftID = 0;
+    rightID = 0;
+}
+
+void Config::resetIsSelectPlane() {
+    clearFamily(*this, kIsSelectPlane);
+}
+
+void Config::resetIsSelectHuhang() {
+    clearFamily(*this, kIsSelectHuhang);
+}
+
+int Config::getScoreValue() const {
+    return scoreValue;
+}
+
+void Config::setScoreValue(int n) {
+    scoreValue += n;
+}
+
+int Config::getLifeCount() const {
+    return shipLife;
+}
+
+void Config::updateLifeCount() {
+    shipLife -= 1;
+}
+
+double Config::randomFraction() {
+    return static_cast<double>(lrand48()) / 2147483648.0;
+}
+
+int Config::getgold() {
+    return sharedConfig()->coin;
+}
+
+void Config::setgold(int n) {
+    sharedConfig()->coin += n;
+}
+
+std::vector<Enemies> Config::getEnemise() const {
+    return levelEnemies;
+}
+
+std::vector<EnemyType> Config::getEnemyType() const {
+    return enemyTypes;
+}
+
+std::vector<ItemType> Config::getItemType() const {
+    return itemTypes;
+}
+
+namespace {
+
+// One ordinary enemy kind; its hit points grow by kHpPerBand in every band of six levels.
+struct OrdinaryKind {
+    const char* spriteName;
+    const char* bulletName;
+    int baseHp;
+    int moveType;
+    int score;
+};
+
+constexpr int kLevelsPerBand = 6;
+constexpr int kHpPerBand = 35;
+constexpr int kLevelCount = 36;
+
+constexpr std::array<OrdinaryKind, 12> ordinaryKinds{{
+    {"dj01.png", "W12.png", 70, 0, 200},
+    {"dj02.png", "W10.png", 90, 1, 225},
+    {"dj03.png", "W8.png", 120, 2, 255},
+    {"dj04.png", "W5.png", 140, 3, 270},
+    {"dj05.png", "W7.png", 160, 4, 295},
+    {"dj06.png", "W3.png", 180, 5, 310},
+    {"dj07.png", "W4.png", 200, 6, 335},
+    {"dj08.png", "W7.png", 220, 7, 350},
+    {"dj09.png", "W6.png", 240, 8, 375},
+    {"dj10.png", "W1.png", 260, 3, 400},
+    {"dj11.png", "W3.png", 300, 7, 455},
+    {"dj12.png", "W3.png", 330, 7, 500},
+}};
+
+// The boss's pictures repeat every twelve levels ...
+struct BossLook {
+    const char* spriteName;
+    const char* bulletName;
+};
+
+constexpr std::array<BossLook, 12> bossLooks{{
+    {"dj02.png", "W1.png"},
+    {"dj01.png", "W2.png"},
+    {"dj03.png", "W3.png"},
+    {"dj04.png", "W4.png"},
+    {"dj05.png", "W5.png"},
+    {"dj06.png", "W6.png"},
+    {"dj07.png", "W7.png"},
+    {"dj08.png", "W8.png"},
+    {"dj09.png", "W13.png"},
+    {"dj10.png", "W1.png"},
+    {"dj11.png", "W2.png"},
+    {"dj12.png", "W3.png"},
+}};
+
+// ... except for the levels listed here, whose boss fires other bullets.
+struct BossBulletException {
+    int level;
+    const char* bulletName;
+};
+
+constexpr std::array<BossBulletException, 1> bossBulletExceptions{{{1, "W5.png"}}};
+
+constexpr int kBossKind = 12;
+constexpr int kBossMoveType = 12;
+constexpr int kBossShowtime = 100;
+
+EnemyType bossOfLevel(int level) {
+    const BossLook& look = bossLooks[static_cast<size_t>(level) % bossLooks.size()];
+    const char* bulletName = look.bulletName;
+    for (const BossBulletException& exception : bossBulletExceptions) {
+        if (exception.level == level)
+            bulletName = exception.bulletName;
+    }
+    return {kBossKind, look.spriteName, bulletName, 200 * level + 5000, kBossMoveType, 500 * level + 1000};
+}
+
+// The leading decimal integer of the text, 0 when there is none; out-of-range values clamp
+// instead of overflowing.
+int leadingInteger(const std::string& text) {
+    const long value = std::strtol(text.c_str(), nullptr, 10);
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
+// Where one key of a wave record goes: the showtime, a slot, or nowhere ("Data").
+struct RecordKey {
+    const char* name;
+    int slot;  // kShowtime, kIgnored or a slot index
+};
+
+constexpr int kShowtime = -1;
+constexpr int kIgnored = -2;
+
+constexpr std::array<RecordKey, 15> recordKeys{{
+    {"showtime", kShowtime},
+    {"types0", 0},
+    {"types1", 1},
+    {"types2", 2},
+    {"types3", 3},
+    {"types4", 4},
+    {"types5", 5},
+    {"types6", 6},
+    {"types7", 7},
+    {"types8", 8},
+    {"types9", 9},
+    {"types10", 10},
+    {"types11", 11},
+    {"types12", 12},
+    {"Data", kIgnored},
+}};
+
+const RecordKey* findRecordKey(const std::string& key) {
+    for (const RecordKey& known : recordKeys) {
+        if (key == known.name)
+            return &known;
+    }
+    return nullptr;
+}
+
+// Copy one parsed record's keys into the working record, which keeps what the record lacks.
+void applyRecord(const SaxXml::Record& record, Enemies& working) {
+    for (const auto& [key, value] : record.entries()) {
+        const RecordKey* known = findRecordKey(key);
+        if (!known) {
+            engine::log("Error! %s=%s", key.c_str(), value.c_str());
+        } else if (known->slot == kShowtime) {
+            working.showtime = leadingInteger(value);
+        } else if (known->slot != kIgnored) {
+            working.types[static_cast<size_t>(known->slot)] = leadingInteger(value);
+        }
+    }
+}
+
+}  // namespace
+
+void Config::addenemytype() {
+    enemyTypes.clear();
+    const int level = currentLevel;
+    const int band = level / kLevelsPerBand;
+    int kind = 0;
+    for (const OrdinaryKind& row : ordinaryKinds) {
+        enemyTypes.push_back({kind++, row.spriteName, row.bulletName, kHpPerBand * band + row.baseHp,
+                              row.moveType, row.score});
+    }
+    engine::log("curr_leve==%d", level);
+    if (level >= 0 && level < kLevelCount)
+        enemyTypes.push_back(bossOfLevel(level));
+    saxXML();
+}
+
+void Config::saxXML() {
+    levelEnemies.clear();
+    char fileName[64];
+    std::snprintf(fileName, sizeof fileName, "XML/%03d.xml", currentLevel + 1);
+    SaxXml* reader = SaxXml::parserWithFile(fileName, "Data");
+    if (!reader)
+        engine::log("Level file %s could not be read or parsed; the level has only its boss", fileName);
+    const size_t count = reader ? reader->records().size() : 0;
+    engine::log("EnemyInfo count=%d", static_cast<int>(count));
+
+    // Slots a file never names stay empty.
+    Enemies working;
+    working.types.fill(-1);
+    for (size_t i = 0; i < count; ++i) {
+        working.mode = "Repeate";
+        applyRecord(reader->records()[i], working);
+        levelEnemies.push_back(working);
+    }
+    working.mode = "Repeate";
+    working.showtime = kBossShowtime;
+    working.types[0] = kBossKind;
+    levelEnemies.push_back(working);
+}

@@ -1,0 +1,38 @@
+#include "app/GameApp.h"
+
+#include <unistd.h>
+
+#include "app/Config.h"
+#include "menus/StartMenu.h"
+#include "engine/Audio.h"
+#include "engine/Director.h"
+
+namespace {
+constexpr float kDesignWidth = 480;
+constexpr float kDesignHeight = 854;
+}  // namespace
+
+bool GameApp::applicationDidFinishLaunching() {
+    engine::Director& director = engine::Director::instance();
+    engine::View& view = engine::View::shared();
+    Config::sharedConfig()->readData();
+    director.setView(&view);
+    view.setDesignResolution({kDesignWidth, kDesignHeight}, engine::ResolutionPolicy::ExactFit);
+    director.setAnimationInterval(1.0 / 60);
+    director.runWithScene(StartMenu::scene());
+    return true;
+}
+
+void GameApp::applicationDidEnterBackground() {
+    engine::Director::instance().stopAnimation();
+    engine::AudioEngine::instance().pauseBackgroundMusic();
+    engine::AudioEngine::instance().pauseAllEffects();
+}
+
+void GameApp::applicationWillEnterForeground() {
+    engine::Director::instance().startAnimation();
+    engine::AudioEngine::instance().resumeAllEffects();
+    // The host gives the audio device back late; resuming music at once would be lost.
+    sleep(2);
+    engine::AudioEngine::instance().resumeBackgroundMusic();
+}

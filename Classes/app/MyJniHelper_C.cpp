@@ -1,0 +1,17 @@
+#include "app/MyJniHelper_C.h"
+
+#include "engine/HostBridge.h"
+#include "engine/Log.h"
+
+void MyJniHelper_C::callJavaMethod(int id) {
+    engine::log("id = %d", id);
+    engine::HostIntMethod method =
+        engine::HostBridge::instance().findStaticIntMethod("com/tarvo/pelagor/Pelagor", "testJniMethod", "(I)V");
+    if (method) {
+        engine::log("jni:此函数存在");
+        method(id);
+    } else {
+        engine::log("jni:此函数不存在");
+    }
+    engine::log("jni-java函数执行完毕");
+}

@@ -1,0 +1,77 @@
+#include "app/ScoreTable.h"
+
+#include <utility>
+
+#include "app/Config.h"
+#include "engine/KeyValueStore.h"
+#include "engine/Log.h"
+
+namespace {
+
+constexpr int kEntries = 10;
+constexpr int kFields = 4;
+
+// Store keys of each entry's score, year, month and day, best entry first.
+constexpr const char* kKeys[kEntries][kFields] = {
+    {"a0", "a10", "a100", "a101"}, {"a1", "a11", "a110", "a111"}, {"a2", "a12", "a120", "a121"},
+    {"a3", "a13", "a130", "a131"}, {"a4", "a14", "a140", "a141"}, {"a5", "a15", "a150", "a151"},
+    {"a6", "a16", "a160", "a161"}, {"a7", "a17", "a170", "a171"}, {"a8", "a18", "a180", "a181"},
+    {"a9", "a19", "a190", "a191"},
+};
+
+constexpr int kScore = 0;
+constexpr int kLast = kEntries - 1;
+
+}  // namespace
+
+void ScoreTable::load() {
+    Config& c = *Config::sharedConfig();
+    engine::KeyValueStore& kv = engine::KeyValueStore::instance();
+    for (int i = 0; i < kEntries; ++i) {
+        for (int f = 0; f < kFields; ++f) c.scoreList[i][f] = kv.getInteger(kKeys[i][f], 0);
+    }
+}
+
+void ScoreTable::enterRunScore() {
+    enterRunScore(std::time(nullptr));
+}
+
+void ScoreTable::enterRunScore(std::time_t now) {
+    Config& c = *Config::sharedConfig();
+    takeDate(now);
+    // Start from the stored table: the leaderboard may never have been opened in this run.
+    load();
+    auto& list = c.scoreList;
+    if (c.scoreValue <= list[kLast][kScore])
+        return;
+    list[kLast] = {c.scoreValue, c.todayYear, c.todayMonth, c.todayDay};
+    // One pass carries the new entry up; a tie stays below the older entry.
+    for (int i = kLast; i > 0; --i) {
+        if (list[i][kScore] > list[i - 1][kScore])
+            std::swap(list[i], list[i - 1]);
+    }
+    store();
+}
+
+void ScoreTable::store() {
+    const Config& c = *Config::sharedConfig();
+    engine::KeyValueStore& kv = engine::KeyValueStore::instance();
+    for (int i = 0; i < kEntries; ++i) {
+        for (int f = 0; f < kFields; ++f) kv.setInteger(kKeys[i][f], c.scoreList[i][f]);
+    }
+    kv.flush();
+}
+
+void ScoreTable::takeDate(std::time_t now) {
+    Config& c = *Config::sharedConfig();
+    std::tm local{};
+    if (!localtime_r(&now, &local)) {
+        engine::log("ScoreTable: the time %lld has no local date; the run is dated 0",
+                    static_cast<long long>(now));
+        c.todayYear = c.todayMonth = c.todayDay = 0;
+        return;
+    }
+    c.todayYear = local.tm_year + 1900;
+    c.todayMonth = local.tm_mon + 1;
+    c.todayDay = local.tm_mday;
+}

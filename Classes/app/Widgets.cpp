@@ -1,0 +1,41 @@
+#include "app/Widgets.h"
+
+#include "engine/Audio.h"
+#include "engine/BitmapLabel.h"
+#include "engine/Layer.h"
+#include "engine/Sprite.h"
+
+namespace {
+constexpr float kButtonTextScale = 0.9f;
+}  // namespace
+
+engine::BitmapLabel* Widgets::addLabel(engine::Node* parent, const std::string& text, float scale,
+                                       engine::Vec2 anchor, engine::Vec2 position, int zOrder) {
+    engine::BitmapLabel* label = engine::BitmapLabel::create(text, kFont);
+    label->setScale(scale);
+    label->setAnchorPoint(anchor);
+    label->setPosition(position);
+    parent->addChild(label, zOrder);
+    return label;
+}
+
+engine::MenuItemSprite* Widgets::labelledButton(const std::string& picture, const std::string& text,
+                                                engine::MenuCallback callback, bool mirrored) {
+    engine::Sprite* normal = engine::Sprite::create(picture);
+    normal->setFlipX(mirrored);
+    engine::MenuItemSprite* button = engine::MenuItemSprite::create(normal, nullptr, std::move(callback));
+    const engine::Size size = button->contentSize();
+    addLabel(button, text, kButtonTextScale, {0.5f, 0.5f}, {size.width / 2, size.height / 2});
+    return button;
+}
+
+void Widgets::playButtonSound() {
+    engine::AudioEngine::instance().playEffect("Music/button.mp3");
+}
+
+engine::Scene* Widgets::sceneHolding(engine::Node* layer) {
+    engine::Scene* scene = engine::Scene::create();
+    if (layer)
+        scene->addChild(layer);
+    return scene;
+}

@@ -1,0 +1,215 @@
+#pragma once
+// The battle layer of one level: story messages, the fight, its HUD and its per-frame passes.
+#include <array>
+
+#include "battle/BattleStory.h"
+#include "engine/Layer.h"
+#include "engine/Ref.h"
+#include "engine/RefArray.h"
+#include "engine/Sprite.h"
+
+namespace engine {
+class BitmapLabel;
+class Menu;
+class ParticleBurst;
+class Texture;
+}  // namespace engine
+
+class LevelManager;
+class Ship;
+class UnitSprite;
+
+// One level's battle: builds the scrolling background and the HUD, shows the story, then runs
+// the fight from one per-frame update and the one-second battle clock.
+class GameLayer : public engine::Layer {
+  public:
+    // A new battle layer, auto-released.
+    static GameLayer* create();
+    // Open the battle of a level index (0 to 35) at once, as the shop's start button does.
+    static void startLevel(int level);
+    const char* className() const override { return "GameLayer"; }
+    ~GameLayer() override;
+
+    // Initialise the engine layer; the battle is built once the entry transition has finished.
+    bool init() override;
+    // Set up the HUD and the first story message.
+    void onEnterTransitionDidFinish() override;
+    // Stop taking input, leave the stage, and save the progress.
+    void onExit() override;
+    // Take single touches at priority 4, claiming them.
+    void registerWithTouchDispatcher() override;
+
+    // A tap: advances the story, or is tested against the skill buttons during the fight.
+    bool onTouchBegan(const engine::Touch& touch) override;
+    // A drag step: moves and banks the ship.
+    void onTouchMoved(const engine::Touch& touch) override;
+    // The end of a drag: the ship straightens up.
+    void onTouchEnded(const engine::Touch& touch) override;
+
+    // Start the fight: unit lists, enemy table and wave file, spawner, ship, frame loop, clock.
+    void addLogic();
+    // One frame of the fight: collisions, moves and removals, loss or win, HUD.
+    void update(float dt) override;
+    // Count the shown score and best score up, show the gold and the hit-point bar.
+    void updateUI();
+    // The one-second battle clock that feeds the spawner, the warning and the boss.
+    void scoreCounter();
+    // The pause button.
+    void doPause();
+
+    // True when both units exist and their hit boxes meet.
+    static bool collide(UnitSprite* a, UnitSprite* b);
+    // Hit every touching pair: enemies with bullets and the ship, pickups and enemy bullets with the ship.
+    void checkIsCollide();
+    // Move every unit by its own update, remove the dead ones and roll their drops.
+    void removeInactiveUnit(float dt);
+    // Notice a lost ship or a won level.
+    void checkIsReborn();
+
+    // Level 0's first introduction message (panel 110).
+    void addFirstOne();
+    // Level 0's second introduction message, the ship's systems check (panel 111).
+    void addFirstTwo();
+    // The first of the four messages of levels 0 to 7 (panel 105).
+    void addFirstTask();
+    // The second of the four messages of levels 0 to 7 (panel 106).
+    void addSecondTask();
+    // The third of the four messages of levels 0 to 7 (panel 107).
+    void addThirdTask();
+    // The last of the four messages of levels 0 to 7 (panel 108).
+    void addFourthTask();
+    // The single message of levels 8 to 35 (panel 109).
+    void addOneWordTask();
+    // The blinking boss warning with its looping alarm.
+    void addWarning();
+
+    // Build the three skill buttons with their icons and counts on the side the options chose.
+    void addSkillIcon();
+    // The bomb's opening bursts at the screen centre (every 0.1 s).
+    void bomb1();
+    // The bomb's bursts at random points (every 0.15 s), the last one ending the bomb.
+    void bomb2();
+    // The bomb's sweep of ordinary enemies and enemy bullets (every 0.5 s while it runs).
+    void bombremove();
+    // Show the shield picture on the ship while the shield is on.
+    void m_hudun();
+    // One half-second tick of the shield; the eleventh ends it.
+    void m_attack();
+
+    // Pause the battle and offer to spend a stored life, or the shop when none is left.
+    void addGoOn();
+    // The continue prompt's buttons: tag 770 accepts, tag 771 declines.
+    void goOnBack(engine::Node* node);
+    // Pause the battle and show the results of the won level.
+    void gameOver();
+    // Show the results panel of the level, won or lost.
+    void addGameOver();
+    // The results button: the start menu after a loss, the shop or level select after a win.
+    void gameOverMenuCallBack(engine::Node* sender);
+    // Enter the run's score into the high-score table; needs no battle, so others call it too.
+    static void saveScore();
+
+    // Seconds of battle counted by the clock.
+    int getSecondsElapsed() const { return secondsElapsed; }
+    // The spawn clock value last handed to the spawner (0 on the cycle's empty tick).
+    int getWaveIndex() const { return waveIndex; }
+
+    // Battle state: 0 playing, 1 ship lost, 2 level won, 3 paused.
+    int gameState = 0;
+    // The player's ship, null while none is in play.
+    Ship* ship = nullptr;
+    // Texts of the three skill count labels.
+    std::array<std::array<char, 30>, 3> skillText{};
+    engine::Sprite* bombButton = nullptr;
+    engine::Sprite* bloodButton = nullptr;
+    engine::Sprite* hudunButton = nullptr;
+    engine::BitmapLabel* boomLabel = nullptr;
+    engine::BitmapLabel* bloodLabel = nullptr;
+    engine::BitmapLabel* hudunLabel = nullptr;
+
+  private:
+    GameLayer();
+
+    // HUD, background and music.
+    void addGame();
+    void initBackground();
+    void addHitPointBar();
+    void addPauseButton();
+    // Show a number in a label, formatting only when it changed since last shown.
+    static void showNumber(engine::BitmapLabel* label, int value, int& shownValue, char* text, size_t size);
+
+    // Story.
+    void showStoryPanel(StoryPanel panel);
+    void showFirstStoryMessage();
+    bool storyWaiting() const;
+    void advanceStory();
+
+    // Skills.
+    struct SkillSlot;
+    static const SkillSlot& skillSlot(size_t index);
+    void placeSkill(const SkillSlot& slot);
+    void tapSkillButtons(engine::Vec2 point);
+    void showSkillCount(const SkillSlot& slot);
+    bool canUseBomb() const;
+    bool canUseHealthPack() const;
+    bool canUseShield() const;
+    void startBomb();
+    void useHealthPack();
+    void startShield();
+    void addBombBurst(unsigned particles, float speed, float speedVar, engine::Vec2 at);
+
+    // Level end.
+    void revive();
+    void openShopOverBattle();
+    void endLostRun();
+    void endWonLevel();
+
+    // Passes.
+    void hitEnemies();
+    void collectPickups();
+    void hitShipWithEnemyBullets();
+    void updateAndRemoveIfDead(engine::Sprite* sprite, float dt);
+    void removeDeadEnemy(UnitSprite* enemy);
+    void removeDeadBoss(UnitSprite* boss);
+    bool outsideField(const engine::Node* node) const;
+    bool shipCanBeTouched() const;
+
+    int secondsElapsed = 0;
+    int waveIndex = 0;
+    engine::Size winSize;
+    engine::BitmapLabel* scoreLabel = nullptr;
+    engine::Rect fieldRect;
+    LevelManager* levelManager = nullptr;
+    int shownScore = 0;
+    std::array<char, 32> goldText{};
+    int resultTotal = 0;
+    engine::BitmapLabel* bestLabel = nullptr;
+    engine::Vec2 shipPos;
+    engine::Sprite* bgA = nullptr;
+    engine::Sprite* bgB = nullptr;
+    engine::Sprite* hpBar = nullptr;
+    engine::Sprite* hpBack = nullptr;
+    engine::Texture* hpTexture = nullptr;
+    int bombStep = 0;
+    // The last bomb burst; held so the pointer stays good after the burst removed itself.
+    engine::RefPtr<engine::ParticleBurst> bombParticle;
+    bool hudunOn = false;
+    bool dragging = false;
+    engine::Sprite* hudunSprite = nullptr;
+    int hudunTicks = 1;
+    int rebornDelay = 0;
+    bool bombActive = false;
+
+    // The pause button's menu; it lets taps through while a story message waits.
+    engine::Menu* pauseMenu = nullptr;
+    // The HUD's gold label, and the values its labels show now (so unchanged ones are not
+    // formatted again).
+    engine::BitmapLabel* goldLabel = nullptr;
+    int scoreOnLabel = -1;
+    int bestOnLabel = -1;
+    int goldOnLabel = -1;
+    int hpOnBar = -1;
+    std::array<char, 16> numberText{};
+    // This battle's reference to each global unit list.
+    std::array<engine::RefPtr<engine::RefArray>, 4> unitLists;
+};

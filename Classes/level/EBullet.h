@@ -1,0 +1,52 @@
+#pragma once
+// One enemy shot: its motion by kind, its hit and its flash.
+#include <string>
+
+#include "units/UnitSprite.h"
+
+// An enemy bullet. Its kind picks a fixed velocity (straight, slanted, rings, fans, spirals)
+// or an aimed fixed step per frame towards where the ship was when it was aimed.
+class EBullet : public UnitSprite {
+  public:
+    // A bullet of the frame spriteName, auto-released; speedArg is negative for downward fire
+    // and angle (radians) steers the spiral kinds.
+    static EBullet* create(int speedArg, const std::string& spriteName, int kind, float angle);
+    const char* className() const override { return "EBullet"; }
+
+    // Aim at the ship's position now: the bullet keeps this direction whatever the ship does.
+    void initstalk();
+    // Move by (-vx, -vy) × seconds, then give up once the hit is used.
+    void bulletPath(float vx, float vy, float seconds);
+    // One frame of motion by kind.
+    void update(float seconds) override;
+
+    void destroy() override;
+    void hurt() override;
+    engine::Rect collideRect() override;
+    bool isActive() override;
+
+    // Remove the finished hit flash from its parent.
+    static void removeExplode(engine::Node* node);
+
+    // The motion kind the bullet was fired with.
+    int kind() const { return kind_; }
+    // True once initstalk has aimed the bullet.
+    bool isAimed() const { return aimed; }
+
+  private:
+    EBullet(int speedArg, const std::string& spriteName, int kind, float angle);
+
+    float angle;
+    float speed;
+    int hp = 1;
+    int kind_;
+    bool active = true;
+    bool aimed = false;
+    engine::Vec2 target;
+    engine::Vec2 origin;
+    engine::Vec2 aimVelocity;
+    // Resolved once from the kind so a frame costs one position update.
+    engine::Vec2 velocity;
+    float drawScale = 1;
+    bool fixedStep = false;
+};

@@ -1,0 +1,393 @@
+#include "menus/StartMenu.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/Config.h"
+#include "level/Effect.h"
+#include "overlays/Juqing.h"
+#include "overlays/Medal.h"
+#include "app/MyJniHelper_C.h"
+#include "overlays/OptionLayer.h"
+#include "menus/SelectLayer.h"
+#include "overlays/SetLayer.h"
+#include "menus/ShopLayer.h"
+#include "app/Widgets.h"
+#include "engine/Actions.h"
+#include "engine/Animation.h"
+#include "engine/Audio.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Menu.h"
+#include "engine/Sprite.h"
+#include "engine/TextLabel.h"
+#include "engine/Texture.h"
+#include "engine/Transition.h"
+
+int StartMenu::soundTag = 0;
+
+namespace {
+
+constexpr int kSoundRequest = 50;
+constexpr int kQuitRequest = 100;
+constexpr int kSoundOnAnswer = 50;
+// The game's own volume scale: 10 is what it has always asked for as full volume.
+constexpr float kFullVolume = 10.0f;
+
+
+constexpr int kStartTag = 30;
+constexpr int kShopTag = 31;
+constexpr int kAboutTag = 32;
+constexpr int kMedalTag = 33;
+constexpr int kQuitTag = 35;
+constexpr int kMenuTag = 2;
+constexpr int kAboutLabelTag = 1001;
+
+// The menu from top to bottom.
+struct MenuEntry {
+    int tag;
+    const char* label;
+};
+constexpr MenuEntry kMenuEntries[] = {
+    {kStartTag, "start1.png"}, {kShopTag, "shop1.png"}, {kMedalTag, "medal1.png"},
+    {kAboutTag, "about1.png"}, {kQuitTag, "quit1.png"},
+};
+constexpr float kMenuItemScale = 0.85f;
+constexpr float kMenuPadding = 20;
+constexpr float kMenuDrop = 100;
+
+constexpr const char* kTitleFrames[] = {"menuAni1.png", "menuAni2.png", "menuAni3.png",
+                                        "menuAni4.png", "menuAni5.png", "menuAni6.png"};
+constexpr engine::Rect kTitleFrameRect{0, 0, 180, 90};
+constexpr float kTitleFrameDelay = 0.08f;
+constexpr float kTitlePause = 2.0f;
+
+constexpr float kCornerInset = 40;
+constexpr float kCornerLow = 30;
+constexpr float kCornerHigh = 130;
+constexpr uint8_t kPressedOpacity = 170;
+constexpr uint8_t kClosedPanelOpacity = 1;
+constexpr float kPanelMoveTime = 0.2f;
+
+// The about view pushes the menu off at once and brings it back gently.
+constexpr float kAboutLeaveTime = 0.005f;
+constexpr float kAboutReturnTime = 0.2f;
+
+constexpr float kNewGameFade = 0.8f;
+constexpr float kShopFade = 0.7f;
+constexpr float kMedalFade = 1.2f;
+constexpr float kOptionsFade = 1.2f;
+constexpr float kHelpSlide = 0.8f;
+
+}  // namespace
+
+StartMenu* StartMenu::create() {
+    StartMenu* layer = new StartMenu();
+    if (!layer->init()) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+engine::Scene* StartMenu::scene() {
+    return Widgets::sceneHolding(create());
+}
+
+bool StartMenu::init() {
+    if (!engine::Layer::init())
+        return false;
+    Config* config = Config::sharedConfig();
+    config->sceneId = 0;
+    startLatch = 0;
+    setKeypadEnabled(true);
+    setTouchEnabled(true);
+    applyHostSoundPreference();
+
+    screen = engine::Director::instance().winSize();
+    menuLayer = engine::Layer::create();
+    cornerLayer = engine::Layer::create();
+    addChild(menuLayer, 1);
+    addChild(cornerLayer, 1);
+    engine::Sprite* background = engine::Sprite::create("menuBg.png");
+    background->setPosition(screen.width / 2, screen.height / 2);
+    addChild(background, 0);
+    playAnim();
+    addMainMenu();
+    addCornerButtons();
+
+    engine::AudioEngine::instance().playBackgroundMusic("Music/menu.mp3", true);
+    engine::log("isMusic==%d", config->isMusic);
+    return true;
+}
+
+void StartMenu::applyHostSoundPreference() {
+    if (!hostBridge)
+        hostBridge = new MyJniHelper_C();
+    hostBridge->callJavaMethod(kSoundRequest);
+    Config* config = Config::sharedConfig();
+    const bool soundOn = soundTag == kSoundOnAnswer;
+    config->isMusic = soundOn;
+    config->isSound = soundOn;
+    engine::AudioEngine& audio = engine::AudioEngine::instance();
+    audio.setEffectsVolume(soundOn ? kFullVolume : 0.0f);
+    audio.setBackgroundMusicVolume(soundOn ? kFullVolume : 0.0f);
+}
+
+void StartMenu::playAnim() {
+    engine::TextureCache& textures = engine::TextureCache::instance();
+    std::vector<engine::SpriteFrame*> frames;
+    for (const char* picture : kTitleFrames) {
+        frames.push_back(engine::SpriteFrame::create(textures.addImage(picture), kTitleFrameRect, picture));
+    }
+    // The blank frame lets the title vanish briefly before the pause.
+    frames.push_back(nullptr);
+    engine::Animation* animation = engine::Animation::create(frames, kTitleFrameDelay);
+
+    engine::Sprite* title = engine::Sprite::create();
+    title->setScale(2.0f);
+    title->setAnchorPoint({0, 1});
+    title->setPosition(67, screen.height - 51);
+    addChild(title);
+    title->runAction(engine::RepeatForever::create(engine::Sequence::create(
+        engine::Animate::create(animation), engine::DelayTime::create(kTitlePause))));
+}
+
+void StartMenu::addMainMenu() {
+    std::vector<engine::MenuItem*> items;
+    for (const MenuEntry& entry : kMenuEntries) {
+        engine::MenuCallback handler =
+            entry.tag == kStartTag
+                ? engine::MenuCallback([this](engine::Node* sender) { flareEffect(sender); })
+                : engine::MenuCallback([this](engine::Node* sender) { menuCallback(sender); });
+        engine::MenuItemSprite* item = engine::MenuItemSprite::create(
+            engine::Sprite::create("menuDi1.png"), engine::Sprite::create("menuDi2.png"), std::move(handler));
+        item->setTag(entry.tag);
+        item->setScale(kMenuItemScale);
+        engine::Sprite* label = engine::Sprite::create(entry.label);
+        label->setPosition(item->contentSize().width / 2, item->contentSize().height / 2);
+        item->addChild(label);
+        items.push_back(item);
+    }
+    engine::Menu* menu = engine::Menu::create(items);
+    menu->alignItemsVerticallyWithPadding(kMenuPadding);
+    menuLayer->addChild(menu, 1, kMenuTag);
+    menu->setPosition(screen.width / 2, screen.height / 2 - kMenuDrop);
+}
+
+engine::Sprite* StartMenu::addCornerSprite(const char* picture, engine::Vec2 position, uint8_t opacity) {
+    engine::Sprite* sprite = engine::Sprite::create(picture);
+    sprite->setPosition(position);
+    sprite->setOpacity(opacity);
+    cornerLayer->addChild(sprite, 1);
+    return sprite;
+}
+
+void StartMenu::addCornerButtons() {
+    const float right = screen.width - kCornerInset;
+    optionButton = addCornerSprite("option1.png", {kCornerInset, kCornerLow}, 255);
+    moreButton = addCornerSprite("more.png", {right, kCornerLow}, 255);
+    Config::sharedConfig()->aboutShowing = false;
+    panelState = -1;
+    // The panel entries wait hidden under the more button until the panel opens.
+    moreGameButton = addCornerSprite("moreGame.png", {right, kCornerLow}, 0);
+    helpButton = addCornerSprite("help.png", {right, kCornerHigh}, 0);
+}
+
+void StartMenu::flareEffect(engine::Node*) {
+    if (startLatch != 0)
+        return;
+    onButtonEffect();
+    Effect::create()->flareEffect(this, engine::CallFunc::create([this] { newGame(); }));
+    startLatch = 1;
+}
+
+void StartMenu::onButtonEffect() {
+    engine::AudioEngine::instance().playEffect("Music/start.mp3");
+}
+
+void StartMenu::newGame() {
+    engine::Node* next = nullptr;
+    if (Config::sharedConfig()->isFirstGame) {
+        next = Juqing::create();
+    } else {
+        next = SelectLayer::create();
+    }
+    engine::Director::instance().replaceScene(
+        engine::TransitionFade::create(kNewGameFade, Widgets::sceneHolding(next)));
+}
+
+void StartMenu::menuCallback(engine::Node* sender) {
+    Widgets::playButtonSound();
+    if (!sender || Config::sharedConfig()->aboutShowing)
+        return;
+    switch (sender->tag()) {
+        case kShopTag:
+            openShop();
+            break;
+        case kAboutTag:
+            showAbout();
+            break;
+        case kMedalTag:
+            openLeaderboard();
+            break;
+        case kQuitTag:
+            quitGame();
+            break;
+        default:
+            break;
+    }
+}
+
+void StartMenu::openShop() {
+    Config* config = Config::sharedConfig();
+    config->menuToShop = true;
+    config->selectToShop = false;
+    config->gameToShop = false;
+    engine::Director::instance().replaceScene(
+        engine::TransitionFade::create(kShopFade, Widgets::sceneHolding(ShopLayer::create())));
+}
+
+void StartMenu::openLeaderboard() {
+    engine::Director::instance().replaceScene(engine::TransitionFade::create(kMedalFade, Medal::scene()));
+}
+
+void StartMenu::quitGame() {
+    Config::sharedConfig()->saveData();
+    if (!hostBridge)
+        hostBridge = new MyJniHelper_C();
+    hostBridge->callJavaMethod(kQuitRequest);
+}
+
+void StartMenu::showAbout() {
+    Config::sharedConfig()->aboutShowing = true;
+    cornerLayer->runAction(engine::MoveTo::create(kAboutLeaveTime, {0, -screen.height / 2}));
+    menuLayer->runAction(engine::MoveTo::create(kAboutLeaveTime, {-screen.width, 0}));
+    const std::string blankLines = std::string(48, ' ') + "\n" + std::string(26, ' ');
+    engine::TextLabel* label = engine::TextLabel::create(blankLines, "Arial", 27);
+    label->setColor({0, 255, 0});
+    label->setPosition(screen.width / 2, screen.height / 2);
+    addChild(label, 0, kAboutLabelTag);
+}
+
+void StartMenu::closeAbout() {
+    removeChildByTag(kAboutLabelTag);
+    Config::sharedConfig()->aboutShowing = false;
+    Widgets::playButtonSound();
+    cornerLayer->runAction(engine::MoveTo::create(kAboutReturnTime, {0, 0}));
+    menuLayer->runAction(engine::MoveTo::create(kAboutReturnTime, {0, 0}));
+}
+
+void StartMenu::registerWithTouchDispatcher() {
+    engine::TouchDispatcher::instance().addTargetedDelegate(this, -1, false);
+}
+
+bool StartMenu::cornerHit(const engine::Sprite* button, engine::Vec2 location) const {
+    return button->boundingBox().containsPoint(cornerLayer->convertToNodeSpace(location));
+}
+
+bool StartMenu::onTouchBegan(const engine::Touch& touch) {
+    if (Config::sharedConfig()->aboutShowing)
+        return true;
+    const engine::Vec2 at = touch.location;
+    if (cornerHit(optionButton, at)) {
+        optionButton->setOpacity(kPressedOpacity);
+    } else if (cornerHit(moreButton, at)) {
+        moreButton->setOpacity(kPressedOpacity);
+    } else if (panelState == 1 && cornerHit(helpButton, at)) {
+        helpButton->setOpacity(kPressedOpacity);
+    }
+    return true;
+}
+
+void StartMenu::onTouchEnded(const engine::Touch& touch) {
+    if (Config::sharedConfig()->aboutShowing) {
+        closeAbout();
+        return;
+    }
+    const engine::Vec2 at = touch.location;
+    const bool onMore = cornerHit(moreButton, at);
+    // The arrow shows the state this release is about to create.
+    if (onMore)
+        moreButton->setFlipY(panelState == -1);
+    if (panelState == 1)
+        helpButton->setOpacity(255);
+
+    if (cornerHit(optionButton, at)) {
+        openOptions();
+    } else if (onMore) {
+        Widgets::playButtonSound();
+        toggleCornerPanel();
+    } else if (panelState == 1 && cornerHit(moreGameButton, at)) {
+        Widgets::playButtonSound();
+        engine::log("启动网页");
+    } else if (panelState == 1 && cornerHit(helpButton, at)) {
+        openHelp();
+    }
+    restoreCornerOpacity();
+}
+
+void StartMenu::onTouchCancelled(const engine::Touch&) {
+    if (panelState == 1)
+        helpButton->setOpacity(255);
+    restoreCornerOpacity();
+}
+
+void StartMenu::restoreCornerOpacity() {
+    optionButton->setOpacity(255);
+    moreButton->setOpacity(255);
+}
+
+void StartMenu::toggleCornerPanel() {
+    const int old = panelState;
+    panelState = -old;
+    const float right = screen.width - kCornerInset;
+    const uint8_t opacity = panelState == 1 ? 255 : kClosedPanelOpacity;
+    struct Slide {
+        engine::Sprite* button;
+        engine::Vec2 target;
+    };
+    const Slide slides[] = {
+        {helpButton, {right, (1 - old) * 50.0f + kCornerLow}},
+        {moreGameButton, {right, (panelState + 1) * 50.0f + kCornerHigh}},
+    };
+    for (const Slide& slide : slides) {
+        // A quick second tap turns the panel round from where it is.
+        slide.button->stopAllActions();
+        slide.button->runAction(engine::MoveTo::create(kPanelMoveTime, slide.target));
+        slide.button->runAction(engine::FadeTo::create(kPanelMoveTime, opacity));
+    }
+}
+
+void StartMenu::openOptions() {
+    Widgets::playButtonSound();
+    Config* config = Config::sharedConfig();
+    config->menuToOption = true;
+    config->pauseToOption = false;
+    engine::Director::instance().replaceScene(
+        engine::TransitionFade::create(kOptionsFade, OptionLayer::scene()));
+}
+
+void StartMenu::openHelp() {
+    Widgets::playButtonSound();
+    engine::Director::instance().replaceScene(
+        engine::TransitionSlideInRight::create(kHelpSlide, SetLayer::scene()));
+}
+
+void StartMenu::onBackPressed() {
+    const Config* config = Config::sharedConfig();
+    if (config->sceneId == 0 && !config->aboutShowing)
+        std::exit(0);
+}
+
+void StartMenu::onExit() {
+    engine::Layer::onExit();
+    delete hostBridge;
+    hostBridge = nullptr;
+}
+
+StartMenu::~StartMenu() {
+    delete hostBridge;
+}

@@ -1,0 +1,170 @@
+#include "overlays/Juqing.h"
+
+#include <iterator>
+
+#include "app/Config.h"
+#include "menus/SelectLayer.h"
+#include "app/Widgets.h"
+#include "engine/BitmapLabel.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+#include "engine/Touch.h"
+#include "engine/Transition.h"
+
+namespace {
+
+constexpr int kTouchPriority = 4;
+constexpr int kPageZ = 1;
+constexpr float kTextScale = 0.8f;
+constexpr float kPortraitInset = 30;
+constexpr float kFadeSeconds = 0.8f;
+
+// One page of the intro. Text lines are separated by carriage return, line feed, line feed.
+struct IntroPage {
+    const char* picture;
+    float pictureScaleY;
+    // Null when the page has no portrait; it sits inset in the picture's corner at its anchor.
+    const char* portrait;
+    engine::Vec2 portraitAnchor;
+    // Null when the page has no text.
+    const char* text;
+    engine::Vec2 textPosition;
+};
+
+const IntroPage kPages[] = {
+    {"taskbg.png",
+     1.4f,
+     nullptr,
+     {},
+     " 公历3520年, 地球已经濒临毁灭,\r\n\n"
+     "人类联邦派出了最后的探险船---“\r\n\n"
+     "希望号”, 试图前往从未到达过的\r\n\n"
+     "第四象限深渊星域,最后寻找适宜\r\n\n"
+     "人类生存的星球.",
+     {50, 300}},
+    {"dialogbg_juqing.png",
+     1.4f,
+     "general.png",
+     {1, 1},
+     "     约翰上校，\r\n\n"
+     " 你是我们人类最后的希望！\r\n\n"
+     " 请务必完成任务！",
+     {50, 310}},
+    {"dialogbg_juqing.png",
+     1.4f,
+     "john.png",
+     {0, 1},
+     "                是的，长官! 联邦万岁！\r\n\n"
+     " 为人类的希望出发！\r\n\n"
+     "立即启动主引擎,升空倒计时3,2,1\r\n\n"
+     "...........",
+     {50, 290}},
+    {"leader.png", 1.0f, nullptr, {}, nullptr, {}},
+};
+constexpr int kPageCount = static_cast<int>(std::size(kPages));
+
+// The flag of the page now showing, per page.
+constexpr bool ConfigFields::*kSteps[kPageCount] = {&ConfigFields::introStep1, &ConfigFields::introStep2,
+                                                    &ConfigFields::introStep3, &ConfigFields::introStep4};
+
+Config& config() {
+    return *Config::sharedConfig();
+}
+
+// A point kPortraitInset inside the corner of the size that the anchor names.
+engine::Vec2 insetCorner(engine::Vec2 anchor, engine::Size size) {
+    return {anchor.x * size.width + (anchor.x > 0 ? -kPortraitInset : kPortraitInset),
+            anchor.y * size.height + (anchor.y > 0 ? -kPortraitInset : kPortraitInset)};
+}
+
+}  // namespace
+
+Juqing* Juqing::create() {
+    Juqing* layer = new Juqing();
+    if (!layer->init()) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+engine::Scene* Juqing::scene() {
+    return Widgets::sceneHolding(create());
+}
+
+bool Juqing::init() {
+    if (!engine::Layer::init())
+        return false;
+    Config& c = config();
+    for (int i = 0; i < kPageCount; ++i) c.*kSteps[i] = i == 0;
+    winSize = engine::Director::instance().winSize();
+    setTouchEnabled(true);
+    engine::Sprite* background = engine::Sprite::create("levelBg1.png");
+    background->setPosition(winSize.width / 2, winSize.height / 2);
+    addChild(background);
+    addPage(0);
+    return true;
+}
+
+void Juqing::addPage(int index) {
+    if (index < 0 || index >= kPageCount) {
+        engine::log("Juqing: there is no intro page %d", index + 1);
+        return;
+    }
+    const IntroPage& page = kPages[index];
+    engine::Layer* layer = engine::Layer::create();
+    engine::Sprite* picture = engine::Sprite::create(page.picture);
+    picture->setScaleY(page.pictureScaleY);
+    picture->setPosition(winSize.width / 2, winSize.height / 2);
+    layer->addChild(picture);
+    if (page.portrait) {
+        engine::Sprite* portrait = engine::Sprite::create(page.portrait);
+        portrait->setAnchorPoint(page.portraitAnchor);
+        portrait->setPosition(insetCorner(page.portraitAnchor, picture->contentSize()));
+        picture->addChild(portrait);
+    }
+    if (page.text) {
+        engine::BitmapLabel* text = engine::BitmapLabel::create(page.text, "juqing1.fnt");
+        text->setScale(kTextScale);
+        text->setAnchorPoint({0, 0});
+        text->setPosition(page.textPosition);
+        layer->addChild(text);
+    }
+    addChild(layer, kPageZ, index + 1);
+}
+
+void Juqing::registerWithTouchDispatcher() {
+    engine::TouchDispatcher::instance().addTargetedDelegate(this, kTouchPriority, true);
+}
+
+bool Juqing::onTouchBegan(const engine::Touch&) {
+    return true;
+}
+
+void Juqing::onTouchEnded(const engine::Touch&) {
+    Config& c = config();
+    for (int i = 0; i < kPageCount; ++i) {
+        if (!(c.*kSteps[i]))
+            continue;
+        c.*kSteps[i] = false;
+        if (i + 1 == kPageCount) {
+            finish();
+            return;
+        }
+        removeChildByTag(i + 1);
+        c.*kSteps[i + 1] = true;
+        addPage(i + 1);
+        return;
+    }
+}
+
+void Juqing::finish() {
+    Config& c = config();
+    c.isFirstGame = false;
+    c.saveData();
+    removeChildByTag(kPageCount);
+    engine::Director::instance().replaceScene(
+        engine::TransitionFade::create(kFadeSeconds, Widgets::sceneHolding(SelectLayer::create())));
+}

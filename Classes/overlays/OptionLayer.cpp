@@ -1,0 +1,195 @@
+#include "overlays/OptionLayer.h"
+
+#include "app/Config.h"
+#include "battle/GameLayer.h"
+#include "overlays/PauseLayer.h"
+#include "menus/StartMenu.h"
+#include "app/Widgets.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Menu.h"
+#include "engine/Sprite.h"
+#include "engine/Texture.h"
+#include "engine/Touch.h"
+#include "engine/Transition.h"
+
+namespace {
+
+constexpr int kSceneId = 2;
+constexpr int kTouchPriority = 0;
+constexpr int kPanelZ = 1;
+constexpr int kPictureZ = 3;
+constexpr float kLabelScale = 0.8f;
+constexpr float kSwitchPictureScale = 1.5f;
+constexpr float kMenuFadeSeconds = 1.2f;
+constexpr int kOptionsTag = 1500;
+constexpr int kOverlayTag = 1600;
+constexpr int kOverlayZ = 9999;
+
+Config& config() {
+    return *Config::sharedConfig();
+}
+
+// The picture of a placement ID; anything but 1 reads as not chosen, so a bad store cannot
+// index past the two pictures.
+const char* pictureFor(const std::array<const char*, 2>& images, int id) {
+    return images[id == 1 ? 1 : 0];
+}
+
+void showPicture(engine::Sprite* sprite, const char* file) {
+    engine::Texture* texture = engine::TextureCache::instance().addImage(file);
+    const engine::Size size = texture ? texture->size() : engine::Size{};
+    sprite->setTexture(texture, {0, 0, size.width, size.height});
+    sprite->setAnchorPoint({0, 0});
+}
+
+// An on/off switch whose first picture is "on".
+engine::MenuItemToggle* makeSwitch(bool on, engine::Vec2 position, engine::MenuCallback callback) {
+    std::vector<engine::MenuItem*> states;
+    for (const char* picture : {"optionOn.png", "optionOnBg.png"}) {
+        engine::MenuItemImage* state = engine::MenuItemImage::create(picture, "", nullptr);
+        state->setScale(kSwitchPictureScale);
+        states.push_back(state);
+    }
+    engine::MenuItemToggle* toggle = engine::MenuItemToggle::create(std::move(callback), states);
+    toggle->setSelectedIndex(on ? 0 : 1);
+    toggle->setAnchorPoint({0, 0});
+    toggle->setPosition(position);
+    return toggle;
+}
+
+}  // namespace
+
+OptionLayer* OptionLayer::create() {
+    OptionLayer* layer = new OptionLayer();
+    if (!layer->init()) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+engine::Scene* OptionLayer::scene() {
+    return Widgets::sceneHolding(create());
+}
+
+bool OptionLayer::init() {
+    if (!engine::Layer::init())
+        return false;
+    Config& c = config();
+    c.sceneId = kSceneId;
+    winSize = engine::Director::instance().winSize();
+    setTouchEnabled(true);
+    const engine::Vec2 centre{winSize.width / 2, winSize.height / 2};
+    if (c.menuToOption) {
+        engine::Sprite* background = engine::Sprite::create("background.png");
+        background->setPosition(centre);
+        addChild(background, 0);
+    }
+    engine::Sprite* setBg = engine::Sprite::create("pauseBg.png");
+    setBg->setPosition(centre);
+    addChild(setBg, kPanelZ);
+    addSwitches(setBg);
+    engine::Sprite* title = engine::Sprite::create("setText.png");
+    title->setAnchorPoint({0, 1});
+    title->setPosition(30, setBg->contentSize().height - 10);
+    setBg->addChild(title);
+    addPlacementPictures();
+    return true;
+}
+
+void OptionLayer::addSwitches(engine::Sprite* setBg) {
+    const Config& c = config();
+    Widgets::addLabel(setBg, "音   效 :", kLabelScale, {0, 0}, {20, 173});
+    Widgets::addLabel(setBg, "音   乐 :", kLabelScale, {0, 0}, {210, 173});
+    Widgets::addLabel(setBg, "技 能 按 钮 位 置:", kLabelScale, {0, 0}, {20, 132});
+    engine::MenuItemToggle* sound = makeSwitch(c.isSound, {140, 173}, [this](engine::Node*) { setSound(); });
+    engine::MenuItemToggle* music = makeSwitch(c.isMusic, {340, 173}, [this](engine::Node*) { setMusic(); });
+    engine::MenuItemSprite* backButton =
+        Widgets::labelledButton("button.png", "返回", [this](engine::Node*) { back(); });
+    backButton->setAnchorPoint({0, 0});
+    backButton->setPosition(60, -122);
+    engine::Menu* menu = engine::Menu::create({sound, music, backButton});
+    menu->setAnchorPoint({0, 0});
+    menu->setPosition(0, 0);
+    setBg->addChild(menu);
+}
+
+void OptionLayer::addPlacementPictures() {
+    leftPicture = engine::Sprite::create();
+    leftPicture->setPosition(120, 295);
+    addChild(leftPicture, kPictureZ);
+    rightPicture = engine::Sprite::create();
+    rightPicture->setPosition(270, 295);
+    addChild(rightPicture, kPictureZ);
+    showPlacement();
+}
+
+void OptionLayer::showPlacement() {
+    const Config& c = config();
+    showPicture(leftPicture, pictureFor(leftImages, c.leftID));
+    showPicture(rightPicture, pictureFor(rightImages, c.rightID));
+    rightPicture->setFlipX(true);
+}
+
+void OptionLayer::registerWithTouchDispatcher() {
+    engine::TouchDispatcher::instance().addTargetedDelegate(this, kTouchPriority, true);
+}
+
+bool OptionLayer::onTouchBegan(const engine::Touch& touch) {
+    if (leftPicture->worldBoundingBox().containsPoint(touch.location)) {
+        choosePlacement(true);
+    } else if (rightPicture->worldBoundingBox().containsPoint(touch.location)) {
+        choosePlacement(false);
+    }
+    return true;
+}
+
+void OptionLayer::choosePlacement(bool left) {
+    Config& c = config();
+    if ((left ? c.leftID : c.rightID) == 1)
+        return;
+    c.resetSkill();
+    (left ? c.skillLeft : c.skillRight) = true;
+    (left ? c.leftID : c.rightID) = 1;
+    showPlacement();
+    c.saveData();
+}
+
+void OptionLayer::setSound() {
+    Widgets::playButtonSound();
+    Config& c = config();
+    c.isSound = !c.isSound;
+    c.saveData();
+}
+
+void OptionLayer::setMusic() {
+    Widgets::playButtonSound();
+    Config& c = config();
+    c.isMusic = !c.isMusic;
+    c.saveData();
+}
+
+void OptionLayer::back() {
+    Widgets::playButtonSound();
+    const Config& c = config();
+    if (c.menuToOption) {
+        engine::Director::instance().replaceScene(
+            engine::TransitionFade::create(kMenuFadeSeconds, StartMenu::scene()));
+    } else if (c.pauseToOption) {
+        backToBattle();
+    }
+}
+
+void OptionLayer::backToBattle() {
+    GameLayer* game = config().gameLayer;
+    if (!game) {
+        engine::log("OptionLayer: no battle to return to");
+        return;
+    }
+    // This removes the options layer itself; from here on only locals are used.
+    game->removeChildByTag(kOptionsTag);
+    if (PauseLayer* overlay = PauseLayer::create())
+        game->addChild(overlay, kOverlayZ, kOverlayTag);
+}

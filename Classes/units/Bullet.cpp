@@ -1,0 +1,150 @@
+#include "units/Bullet.h"
+
+#include <array>
+
+#include "app/Config.h"
+#include "level/Effect.h"
+#include "engine/Actions.h"
+
+namespace {
+
+enum class Path : unsigned char {
+    Still,  // kinds the ship never fires: no movement and never marked spent
+    Own,    // own speed straight ahead
+    Beam,   // own speed, x locked to the ship
+    Climb,  // fixed climb with a fixed sideways drift
+};
+
+enum class Growth : unsigned char {
+    Keep,   // scale left as it is
+    Fixed,  // always the base scale
+    Level,  // base scale plus 0.1 per weapon level
+};
+
+struct Flight {
+    Path path;
+    float sidePerSecond;  // Climb only; negative drifts left
+    Growth growth;
+    double baseScale;
+};
+
+constexpr float kClimbPerSecond = 700;
+
+// clang-format off
+constexpr std::array<Flight, 21> kFlights = {{
+    {Path::Own, 0, Growth::Level, 0.5},       // 0: main gun, weapon kind 0
+    {Path::Own, 0, Growth::Level, 0.8},       // 1: main gun, weapon kind 1
+    {Path::Own, 0, Growth::Level, 0.5},       // 2: straight shot of the fan
+    {Path::Beam, 0, Growth::Level, 1.3},      // 3: beam segment
+    {Path::Beam, 0, Growth::Level, 1.3},      // 4: beam segment
+    {Path::Still, 0, Growth::Keep, 0},        // 5 to 10: never fired
+    {Path::Still, 0, Growth::Keep, 0},
+    {Path::Still, 0, Growth::Keep, 0},
+    {Path::Still, 0, Growth::Keep, 0},
+    {Path::Still, 0, Growth::Keep, 0},
+    {Path::Still, 0, Growth::Keep, 0},
+    {Path::Climb, -150, Growth::Keep, 0},     // 11: escort V, left arm
+    {Path::Climb, 150, Growth::Keep, 0},      // 12: escort V, right arm
+    {Path::Climb, -100, Growth::Fixed, 0.5},  // 13 to 20: fan pairs, odd left, even right
+    {Path::Climb, 100, Growth::Fixed, 0.5},
+    {Path::Climb, -250, Growth::Fixed, 0.5},
+    {Path::Climb, 250, Growth::Fixed, 0.5},
+    {Path::Climb, -350, Growth::Fixed, 0.5},
+    {Path::Climb, 350, Growth::Fixed, 0.5},
+    {Path::Climb, -450, Growth::Fixed, 0.5},
+    {Path::Climb, 450, Growth::Fixed, 0.5},
+}};
+// clang-format on
+
+constexpr int kFlashTag = 500000;
+constexpr int kFlashZOrder = 9999;
+
+const Flight* flightOf(int kind) {
+    if (kind < 0 || kind >= static_cast<int>(kFlights.size()))
+        return nullptr;
+    const Flight& flight = kFlights[static_cast<size_t>(kind)];
+    return flight.path == Path::Still ? nullptr : &flight;
+}
+
+}  // namespace
+
+Bullet* Bullet::create(int speed, const char* frameName, int kind) {
+    Bullet* bullet = new Bullet(speed, frameName, kind);
+    bullet->autorelease();
+    return bullet;
+}
+
+Bullet::Bullet(int speed, const char* frameName, int kind) : vy(static_cast<float>(-speed)), kind(kind) {
+    engine::SpriteFrameCache::instance().addSpriteFramesWithFile("fuck.plist");
+    setAnchorPoint({0.5f, 0.5f});
+    Effect::showFrame(this, frameName ? frameName : "");
+    setBlendMode(engine::BlendMode::Additive);
+}
+
+bool Bullet::init() {
+    return true;
+}
+
+void Bullet::update(float dt) {
+    const Flight* flight = flightOf(kind);
+    if (!flight)
+        return;
+    const Config& config = *Config::sharedConfig();
+    engine::Vec2 at = position();
+    switch (flight->path) {
+        case Path::Own:
+            at = {at.x - vx * dt, at.y - vy * dt};
+            break;
+        case Path::Beam:
+            at = {config.shipPosition.x, at.y - vy * dt};
+            break;
+        case Path::Climb:
+            at = {at.x + flight->sidePerSecond * dt, at.y + kClimbPerSecond * dt};
+            break;
+        case Path::Still:
+            break;
+    }
+    setPosition(at);
+    if (flight->growth == Growth::Level) {
+        setScale(static_cast<float>(0.1 * config.weaponLevel + flight->baseScale));
+    } else if (flight->growth == Growth::Fixed) {
+        setScale(static_cast<float>(flight->baseScale));
+    }
+    if (hp < 1)
+        active = false;
+}
+
+void Bullet::destroy() {
+    // The lists may hold the last reference; keep this alive until both let go.
+    retain();
+    if (engine::Node* layer = parent()) {
+        engine::Sprite* flash = engine::Sprite::create("hit.png");
+        flash->setBlendMode(engine::BlendMode::Additive);
+        flash->setPosition(position());
+        flash->setRotation(static_cast<float>(Config::randomFraction() * 360));
+        flash->setScale(1.0f);
+        layer->addChild(flash, kFlashZOrder, kFlashTag);
+        flash->runAction(engine::Spawn::create(
+            {engine::ScaleBy::create(0.5f, 0.7f),
+             engine::Sequence::create(
+                 {engine::FadeOut::create(0.2f), engine::CallFuncN::create(&Bullet::removeExplode)})}));
+    }
+    removeFromParent();
+    if (play_bullet)
+        play_bullet->removeObject(this);
+    release();
+}
+
+void Bullet::hurt() {
+    --hp;
+}
+
+engine::Rect Bullet::collideRect() {
+    const engine::Vec2 at = position();
+    return {at.x - 3, at.y - 3, 6, 6};
+}
+
+void Bullet::removeExplode(engine::Node* flash) {
+    if (flash)
+        flash->removeFromParent();
+}

@@ -1,0 +1,260 @@
+// The collision and removal passes on the real battle layer: who hits whom, in which order,
+// what leaves the field, and what dead enemies and the boss drop.
+#include <cmath>
+#include <cstdlib>
+
+#include "BattleTestSupport.h"
+#include "units/Bullet.h"
+#include "units/Item.h"
+
+namespace {
+
+using battle::BattleTest;
+using battle::kFrame;
+using battle::ProbeUnit;
+
+constexpr int kEnemyTag = 1000;
+constexpr int kBossTag = 1050;
+constexpr int kPickupTag = 1100;
+constexpr int kEnemyBulletTag = 900;
+constexpr engine::Vec2 kShipAt{240, 200};
+
+class BattleCollision : public BattleTest {
+  protected:
+    void SetUp() override {
+        BattleTest::SetUp();
+        startFight();
+        ship = parkShip(kShipAt);
+    }
+
+    ProbeUnit* add(const std::string& name, engine::RefArray* list, int tag, engine::Vec2 at, int hp = 1) {
+        ProbeUnit* unit = ProbeUnit::create(name, events, list, hp);
+        unit->setPosition(at);
+        list->addObject(unit);
+        layer->addChild(unit, 0, tag);
+        return unit;
+    }
+
+    Bullet* addBullet(engine::Vec2 at) {
+        Bullet* bullet = Bullet::create(900, "w02.png", 1);
+        bullet->setPosition(at);
+        play_bullet->addObject(bullet);
+        layer->addChild(bullet, 3000, 950);
+        return bullet;
+    }
+
+    // The ship's hit box centre: the box is a quarter high, just below the picture's centre.
+    engine::Vec2 shipBoxCentre() const {
+        const engine::Rect box = ship->collideRect();
+        return {box.midX(), box.midY()};
+    }
+
+    std::vector<std::string> events;
+    Ship* ship = nullptr;
+};
+
+TEST_F(BattleCollision, EnemiesThenPickupsThenEnemyBulletsAreTestedAgainstTheShip) {
+    add("B", enemy_bullet, kEnemyBulletTag, shipBoxCentre());
+    add("I", play_items, kPickupTag, shipBoxCentre());
+    layer->checkIsCollide();
+    EXPECT_EQ(events, (std::vector<std::string>{"hurt I", "hurt B"}));
+    EXPECT_EQ(ship->hp, 4);
+
+    // The enemy is tested first: its touch takes the ship's hit, and the bullet then passes
+    // through the blinking ship.
+    events.clear();
+    ship->canHurt = true;
+    add("E", enemy_items, kEnemyTag, shipBoxCentre(), 5);
+    layer->checkIsCollide();
+    EXPECT_EQ(events, (std::vector<std::string>{"hurt E", "hurt I"}));
+    EXPECT_EQ(ship->hp, 3);
+    EXPECT_FALSE(ship->canHurt);
+}
+
+TEST_F(BattleCollision, ShieldOrImmunityLetsEnemyBulletsThroughButEnemiesStillTakeTheirHit) {
+    struct Case {
+        bool canHurt;
+        bool shielded;
+        bool shipHit;
+    };
+    for (const Case c : {Case{true, false, true}, Case{false, false, false}, Case{true, true, false},
+                         Case{false, true, false}}) {
+        events.clear();
+        ship->hp = 5;
+        ship->canHurt = c.canHurt;
+        ship->shielded = c.shielded;
+        ProbeUnit* bullet = add("B", enemy_bullet, kEnemyBulletTag, shipBoxCentre());
+        layer->checkIsCollide();
+        EXPECT_EQ(events, c.shipHit ? std::vector<std::string>{"hurt B"} : std::vector<std::string>{})
+            << c.canHurt << c.shielded;
+        EXPECT_EQ(ship->hp, c.shipHit ? 4 : 5) << c.canHurt << c.shielded;
+        EXPECT_TRUE(enemy_bullet->containsObject(bullet));
+        bullet->destroy();
+
+        events.clear();
+        ship->hp = 5;
+        ship->canHurt = c.canHurt;
+        ProbeUnit* enemy = add("E", enemy_items, kEnemyTag, shipBoxCentre(), 5);
+        layer->checkIsCollide();
+        EXPECT_EQ(events, std::vector<std::string>{"hurt E"}) << c.canHurt << c.shielded;
+        EXPECT_EQ(ship->hp, c.shipHit ? 4 : 5) << c.canHurt << c.shielded;
+        enemy->destroy();
+    }
+}
+
+TEST_F(BattleCollision, ASpentBulletGoesAtOnceAndTheNextOneIsStillExamined) {
+    add("E1", enemy_items, kEnemyTag, {100, 500}, 10);
+    add("E2", enemy_items, kEnemyTag, {100, 500}, 10);
+    Bullet* first = addBullet({100, 500});
+    Bullet* second = addBullet({100, 505});
+    layer->checkIsCollide();
+    // Each bullet hits once: both hit the first enemy and are gone before the second one.
+    EXPECT_EQ(events, (std::vector<std::string>{"hurt E1", "hurt E1"}));
+    EXPECT_FALSE(play_bullet->containsObject(first));
+    EXPECT_FALSE(play_bullet->containsObject(second));
+    EXPECT_EQ(countTagged(950), 0);
+    EXPECT_EQ(countTagged(500000), 2) << "every removed bullet leaves a flash";
+}
+
+TEST_F(BattleCollision, StrayBulletsAreCulledOnlyWhileAnEnemyExists) {
+    Bullet* stray = addBullet({240, 854 + 200});
+    layer->checkIsCollide();
+    EXPECT_TRUE(play_bullet->containsObject(stray));
+    add("E", enemy_items, kEnemyTag, {100, 100}, 10);
+    layer->checkIsCollide();
+    EXPECT_FALSE(play_bullet->containsObject(stray));
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(BattleCollision, UnitsLeavingTheFieldLeaveTheLayerAndOnlyPickupsAreDestroyed) {
+    ProbeUnit* enemy = add("E", enemy_items, kEnemyTag, {240, -100});
+    ProbeUnit* bullet = add("B", enemy_bullet, kEnemyBulletTag, {-100, 400});
+    ProbeUnit* item = add("I", play_items, kPickupTag, {240, 854 + 200});
+    ProbeUnit* inside = add("J", play_items, kPickupTag, {240, 854 + 140});
+    layer->checkIsCollide();
+    EXPECT_EQ(enemy->parent(), nullptr);
+    EXPECT_TRUE(enemy_items->containsObject(enemy));
+    EXPECT_EQ(bullet->parent(), nullptr);
+    EXPECT_TRUE(enemy_bullet->containsObject(bullet));
+    EXPECT_FALSE(play_items->containsObject(item));
+    EXPECT_TRUE(play_items->containsObject(inside)) << "the field reaches 150 points above the screen";
+    EXPECT_EQ(events, std::vector<std::string>{"destroy I"});
+    // Off the layer, the enemy and the bullet are no longer updated.
+    events.clear();
+    layer->removeInactiveUnit(kFrame);
+    EXPECT_EQ(events, std::vector<std::string>{"update J"});
+}
+
+TEST_F(BattleCollision, DeadUnitsAreDestroyedByTagAfterTheirUpdate) {
+    add("B", enemy_bullet, kEnemyBulletTag, {50, 700}, 0);
+    add("I", play_items, kPickupTag, {150, 700}, 0);
+    add("O", play_items, 4242, {250, 700}, 0);
+    layer->removeInactiveUnit(kFrame);
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"update B", "destroy B", "update I", "destroy I", "update O"}));
+}
+
+// The drops of a dead enemy depend on the next two draws of the game's generator.
+struct Draws {
+    int first;
+    int second;
+};
+
+Draws nextDraws(long seed) {
+    srand48(seed);
+    const int first = static_cast<int>(100 * Config::randomFraction());
+    const int second = static_cast<int>(100 * Config::randomFraction());
+    srand48(seed);
+    return {first, second};
+}
+
+// A seed whose next two rolls satisfy the test.
+template <class Pick>
+long seedWhere(Pick pick) {
+    for (long seed = 1; seed < 100000; ++seed) {
+        const Draws draws = nextDraws(seed);
+        if (pick(draws))
+            return seed;
+    }
+    return -1;
+}
+
+int pickupsOfKind(GameLayer* layer, int kind) {
+    int count = 0;
+    for (engine::Node* child : layer->children()) {
+        if (auto* item = dynamic_cast<Item*>(child))
+            count += item->getItemType() == kind;
+    }
+    return count;
+}
+
+TEST_F(BattleCollision, DeadEnemyDropsByTwoRollsAndNothingWithoutAShip) {
+    struct Case {
+        const char* name;
+        bool (*pick)(const Draws&);
+        int weapons;
+        int coins;
+    };
+    const Case cases[] = {
+        {"weapon only", [](const Draws& d) { return d.first <= 2 && d.second <= 60; }, 1, 0},
+        {"coin only", [](const Draws& d) { return d.first > 2 && d.second > 60; }, 0, 1},
+        {"nothing", [](const Draws& d) { return d.first > 2 && d.second <= 60; }, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const long seed = seedWhere(c.pick);
+        ASSERT_GT(seed, 0) << c.name;
+        for (const bool withShip : {true, false}) {
+            for (engine::Node* child : std::vector<engine::Node*>(layer->children())) {
+                if (child->tag() == kPickupTag)
+                    child->removeFromParent();
+            }
+            Ship* kept = layer->ship;
+            if (!withShip)
+                layer->ship = nullptr;
+            add("E", enemy_items, kEnemyTag, {200, 500}, 0);
+            srand48(seed);
+            layer->removeInactiveUnit(kFrame);
+            layer->ship = kept;
+            EXPECT_EQ(pickupsOfKind(layer, 0), withShip ? c.weapons : 0) << c.name << withShip;
+            EXPECT_EQ(pickupsOfKind(layer, 5), withShip ? c.coins : 0) << c.name << withShip;
+            EXPECT_EQ(enemy_items->count(), 0u);
+        }
+    }
+}
+
+TEST_F(BattleCollision, DeadBossDropsEightCoinsNearItAndSendsTheShipOut) {
+    add("Boss", enemy_items, kBossTag, {240, 600}, 0);
+    layer->removeInactiveUnit(kFrame);
+    EXPECT_EQ(events, (std::vector<std::string>{"update Boss", "destroy Boss"}));
+    EXPECT_EQ(pickupsOfKind(layer, 5), 8);
+    for (engine::Node* child : layer->children()) {
+        if (child->tag() != kPickupTag)
+            continue;
+        EXPECT_LE(std::abs(child->position().x - 240), 50.0f);
+        EXPECT_LE(std::abs(child->position().y - 600), 50.0f);
+    }
+    EXPECT_FALSE(ship->canHurt);
+    EXPECT_TRUE(config().pendingOverAction);
+    EXPECT_GT(ship->numberOfRunningActions(), 0u) << "the fly-out runs";
+
+    // Without a ship a dead boss waits.
+    events.clear();
+    ProbeUnit* boss = add("Boss2", enemy_items, kBossTag, {240, 600}, 0);
+    layer->ship = nullptr;
+    layer->removeInactiveUnit(kFrame);
+    EXPECT_EQ(events, std::vector<std::string>{"update Boss2"});
+    EXPECT_TRUE(enemy_items->containsObject(boss));
+    layer->ship = ship;
+}
+
+TEST_F(BattleCollision, CollideNeedsTwoUnitsWhoseBoxesMeetEdgesIncluded) {
+    ProbeUnit* a = add("A", enemy_items, kEnemyTag, {100, 100});
+    ProbeUnit* b = add("B", enemy_items, kEnemyTag, {120, 100});
+    EXPECT_TRUE(GameLayer::collide(a, b));
+    b->setPosition(120.5f, 100);
+    EXPECT_FALSE(GameLayer::collide(a, b));
+    EXPECT_FALSE(GameLayer::collide(a, nullptr));
+    EXPECT_FALSE(GameLayer::collide(nullptr, b));
+}
+
+}  // namespace

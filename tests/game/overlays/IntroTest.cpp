@@ -1,0 +1,128 @@
+#include "overlays/Juqing.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "OverlayTestSupport.h"
+
+namespace {
+
+class IntroTest : public overlay::OverlayTest {
+  protected:
+    void SetUp() override {
+        OverlayTest::SetUp();
+        intro = show(Juqing::create());
+    }
+
+    std::vector<bool> steps() const {
+        const Config& c = config();
+        return {c.introStep1, c.introStep2, c.introStep3, c.introStep4};
+    }
+
+    // The page numbers (tags 1 to 4) on the intro now.
+    std::vector<int> pages() const {
+        std::vector<int> shown;
+        for (engine::Node* child : intro->children()) {
+            if (child->tag() >= 1 && child->tag() <= 4)
+                shown.push_back(child->tag());
+        }
+        return shown;
+    }
+
+    // The leading spaces of each line of the page's text (lines end in "\r\n\n").
+    std::vector<size_t> lineIndents(int page) const {
+        engine::BitmapLabel* label =
+            dynamic_cast<engine::BitmapLabel*>(find(intro->getChildByTag(page), "BitmapLabel"));
+        if (!label)
+            return {};
+        std::vector<size_t> indents;
+        const std::string& text = label->getString();
+        for (size_t begin = 0;;) {
+            const size_t end = text.find("\r\n\n", begin);
+            const std::string line = text.substr(begin, end - begin);
+            indents.push_back(line.find_first_not_of(' '));
+            if (end == std::string::npos)
+                break;
+            begin = end + 3;
+        }
+        return indents;
+    }
+
+    Juqing* intro = nullptr;
+};
+
+TEST_F(IntroTest, OpensOnTheFirstPage) {
+    EXPECT_EQ(steps(), (std::vector<bool>{true, false, false, false}));
+    EXPECT_EQ(pages(), std::vector<int>{1});
+    EXPECT_EQ(intro->getChildByTag(1)->zOrder(), 1);
+}
+
+struct PageCase {
+    int page;
+    std::vector<size_t> indents;
+    const char* portrait;
+};
+
+// Each tap shows the next page: the texts keep their leading spaces and line breaks, the dialog
+// pages carry their portrait, and page 4 is a picture only.
+TEST_F(IntroTest, EachTapTurnsToTheNextPage) {
+    const PageCase cases[] = {
+        {1, {1, 0, 0, 0, 0}, nullptr},
+        {2, {5, 1, 1}, "general.png"},
+        {3, {16, 1, 0, 0}, "john.png"},
+        {4, {}, nullptr},
+    };
+    for (const PageCase& c : cases) {
+        SCOPED_TRACE(c.page);
+        std::vector<bool> expectedSteps(4, false);
+        expectedSteps[c.page - 1] = true;
+        EXPECT_EQ(steps(), expectedSteps);
+        EXPECT_EQ(pages(), std::vector<int>{c.page});
+        EXPECT_EQ(lineIndents(c.page), c.indents);
+        bool hasPortrait = false;
+        if (c.portrait) {
+            for (engine::Node* picture : intro->getChildByTag(c.page)->children()) {
+                for (engine::Node* child : picture->children())
+                    hasPortrait |= child->snapshotFrame() == c.portrait;
+            }
+        }
+        EXPECT_EQ(hasPortrait, c.portrait != nullptr);
+        if (c.page < 4)
+            tapAt({240, 427});
+    }
+    EXPECT_TRUE(config().isFirstGame);
+    EXPECT_TRUE(store().getBool("isFirstGame", true));
+}
+
+TEST_F(IntroTest, PageThreeEndsInElevenFullStops) {
+    tapAt({240, 427});
+    tapAt({240, 427});
+    auto* label = dynamic_cast<engine::BitmapLabel*>(find(intro->getChildByTag(3), "BitmapLabel"));
+    ASSERT_NE(label, nullptr);
+    const std::string& text = label->getString();
+    EXPECT_EQ(text.substr(text.rfind('\n') + 1), "...........");
+}
+
+TEST_F(IntroTest, TheFourthTapSavesTheIntroAsSeenAndOpensLevelSelect) {
+    for (int i = 0; i < 4; ++i) tapAt({240, 427});
+    EXPECT_EQ(steps(), (std::vector<bool>{false, false, false, false}));
+    EXPECT_FALSE(config().isFirstGame);
+    EXPECT_TRUE(pages().empty());
+    reopenStore();
+    EXPECT_FALSE(store().getBool("isFirstGame", true));
+    const SceneChange change = sceneChange();
+    EXPECT_EQ(change.transition, "TransitionFade");
+    EXPECT_FLOAT_EQ(change.duration, 0.8f);
+    EXPECT_EQ(change.layer, "SelectLayer");
+}
+
+TEST_F(IntroTest, OnlyAFinishedTouchTurnsThePage) {
+    engine::TouchDispatcher::instance().touchBegan(1, {100, 100});
+    EXPECT_EQ(pages(), std::vector<int>{1});
+    engine::TouchDispatcher::instance().touchEnded(1, {100, 100});
+    EXPECT_EQ(pages(), std::vector<int>{2});
+}
+
+}  // namespace
