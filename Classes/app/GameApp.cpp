@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include "app/Config.h"
-#include "menus/StartMenu.h"
+#include "app/Screens.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 
@@ -19,7 +19,7 @@ bool GameApp::applicationDidFinishLaunching() {
     director.setView(&view);
     view.setDesignResolution({kDesignWidth, kDesignHeight}, engine::ResolutionPolicy::ExactFit);
     director.setAnimationInterval(1.0 / 60);
-    director.runWithScene(StartMenu::scene());
+    Screens::launch();
     return true;
 }
 

@@ -12,12 +12,9 @@
 #include "level/Enemy.h"
 #include "units/Item.h"
 #include "level/LevelManager.h"
-#include "overlays/PauseLayer.h"
 #include "app/ScoreTable.h"
-#include "menus/SelectLayer.h"
+#include "app/Screens.h"
 #include "units/Ship.h"
-#include "menus/ShopLayer.h"
-#include "menus/StartMenu.h"
 #include "app/Widgets.h"
 #include "engine/Actions.h"
 #include "engine/Audio.h"
@@ -28,7 +25,6 @@
 #include "engine/ParticleBurst.h"
 #include "engine/SpriteFrame.h"
 #include "engine/Texture.h"
-#include "engine/Transition.h"
 
 namespace {
 
@@ -164,7 +160,6 @@ constexpr int kBonusItemPoints = 220;
 constexpr int kHitPointPoints = 4000;
 constexpr int kHitPointPercent = 20;
 constexpr int kLevelCount = kLastLevel + 1;
-constexpr float kLeaveFadeSeconds = 0.8f;
 
 Config& config() {
     return *Config::sharedConfig();
@@ -488,7 +483,7 @@ void GameLayer::doPause() {
     Config& c = config();
     if (gameState == 1 || gameState == 2 || gameState == 3 || c.isWin || storyWaiting())
         return;
-    PauseLayer* overlay = PauseLayer::create();
+    engine::Layer* overlay = Screens::newPauseOverlay();
     if (!overlay) {
         // Only the overlay can resume a paused battle, so without one the battle goes on.
         engine::log("pause: the pause overlay could not be built; the battle goes on");
@@ -1120,7 +1115,7 @@ void GameLayer::openShopOverBattle() {
     c.goOnToShop = true;
     c.menuToShop = c.selectToShop = c.gameToShop = false;
     removeChildByTag(kPromptTag);
-    ShopLayer* shop = ShopLayer::create();
+    engine::Layer* shop = Screens::newShopOverBattle();
     if (!shop) {
         engine::log("continue: the shop could not be built; the prompt shows again");
         c.goOnToShop = false;
@@ -1189,11 +1184,10 @@ void GameLayer::endLostRun() {
     if (resultTotal >= c.maxScore)
         c.maxScore = resultTotal;
     c.saveData();
-    engine::Scene* menu = StartMenu::scene();
+    Screens::showStartMenu(Screens::From::Battle);
     engine::Director::instance().resume();
     removeChildByTag(kResultsTag);
     saveScore();
-    engine::Director::instance().replaceScene(engine::TransitionFade::create(kLeaveFadeSeconds, menu));
 }
 
 void GameLayer::endWonLevel() {
@@ -1214,12 +1208,13 @@ void GameLayer::endWonLevel() {
     c.saveData();
     // Only the screen that is shown is built: a level select made for nothing would still take
     // over the scene number and the shared page markers.
-    engine::Layer* screen = c.currentLevel == kLevelCount ? static_cast<engine::Layer*>(SelectLayer::create())
-                                                          : static_cast<engine::Layer*>(ShopLayer::create());
-    engine::Scene* next = Widgets::sceneHolding(screen);
+    if (c.currentLevel == kLevelCount) {
+        Screens::showLevelSelect(Screens::From::Battle);
+    } else {
+        Screens::openShop(Screens::From::Battle);
+    }
     engine::Director::instance().resume();
     removeChildByTag(kResultsTag);
-    engine::Director::instance().replaceScene(engine::TransitionFade::create(kLeaveFadeSeconds, next));
 }
 
 void GameLayer::saveScore() {

@@ -1,9 +1,8 @@
 #include "menus/SelectLayer.h"
 
 #include "app/Config.h"
+#include "app/Screens.h"
 #include "menus/ScrollView.h"
-#include "menus/ShopLayer.h"
-#include "menus/StartMenu.h"
 #include "menus/TestLayer.h"
 #include "app/Widgets.h"
 #include "engine/BitmapLabel.h"
@@ -11,7 +10,6 @@
 #include "engine/Log.h"
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
-#include "engine/Transition.h"
 
 namespace {
 
@@ -25,7 +23,6 @@ constexpr float kFirstDotX = 110;
 constexpr float kDotGap = 40;
 constexpr float kDotY = 30;
 constexpr float kLabelScale = 0.9f;
-constexpr float kFade = 0.7f;
 
 engine::Vec2 dotPosition(int page) {
     return {kFirstDotX + kDotGap * page, kDotY};
@@ -138,17 +135,12 @@ void SelectLayer::selectCallBack(engine::Node* sender) {
     config->currentLevel = sender->tag();
     if (config->currentLevel >= config->maxLevel)
         return;
-    config->selectToShop = true;
-    config->menuToShop = false;
-    config->gameToShop = false;
-    engine::Director::instance().replaceScene(
-        engine::TransitionFade::create(kFade, Widgets::sceneHolding(ShopLayer::create())));
+    Screens::openShop(Screens::From::LevelSelect);
 }
 
 void SelectLayer::backCallBack(engine::Node*) {
     Widgets::playButtonSound();
-    engine::Director::instance().replaceScene(
-        engine::TransitionFade::create(kFade, Widgets::sceneHolding(StartMenu::create())));
+    Screens::showStartMenu(Screens::From::LevelSelect);
 }
 
 void SelectLayer::registerWithTouchDispatcher() {

@@ -4,9 +4,8 @@
 #include <cstdio>
 
 #include "app/Config.h"
-#include "battle/GameLayer.h"
-#include "menus/SelectLayer.h"
-#include "menus/StartMenu.h"
+#include "app/ScoreTable.h"
+#include "app/Screens.h"
 #include "menus/TableViewTestLayer.h"
 #include "app/Widgets.h"
 #include "engine/BitmapLabel.h"
@@ -16,7 +15,6 @@
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
 #include "engine/Texture.h"
-#include "engine/Transition.h"
 
 using engine::Node;
 using engine::Vec2;
@@ -38,11 +36,6 @@ constexpr int kBackMenuDialogZ = 20001;
 constexpr int kDialogMenuTag = 100;
 constexpr int kConfirmTag = 50;
 constexpr int kCancelTag = 51;
-constexpr int kShopOverBattleTag = 932;
-
-constexpr float kFadeToBattle = 0.5f;
-constexpr float kFadeBack = 0.5f;
-constexpr float kFadeToMenuFromDialog = 0.8f;
 
 // One skill counter of the skill page, by consumable row; icon tag 80 + 2 row, label one more.
 struct SkillCounter {
@@ -111,11 +104,6 @@ void showButtonPicture(engine::MenuItemImage* button, const char* file) {
     if (auto* picture = button ? dynamic_cast<engine::Sprite*>(button->normalImage()) : nullptr) {
         showPicture(picture, file);
     }
-}
-
-void replaceSceneWith(Node* layer, float fadeSeconds) {
-    engine::Director::instance().replaceScene(
-        engine::TransitionFade::create(fadeSeconds, Widgets::sceneHolding(layer)));
 }
 
 // Forget a pointer the shared state holds into this shop, so nothing reads it once it is gone.
@@ -585,7 +573,7 @@ void ShopLayer::startCallBack() {
     Config& c = config();
     c.isWin = false;
     c.saveData();
-    replaceSceneWith(GameLayer::create(), kFadeToBattle);
+    Screens::startBattle();
 }
 
 void ShopLayer::backCallBack() {
@@ -601,10 +589,10 @@ void ShopLayer::backCallBack() {
         showBackMenuDialog();
     } else if (c.menuToShop) {
         c.menuToShop = false;
-        replaceSceneWith(StartMenu::create(), kFadeBack);
+        Screens::showStartMenu(Screens::From::Shop);
     } else if (c.selectToShop) {
         c.selectToShop = false;
-        replaceSceneWith(SelectLayer::create(), kFadeBack);
+        Screens::showLevelSelect(Screens::From::Shop);
     }
     c.saveData();
 }
@@ -615,14 +603,10 @@ void ShopLayer::closeShopOverBattle() {
     retain();
     autorelease();
     c.goOnToShop = false;
-    GameLayer* battle = c.gameLayer;
-    if (!battle) {
+    if (!Screens::backToContinuePrompt()) {
         engine::log("shop over the battle: there is no battle layer; closing the shop only");
         removeFromParent();
-        return;
     }
-    battle->removeChildByTag(kShopOverBattleTag);
-    battle->addGoOn();
 }
 
 // Dialogs ----------------------------------------------------------------------------------------
@@ -671,9 +655,9 @@ void ShopLayer::dialogBackMenuCallBack(Node* sender) {
     if (sender->tag() == kConfirmTag) {
         c.resetScoreOnStart = true;
         c.exitDialogOpen = false;
-        GameLayer::saveScore();
+        ScoreTable::enterRunScore();
         c.saveData();
-        replaceSceneWith(StartMenu::create(), kFadeToMenuFromDialog);
+        Screens::showStartMenu(Screens::From::ShopNotice);
     } else if (sender->tag() == kCancelTag) {
         c.exitDialogOpen = false;
         removeChildByTag(kNoticeTag);

@@ -5,14 +5,9 @@
 #include <vector>
 
 #include "app/Config.h"
+#include "app/Screens.h"
 #include "level/Effect.h"
-#include "overlays/Juqing.h"
-#include "overlays/Medal.h"
 #include "app/MyJniHelper_C.h"
-#include "overlays/OptionLayer.h"
-#include "menus/SelectLayer.h"
-#include "overlays/SetLayer.h"
-#include "menus/ShopLayer.h"
 #include "app/Widgets.h"
 #include "engine/Actions.h"
 #include "engine/Animation.h"
@@ -23,7 +18,6 @@
 #include "engine/Sprite.h"
 #include "engine/TextLabel.h"
 #include "engine/Texture.h"
-#include "engine/Transition.h"
 
 int StartMenu::soundTag = 0;
 
@@ -73,12 +67,6 @@ constexpr float kPanelMoveTime = 0.2f;
 // The about view pushes the menu off at once and brings it back gently.
 constexpr float kAboutLeaveTime = 0.005f;
 constexpr float kAboutReturnTime = 0.2f;
-
-constexpr float kNewGameFade = 0.8f;
-constexpr float kShopFade = 0.7f;
-constexpr float kMedalFade = 1.2f;
-constexpr float kOptionsFade = 1.2f;
-constexpr float kHelpSlide = 0.8f;
 
 }  // namespace
 
@@ -209,14 +197,11 @@ void StartMenu::onButtonEffect() {
 }
 
 void StartMenu::newGame() {
-    engine::Node* next = nullptr;
     if (Config::sharedConfig()->isFirstGame) {
-        next = Juqing::create();
+        Screens::showStoryIntro();
     } else {
-        next = SelectLayer::create();
+        Screens::showLevelSelect(Screens::From::StartMenu);
     }
-    engine::Director::instance().replaceScene(
-        engine::TransitionFade::create(kNewGameFade, Widgets::sceneHolding(next)));
 }
 
 void StartMenu::menuCallback(engine::Node* sender) {
@@ -242,16 +227,11 @@ void StartMenu::menuCallback(engine::Node* sender) {
 }
 
 void StartMenu::openShop() {
-    Config* config = Config::sharedConfig();
-    config->menuToShop = true;
-    config->selectToShop = false;
-    config->gameToShop = false;
-    engine::Director::instance().replaceScene(
-        engine::TransitionFade::create(kShopFade, Widgets::sceneHolding(ShopLayer::create())));
+    Screens::openShop(Screens::From::StartMenu);
 }
 
 void StartMenu::openLeaderboard() {
-    engine::Director::instance().replaceScene(engine::TransitionFade::create(kMedalFade, Medal::scene()));
+    Screens::showLeaderboard();
 }
 
 void StartMenu::quitGame() {
@@ -363,17 +343,12 @@ void StartMenu::toggleCornerPanel() {
 
 void StartMenu::openOptions() {
     Widgets::playButtonSound();
-    Config* config = Config::sharedConfig();
-    config->menuToOption = true;
-    config->pauseToOption = false;
-    engine::Director::instance().replaceScene(
-        engine::TransitionFade::create(kOptionsFade, OptionLayer::scene()));
+    Screens::showOptions();
 }
 
 void StartMenu::openHelp() {
     Widgets::playButtonSound();
-    engine::Director::instance().replaceScene(
-        engine::TransitionSlideInRight::create(kHelpSlide, SetLayer::scene()));
+    Screens::showHelp();
 }
 
 void StartMenu::onBackPressed() {

@@ -3,14 +3,13 @@
 #include <iterator>
 
 #include "app/Config.h"
-#include "menus/SelectLayer.h"
+#include "app/Screens.h"
 #include "app/Widgets.h"
 #include "engine/BitmapLabel.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/Touch.h"
-#include "engine/Transition.h"
 
 namespace {
 
@@ -18,7 +17,6 @@ constexpr int kTouchPriority = 4;
 constexpr int kPageZ = 1;
 constexpr float kTextScale = 0.8f;
 constexpr float kPortraitInset = 30;
-constexpr float kFadeSeconds = 0.8f;
 
 // One page of the intro. Text lines are separated by carriage return, line feed, line feed.
 struct IntroPage {
@@ -165,6 +163,5 @@ void Juqing::finish() {
     c.isFirstGame = false;
     c.saveData();
     removeChildByTag(kPageCount);
-    engine::Director::instance().replaceScene(
-        engine::TransitionFade::create(kFadeSeconds, Widgets::sceneHolding(SelectLayer::create())));
+    Screens::showLevelSelect(Screens::From::StoryIntro);
 }

@@ -6,14 +6,13 @@
 
 #include "app/Config.h"
 #include "app/ScoreTable.h"
-#include "menus/StartMenu.h"
+#include "app/Screens.h"
 #include "app/Widgets.h"
 #include "engine/BitmapLabel.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
-#include "engine/Transition.h"
 
 namespace {
 
@@ -23,7 +22,6 @@ constexpr int kRows = 10;
 constexpr float kRowTop = 602;
 constexpr float kRowHeight = 50;
 constexpr float kRowScale = 0.8f;
-constexpr float kFadeSeconds = 1.2f;
 // The podium rows stand out in gold.
 constexpr int kPodiumRows = 3;
 constexpr engine::Color3B kPodiumColour{248, 181, 21};
@@ -137,6 +135,5 @@ void Medal::addBackButton() {
 
 void Medal::goBack() {
     Widgets::playButtonSound();
-    engine::Director::instance().replaceScene(
-        engine::TransitionFade::create(kFadeSeconds, StartMenu::scene()));
+    Screens::showStartMenu(Screens::From::Leaderboard);
 }

@@ -1,9 +1,7 @@
 #include "overlays/OptionLayer.h"
 
 #include "app/Config.h"
-#include "battle/GameLayer.h"
-#include "overlays/PauseLayer.h"
-#include "menus/StartMenu.h"
+#include "app/Screens.h"
 #include "app/Widgets.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -11,7 +9,6 @@
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
 #include "engine/Touch.h"
-#include "engine/Transition.h"
 
 namespace {
 
@@ -21,10 +18,6 @@ constexpr int kPanelZ = 1;
 constexpr int kPictureZ = 3;
 constexpr float kLabelScale = 0.8f;
 constexpr float kSwitchPictureScale = 1.5f;
-constexpr float kMenuFadeSeconds = 1.2f;
-constexpr int kOptionsTag = 1500;
-constexpr int kOverlayTag = 1600;
-constexpr int kOverlayZ = 9999;
 
 Config& config() {
     return *Config::sharedConfig();
@@ -175,21 +168,9 @@ void OptionLayer::back() {
     Widgets::playButtonSound();
     const Config& c = config();
     if (c.menuToOption) {
-        engine::Director::instance().replaceScene(
-            engine::TransitionFade::create(kMenuFadeSeconds, StartMenu::scene()));
+        Screens::showStartMenu(Screens::From::Options);
     } else if (c.pauseToOption) {
-        backToBattle();
+        // This removes the options layer itself; nothing of it is used afterwards.
+        Screens::backToPauseOverBattle();
     }
-}
-
-void OptionLayer::backToBattle() {
-    GameLayer* game = config().gameLayer;
-    if (!game) {
-        engine::log("OptionLayer: no battle to return to");
-        return;
-    }
-    // This removes the options layer itself; from here on only locals are used.
-    game->removeChildByTag(kOptionsTag);
-    if (PauseLayer* overlay = PauseLayer::create())
-        game->addChild(overlay, kOverlayZ, kOverlayTag);
 }

@@ -41,7 +41,6 @@ class OptionLayer : public engine::Layer {
     void choosePlacement(bool left);
     // Show each placement picture lit or unlit as the stored IDs say.
     void showPlacement();
-    void backToBattle();
 
     engine::Size winSize;
     // Picture per ID: 0 not chosen, 1 chosen.

@@ -5,10 +5,8 @@
 #include <vector>
 
 #include "app/Config.h"
-#include "battle/GameLayer.h"
-#include "overlays/OptionLayer.h"
 #include "app/ScoreTable.h"
-#include "menus/StartMenu.h"
+#include "app/Screens.h"
 #include "app/Widgets.h"
 #include "engine/Audio.h"
 #include "engine/BitmapLabel.h"
@@ -17,7 +15,6 @@
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
-#include "engine/Transition.h"
 
 namespace {
 
@@ -27,9 +24,6 @@ constexpr float kLabelScale = 0.8f;
 constexpr float kSkillSpacing = 120;
 constexpr float kCommandSpacing = 130;
 
-constexpr int kOverlayTag = 1600;
-constexpr int kOptionsTag = 1500;
-constexpr int kOptionsZ = 10002;
 constexpr int kDialogTag = 9000;
 constexpr int kFailDialogZ = 10;
 constexpr int kLeaveDialogZ = 20001;
@@ -42,22 +36,19 @@ constexpr int kResumeTag = 32;
 constexpr int kLeaveTag = 50;
 constexpr int kStayTag = 51;
 
-constexpr float kMenuFadeSeconds = 0.8f;
-
 // What the overlay sells: one bomb, one health pack, one shield.
 struct SkillOffer {
     const char* name;
     const char* icon;
     int ConfigFields::*count;
-    engine::BitmapLabel* GameLayer::*battleLabel;
     // Where the count stands, from the panel's centre.
     float countOffsetX;
 };
 
 constexpr SkillOffer kOffers[] = {
-    {"炸弹", "jn02.png", &ConfigFields::boomCount, &GameLayer::boomLabel, -90},
-    {"血包", "jn03.png", &ConfigFields::bloodCount, &GameLayer::bloodLabel, 35},
-    {"护盾", "jn04.png", &ConfigFields::hudunCount, &GameLayer::hudunLabel, 150},
+    {"炸弹", "jn02.png", &ConfigFields::boomCount, -90},
+    {"血包", "jn03.png", &ConfigFields::bloodCount, 35},
+    {"护盾", "jn04.png", &ConfigFields::hudunCount, 150},
 };
 constexpr int kOfferCount = static_cast<int>(std::size(kOffers));
 
@@ -199,11 +190,8 @@ void PauseLayer::buy(int index) {
     const SkillOffer& offer = kOffers[index];
     const int count = ++(c.*offer.count);
     showNumber(countLabels[index], countText, count);
-    if (GameLayer* game = c.gameLayer) {
-        // The battle's own count shows the purchase at once, before the player resumes.
-        if (engine::BitmapLabel* label = game->*offer.battleLabel)
-            showNumber(label, game->skillText[index], count);
-    }
+    // The battle's own count shows the purchase at once, before the player resumes.
+    Screens::showBattleSkillCount(index, count);
 }
 
 void PauseLayer::showFailB() {
@@ -267,19 +255,8 @@ void PauseLayer::buttonCallBack(engine::Node* sender) {
 }
 
 void PauseLayer::openOptions() {
-    Config& c = config();
-    GameLayer* game = c.gameLayer;
-    if (!game) {
-        engine::log("PauseLayer: no battle to open the options over");
-        return;
-    }
-    c.saveData();
-    c.pauseToOption = true;
-    c.menuToOption = false;
-    // This removes the overlay itself; from here on only locals are used.
-    game->removeChildByTag(kOverlayTag);
-    if (OptionLayer* options = OptionLayer::create())
-        game->addChild(options, kOptionsZ, kOptionsTag);
+    // This removes the overlay itself; nothing of it is used afterwards.
+    Screens::openOptionsOverBattle();
 }
 
 void PauseLayer::resume() {
@@ -288,14 +265,7 @@ void PauseLayer::resume() {
         c.warningSoundId =
             static_cast<int>(engine::AudioEngine::instance().playEffect("Music/warning.mp3", true));
     }
-    if (GameLayer* game = c.gameLayer) {
-        // The options may have moved the skill buttons (tags 700 to 708) to the other side.
-        for (int tag = 700; tag <= 708; ++tag) game->removeChildByTag(tag);
-        game->addSkillIcon();
-    }
-    engine::Director::instance().resume();
-    if (GameLayer* game = c.gameLayer)
-        game->gameState = 0;
+    Screens::resumeBattle();
     removeFromParent();
 }
 
@@ -334,8 +304,7 @@ void PauseLayer::leaveForMenu() {
     c.resetScoreOnStart = true;
     ScoreTable::enterRunScore();
     c.saveData();
-    engine::Scene* menu = StartMenu::scene();
+    Screens::showStartMenu(Screens::From::Pause);
     engine::Director::instance().resume();
     removeFromParent();
-    engine::Director::instance().replaceScene(engine::TransitionFade::create(kMenuFadeSeconds, menu));
 }

@@ -1,15 +1,13 @@
 #include "overlays/SetLayer.h"
 
-#include "menus/StartMenu.h"
+#include "app/Screens.h"
 #include "app/Widgets.h"
 #include "engine/Director.h"
 #include "engine/Sprite.h"
 #include "engine/Touch.h"
-#include "engine/Transition.h"
 
 namespace {
 constexpr int kTouchPriority = -127;
-constexpr float kBackSlideSeconds = 0.7f;
 }  // namespace
 
 SetLayer* SetLayer::create() {
@@ -60,9 +58,7 @@ void SetLayer::registerWithTouchDispatcher() {
 bool SetLayer::onTouchBegan(const engine::Touch& touch) {
     if (backButton->worldBoundingBox().containsPoint(touch.location)) {
         Widgets::playButtonSound();
-        engine::Scene* menu = Widgets::sceneHolding(StartMenu::create());
-        engine::Director::instance().replaceScene(
-            engine::TransitionSlideInLeft::create(kBackSlideSeconds, menu));
+        Screens::showStartMenu(Screens::From::Help);
     }
     return true;
 }

@@ -1,0 +1,215 @@
+#include "app/Screens.h"
+
+#include <cstdio>
+#include <iterator>
+#include <span>
+
+#include "app/Config.h"
+#include "app/Widgets.h"
+#include "battle/GameLayer.h"
+#include "menus/SelectLayer.h"
+#include "menus/ShopLayer.h"
+#include "menus/StartMenu.h"
+#include "overlays/Juqing.h"
+#include "overlays/Medal.h"
+#include "overlays/OptionLayer.h"
+#include "overlays/PauseLayer.h"
+#include "overlays/SetLayer.h"
+#include "engine/BitmapLabel.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Transition.h"
+
+namespace Screens {
+namespace {
+
+enum class Motion { Fade, SlideInLeft, SlideInRight };
+
+struct Transition {
+    Motion motion;
+    float seconds;
+};
+
+struct Way {
+    From from;
+    Transition transition;
+};
+
+constexpr Transition kUnknownWay{Motion::Fade, 0.8f};
+
+constexpr Way kToStartMenu[] = {
+    {From::LevelSelect, {Motion::Fade, 0.7f}}, {From::Leaderboard, {Motion::Fade, 1.2f}},
+    {From::Options, {Motion::Fade, 1.2f}},     {From::Help, {Motion::SlideInLeft, 0.7f}},
+    {From::Shop, {Motion::Fade, 0.5f}},        {From::ShopNotice, {Motion::Fade, 0.8f}},
+    {From::Pause, {Motion::Fade, 0.8f}},       {From::Battle, {Motion::Fade, 0.8f}},
+};
+constexpr Way kToLevelSelect[] = {
+    {From::StartMenu, {Motion::Fade, 0.8f}},
+    {From::StoryIntro, {Motion::Fade, 0.8f}},
+    {From::Shop, {Motion::Fade, 0.5f}},
+    {From::Battle, {Motion::Fade, 0.8f}},
+};
+constexpr Way kToShop[] = {
+    {From::StartMenu, {Motion::Fade, 0.7f}},
+    {From::LevelSelect, {Motion::Fade, 0.7f}},
+    {From::Battle, {Motion::Fade, 0.8f}},
+};
+constexpr Transition kToStoryIntro{Motion::Fade, 0.8f};
+constexpr Transition kToLeaderboard{Motion::Fade, 1.2f};
+constexpr Transition kToHelp{Motion::SlideInRight, 0.8f};
+constexpr Transition kToOptions{Motion::Fade, 1.2f};
+constexpr Transition kToBattle{Motion::Fade, 0.5f};
+
+// Where the overlays stand on the battle layer.
+constexpr int kPauseOverlayTag = 1600;
+constexpr int kPauseOverlayZ = 9999;
+constexpr int kOptionsOverBattleTag = 1500;
+constexpr int kOptionsOverBattleZ = 10002;
+constexpr int kShopOverBattleTag = 932;
+
+// The battle's count label of each skill, in skill order.
+constexpr engine::BitmapLabel* GameLayer::*kSkillLabels[] = {
+    &GameLayer::boomLabel, &GameLayer::bloodLabel, &GameLayer::hudunLabel};
+
+Config& config() {
+    return *Config::sharedConfig();
+}
+
+Transition transitionOf(std::span<const Way> ways, From from, const char* destination) {
+    for (const Way& way : ways) {
+        if (way.from == from)
+            return way.transition;
+    }
+    engine::log("screens: no way to %s from screen %d; fading", destination, static_cast<int>(from));
+    return kUnknownWay;
+}
+
+void go(Transition transition, engine::Scene* next) {
+    engine::Scene* shown = nullptr;
+    switch (transition.motion) {
+        case Motion::Fade:
+            shown = engine::TransitionFade::create(transition.seconds, next);
+            break;
+        case Motion::SlideInLeft:
+            shown = engine::TransitionSlideInLeft::create(transition.seconds, next);
+            break;
+        case Motion::SlideInRight:
+            shown = engine::TransitionSlideInRight::create(transition.seconds, next);
+            break;
+    }
+    engine::Director::instance().replaceScene(shown);
+}
+
+}  // namespace
+
+void launch() {
+    engine::Director::instance().runWithScene(StartMenu::scene());
+}
+
+void showStartMenu(From from) {
+    go(transitionOf(kToStartMenu, from, "the start menu"), StartMenu::scene());
+}
+
+void showLevelSelect(From from) {
+    go(transitionOf(kToLevelSelect, from, "level select"), Widgets::sceneHolding(SelectLayer::create()));
+}
+
+void showStoryIntro() {
+    go(kToStoryIntro, Juqing::scene());
+}
+
+void showLeaderboard() {
+    go(kToLeaderboard, Medal::scene());
+}
+
+void showHelp() {
+    go(kToHelp, SetLayer::scene());
+}
+
+void showOptions() {
+    Config& c = config();
+    c.menuToOption = true;
+    c.pauseToOption = false;
+    go(kToOptions, OptionLayer::scene());
+}
+
+void openShop(From from) {
+    Config& c = config();
+    c.menuToShop = from == From::StartMenu;
+    c.selectToShop = from == From::LevelSelect;
+    c.gameToShop = from == From::Battle;
+    go(transitionOf(kToShop, from, "the shop"), Widgets::sceneHolding(ShopLayer::create()));
+}
+
+void startBattle() {
+    go(kToBattle, Widgets::sceneHolding(GameLayer::create()));
+}
+
+engine::Layer* newPauseOverlay() {
+    return PauseLayer::create();
+}
+
+engine::Layer* newShopOverBattle() {
+    return ShopLayer::create();
+}
+
+void openOptionsOverBattle() {
+    Config& c = config();
+    GameLayer* game = c.gameLayer;
+    if (!game) {
+        engine::log("PauseLayer: no battle to open the options over");
+        return;
+    }
+    c.saveData();
+    c.pauseToOption = true;
+    c.menuToOption = false;
+    game->removeChildByTag(kPauseOverlayTag);
+    if (OptionLayer* options = OptionLayer::create())
+        game->addChild(options, kOptionsOverBattleZ, kOptionsOverBattleTag);
+}
+
+void backToPauseOverBattle() {
+    GameLayer* game = config().gameLayer;
+    if (!game) {
+        engine::log("OptionLayer: no battle to return to");
+        return;
+    }
+    game->removeChildByTag(kOptionsOverBattleTag);
+    if (PauseLayer* overlay = PauseLayer::create())
+        game->addChild(overlay, kPauseOverlayZ, kPauseOverlayTag);
+}
+
+void showBattleSkillCount(int skill, int count) {
+    GameLayer* game = config().gameLayer;
+    if (!game || skill < 0 || skill >= static_cast<int>(std::size(kSkillLabels)))
+        return;
+    engine::BitmapLabel* label = game->*kSkillLabels[skill];
+    if (!label)
+        return;
+    auto& text = game->skillText[static_cast<size_t>(skill)];
+    std::snprintf(text.data(), text.size(), "%d", count);
+    label->setString(text.data());
+}
+
+void resumeBattle() {
+    GameLayer* game = config().gameLayer;
+    if (game) {
+        // The options may have moved the skill buttons (tags 700 to 708) to the other side.
+        for (int tag = 700; tag <= 708; ++tag) game->removeChildByTag(tag);
+        game->addSkillIcon();
+    }
+    engine::Director::instance().resume();
+    if (game)
+        game->gameState = 0;
+}
+
+bool backToContinuePrompt() {
+    GameLayer* battle = config().gameLayer;
+    if (!battle)
+        return false;
+    battle->removeChildByTag(kShopOverBattleTag);
+    battle->addGoOn();
+    return true;
+}
+
+}  // namespace Screens
