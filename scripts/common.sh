@@ -3,12 +3,17 @@
 
 PELAGOR_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-# Debian packages the build, the game and the tests need.
-PELAGOR_PACKAGES=(
+# Debian packages that building and playing the game need.
+PELAGOR_PLAY_PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  libexpat1-dev libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
-  default-jdk-headless xvfb xauth
+  libexpat1-dev libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
+)
+# What the tests need on top: test and benchmark libraries, the JVM host, a virtual display,
+# and the validators of the installed desktop entry and metainfo.
+PELAGOR_TEST_PACKAGES=(
+  "${PELAGOR_PLAY_PACKAGES[@]}"
+  libgtest-dev libgmock-dev libbenchmark-dev
+  default-jdk-headless xvfb xauth desktop-file-utils appstream
 )
 
 pelagor_missing_packages() {
@@ -21,13 +26,14 @@ pelagor_missing_packages() {
   echo "${missing[@]}"
 }
 
+# Install the missing ones of the packages named (a set above).
 pelagor_install_packages() {
   if ! command -v dpkg-query >/dev/null 2>&1; then
-    echo "pelagor: this is not a Debian-style system; install these yourself: ${PELAGOR_PACKAGES[*]}" >&2
+    echo "pelagor: this is not a Debian-style system; install these yourself: $*" >&2
     return 0
   fi
   local missing
-  missing="$(pelagor_missing_packages "${PELAGOR_PACKAGES[@]}" "$@")"
+  missing="$(pelagor_missing_packages "$@")"
   [ -z "$missing" ] && return 0
   echo "pelagor: installing missing packages: $missing"
   local sudo=()
@@ -48,7 +54,11 @@ pelagor_install_packages() {
   fi
 }
 
+# Configure and build a preset; further arguments name the targets (default: all).
 pelagor_build() {
   local preset="${1:-default}"
-  (cd "$PELAGOR_ROOT" && cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" --parallel)
+  shift || true
+  local targets=()
+  [ "$#" -gt 0 ] && targets=(--target "$@")
+  (cd "$PELAGOR_ROOT" && cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" --parallel "${targets[@]}")
 }

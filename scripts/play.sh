@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Install what is missing, build, and start the game in a window. Arguments go to the game.
+# Install what playing needs, build only the game, and start it in a window. Arguments go to the game.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
-pelagor_install_packages
-pelagor_build default
-exec "$PELAGOR_ROOT/build/pelagor" --resources "$PELAGOR_ROOT/Resources" "$@"
+pelagor_install_packages "${PELAGOR_PLAY_PACKAGES[@]}"
+pelagor_build play pelagor
+exec "$PELAGOR_ROOT/build-play/pelagor" --resources "$PELAGOR_ROOT/Resources" "$@"

@@ -3,7 +3,7 @@
 # address/undefined sanitizer build. Window tests run under a private Xvfb when no display is set.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
-pelagor_install_packages
+pelagor_install_packages "${PELAGOR_TEST_PACKAGES[@]}"
 
 xvfb_pid=""
 cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true; }

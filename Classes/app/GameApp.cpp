@@ -1,7 +1,5 @@
 #include "app/GameApp.h"
 
-#include <unistd.h>
-
 #include "app/Config.h"
 #include "app/Screens.h"
 #include "engine/Audio.h"
@@ -10,6 +8,7 @@
 namespace {
 constexpr float kDesignWidth = 480;
 constexpr float kDesignHeight = 854;
+constexpr float kMusicResumeDelaySeconds = 2;
 }  // namespace
 
 bool GameApp::applicationDidFinishLaunching() {
@@ -32,7 +31,8 @@ void GameApp::applicationDidEnterBackground() {
 void GameApp::applicationWillEnterForeground() {
     engine::Director::instance().startAnimation();
     engine::AudioEngine::instance().resumeAllEffects();
-    // The host gives the audio device back late; resuming music at once would be lost.
-    sleep(2);
-    engine::AudioEngine::instance().resumeBackgroundMusic();
+    // The host gives the audio device back late; resuming music at once would be lost. The
+    // wait runs alongside the frames instead of stopping them.
+    engine::Director::instance().runAfter(kMusicResumeDelaySeconds,
+                                          [] { engine::AudioEngine::instance().resumeBackgroundMusic(); });
 }

@@ -1,5 +1,8 @@
 #include "engine/Director.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/Action.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
@@ -24,12 +27,23 @@ void View::setDesignResolution(Size design, ResolutionPolicy) {
     designSize_ = design;
 }
 
-float View::scaleX() const { return frameSize_.width / designSize_.width; }
+Rect View::viewport() const {
+    if (!letterbox_)
+        return {0, 0, frameSize_.width, frameSize_.height};
+    const float scale = std::min(frameSize_.width / designSize_.width, frameSize_.height / designSize_.height);
+    const float width = designSize_.width * scale;
+    const float height = designSize_.height * scale;
+    // Whole-pixel bars, so the picture does not shimmer on a half pixel.
+    return {std::floor((frameSize_.width - width) / 2), std::floor((frameSize_.height - height) / 2), width, height};
+}
 
-float View::scaleY() const { return frameSize_.height / designSize_.height; }
+float View::scaleX() const { return viewport().size.width / designSize_.width; }
+
+float View::scaleY() const { return viewport().size.height / designSize_.height; }
 
 Vec2 View::pixelToDesign(Vec2 pixel) const {
-    return {pixel.x / scaleX(), designSize_.height - pixel.y / scaleY()};
+    const Rect area = viewport();
+    return {(pixel.x - area.origin.x) / scaleX(), designSize_.height - (pixel.y - area.origin.y) / scaleY()};
 }
 
 Director& Director::instance() {
@@ -95,6 +109,7 @@ void Director::resume() { paused_ = false; }
 
 void Director::mainLoop(float dt) {
     if (!animating_) return;
+    runDueCalls(dt);
     if (!paused_) {
         ActionManager::instance().update(dt);
         Scheduler::instance().tick(dt);
@@ -105,6 +120,28 @@ void Director::mainLoop(float dt) {
     renderer_->endFrame();
     AutoreleasePool::current().drain();
     ++frames_;
+}
+
+void Director::runAfter(float seconds, std::function<void()> callback) {
+    delayedCalls_.push_back({seconds, std::move(callback)});
+}
+
+void Director::runDueCalls(float dt) {
+    if (delayedCalls_.empty()) return;
+    std::vector<std::function<void()>> due;
+    std::vector<DelayedCall> waiting;
+    for (DelayedCall& call : delayedCalls_) {
+        call.secondsLeft -= dt;
+        // Frame sums land a hair short of whole seconds.
+        if (call.secondsLeft <= 1e-4f) {
+            due.push_back(std::move(call.callback));
+        } else {
+            waiting.push_back(std::move(call));
+        }
+    }
+    delayedCalls_ = std::move(waiting);
+    // Called after the list is settled: a callback may schedule another.
+    for (const std::function<void()>& callback : due) callback();
 }
 
 void Director::setRenderer(Renderer* renderer) { renderer_ = renderer ? renderer : &nullRenderer_; }
@@ -123,6 +160,7 @@ void Director::resetForTests() {
     next_.reset();
     paused_ = false;
     animating_ = true;
+    delayedCalls_.clear();
     ActionManager::instance().resetForTests();
     Scheduler::instance().resetForTests();
     TouchDispatcher::instance().resetForTests();

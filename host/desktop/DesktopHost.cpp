@@ -255,7 +255,8 @@ int runDesktopHost(const HostOptions& options) {
     std::vector<ScriptEvent> events;
     if (!loadScriptFile(options.script, events))
         return kNoWindowStatus;
-    applyPathOptions(options);
+    if (!applyPathOptions(options))
+        return kNoWindowStatus;
     std::string error;
     std::unique_ptr<engine::SdlWindow> window = engine::SdlWindow::open(
         "Pelagor", kDesignSize, {.vsync = options.vsync, .fullscreen = options.fullscreen}, error);

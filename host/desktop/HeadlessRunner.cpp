@@ -22,7 +22,7 @@ constexpr int kDesignHeight = 854;
 int runHeadless(const HostOptions& options) {
     std::vector<ScriptEvent> events;
     if (!loadScriptFile(options.script, events)) return 2;
-    applyPathOptions(options);
+    if (!applyPathOptions(options)) return 2;
 
     SnapshotWriter snapshots;
     bool quitRequested = false;

@@ -4,7 +4,9 @@
 
 #include <climits>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "NativeBridge.h"
 #include "engine/FileUtils.h"
@@ -27,21 +29,49 @@ std::string programDir() {
     return path.substr(0, path.find_last_of('/'));
 }
 
+bool holdsResources(const std::string& dir) {
+    return engine::FileUtils::instance().isFileExist(dir + "/manifest.txt");
+}
+
+// A build finds the Resources beside it; an installed game under <prefix>/share/pelagor.
 std::string defaultResourceRoot() {
-    engine::FileUtils& files = engine::FileUtils::instance();
-    const std::string candidates[] = {programDir() + "/Resources", programDir() + "/../Resources", "Resources"};
+    const std::string candidates[] = {programDir() + "/Resources", programDir() + "/../Resources",
+                                      programDir() + "/../share/pelagor", "Resources"};
     for (const std::string& candidate : candidates) {
-        if (files.isFileExist(candidate + "/manifest.txt")) return candidate;
+        if (holdsResources(candidate)) return candidate;
     }
     return "Resources";
 }
 
+// Creates the data folder; false after saying why when it cannot exist. A folder that exists
+// but refuses writes is not fatal: the game is playable, it only cannot keep progress.
+bool prepareDataDir(const std::string& dir) {
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    if (error || !std::filesystem::is_directory(dir)) {
+        std::fprintf(stderr, "pelagor: cannot create the data folder \"%s\" (%s)\n", dir.c_str(),
+                     error ? error.message().c_str() : "not a folder");
+        return false;
+    }
+    if (access(dir.c_str(), W_OK | X_OK) != 0) {
+        std::fprintf(stderr, "pelagor: the data folder \"%s\" cannot be written; progress will not be saved\n",
+                     dir.c_str());
+    }
+    return true;
+}
+
 }  // namespace
 
-void applyPathOptions(const HostOptions& options) {
+bool applyPathOptions(const HostOptions& options) {
     engine::FileUtils& files = engine::FileUtils::instance();
+    if (!options.resources.empty() && !holdsResources(options.resources)) {
+        std::fprintf(stderr, "pelagor: \"%s\" holds no game resources (no manifest.txt there)\n",
+                     options.resources.c_str());
+        return false;
+    }
     files.setResourceRoot(options.resources.empty() ? defaultResourceRoot() : options.resources);
     if (!options.dataDir.empty()) files.setWritableDir(options.dataDir);
+    return prepareDataDir(options.dataDir.empty() ? files.writableDir() : options.dataDir);
 }
 
 void registerHostMethods(bool soundOn, std::function<void()> quit) {

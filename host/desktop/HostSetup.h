@@ -7,8 +7,9 @@
 #include "HostOptions.h"
 #include "InputScript.h"
 
-// Point the engine at the resource folder and the data folder the options name.
-void applyPathOptions(const HostOptions& options);
+// Point the engine at the resource folder and the data folder the options name; false after
+// saying why when the resources are missing or the data folder cannot be created.
+bool applyPathOptions(const HostOptions& options);
 
 // Register "testJniMethod" on the host class: request 50 answers the sound preference through
 // the game's callback, request 100 calls quit.

@@ -31,6 +31,7 @@ constexpr OptionInfo kOptions[] = {
     {"--no-vsync", nullptr, "desktop: do not wait for the display's refresh"},
     {"--fullscreen", nullptr, "desktop: start in fullscreen (F11 or Alt+Enter toggles)"},
     {"--start-level", "N", "open the battle of level index N (0 to 35) at once, for practice and tests"},
+    {"--version", nullptr, "show the version and exit"},
     {"--help", nullptr, "show this list"},
 };
 
@@ -62,6 +63,7 @@ bool parseNumber(const char* text, long& value) {
 bool applyOption(HostOptions& options, const std::string& name, const char* value) {
     if (name == "--headless") options.headless = true;
     else if (name == "--help") options.help = true;
+    else if (name == "--version") options.version = true;
     else if (name == "--no-vsync") options.vsync = false;
     else if (name == "--fullscreen") options.fullscreen = true;
     else if (name == "--data-dir") options.dataDir = value;
@@ -117,6 +119,10 @@ int main(int argc, char** argv) {
     if (!parseArguments(argc, argv, options)) return kUsageError;
     if (options.help) {
         printHelp();
+        return 0;
+    }
+    if (options.version) {
+        std::printf("pelagor %s\n", PELAGOR_VERSION);
         return 0;
     }
     if (options.headless) return runHeadless(options);

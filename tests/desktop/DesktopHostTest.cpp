@@ -98,12 +98,30 @@ TEST(DesktopHostStartTest, ABadScriptIsAUsageError) {
 }
 
 TEST(DesktopHostStartTest, WithoutADisplayItExplainsTheWayOutAndExitsTwo) {
-    DesktopRun run;
-    run.script("0 quit\n");
-    EXPECT_EQ(run.exec("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy"), 2);
+    // Whichever driver SDL would fall back to, an invisible window is not a game.
+    const char* drivers[] = {"SDL_VIDEODRIVER=x11", "SDL_VIDEODRIVER=offscreen", "SDL_VIDEODRIVER=dummy", ""};
+    for (const char* driver : drivers) {
+        DesktopRun run;
+        run.script("0 quit\n");
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(run.exec(std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + driver + " SDL_AUDIODRIVER=dummy"), 2)
+            << driver;
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0);
+        const std::string err = run.read("err.txt");
+        EXPECT_NE(err.find("--headless"), std::string::npos) << driver << ": " << err;
+        EXPECT_NE(err.find("xvfb-run"), std::string::npos) << err;
+    }
+}
+
+TEST_F(DesktopHostTest, AMissingSoundDeviceIsOneLineOfOurs) {
+    run.script("2 quit\n");
+    // ALSA without a card is the common case; a machine with sound prints nothing at all.
+    ASSERT_EQ(run.exec("SDL_AUDIODRIVER=alsa AUDIODEV=pelagor-no-such-device", "--no-vsync"), 0);
     const std::string err = run.read("err.txt");
-    EXPECT_NE(err.find("--headless"), std::string::npos) << err;
-    EXPECT_NE(err.find("xvfb-run"), std::string::npos) << err;
+    EXPECT_EQ(err.find("ALSA lib"), std::string::npos) << err;
+    size_t audioLines = 0;
+    for (size_t at = err.find("audio:"); at != std::string::npos; at = err.find("audio:", at + 1)) ++audioLines;
+    EXPECT_LE(audioLines, 1u) << err;
 }
 
 }  // namespace

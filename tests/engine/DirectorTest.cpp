@@ -243,4 +243,56 @@ TEST_F(DirectorTest, StoppedAnimationMakesTheLoopDoNothing) {
     EXPECT_EQ(Director::instance().runningScene(), next);
 }
 
+TEST_F(DirectorTest, DelayedCallRunsAfterItsSecondsEvenWhilePausedButNotWhileStopped) {
+    Director& director = Director::instance();
+    director.runWithScene(engine::Scene::create());
+    int calls = 0;
+    director.runAfter(2.0f, [&calls] { ++calls; });
+    director.pause();
+    frames(60);
+    director.stopAnimation();
+    frames(200);
+    director.startAnimation();
+    frames(59);
+    EXPECT_EQ(calls, 0) << "119 frames are not two seconds; stopped frames do not count";
+    frames(1);
+    EXPECT_EQ(calls, 1);
+    frames(200);
+    EXPECT_EQ(calls, 1) << "once only";
+}
+
+// The view's fit: stretched by default, letterboxed (largest fit, centred) when the host asks.
+TEST(ViewTest, ViewportAndPixelMappingPerFit) {
+    struct Case {
+        engine::Size frame;
+        bool letterbox;
+        engine::Rect viewport;
+    };
+    const Case cases[] = {
+        {{960, 1708}, false, {0, 0, 960, 1708}},
+        {{1920, 1080}, false, {0, 0, 1920, 1080}},
+        {{1920, 1080}, true, {656, 0, 1080.0f * 480 / 854, 1080}},
+        {{480, 1708}, true, {0, 427, 480, 854}},
+        {{960, 1708}, true, {0, 0, 960, 1708}},
+    };
+    engine::View view;
+    view.setDesignResolution({480, 854}, engine::ResolutionPolicy::ExactFit);
+    for (const Case& c : cases) {
+        view.setFrameSize(c.frame);
+        view.setLetterbox(c.letterbox);
+        const engine::Rect area = view.viewport();
+        EXPECT_NEAR(area.origin.x, c.viewport.origin.x, 0.5f) << c.frame.width << " " << c.letterbox;
+        EXPECT_NEAR(area.origin.y, c.viewport.origin.y, 0.5f);
+        EXPECT_NEAR(area.size.width, c.viewport.size.width, 0.01f);
+        EXPECT_NEAR(area.size.height, c.viewport.size.height, 0.01f);
+        // The area's corners are the design area's corners.
+        const engine::Vec2 topLeft = view.pixelToDesign(area.origin);
+        const engine::Vec2 bottomRight = view.pixelToDesign({area.maxX(), area.maxY()});
+        EXPECT_NEAR(topLeft.x, 0, 0.01f);
+        EXPECT_NEAR(topLeft.y, 854, 0.01f);
+        EXPECT_NEAR(bottomRight.x, 480, 0.01f);
+        EXPECT_NEAR(bottomRight.y, 0, 0.01f);
+    }
+}
+
 }  // namespace

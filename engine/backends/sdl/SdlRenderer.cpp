@@ -59,7 +59,9 @@ void SdlRenderer::beginFrame() {
     const View& view = View::shared();
     scaleX_ = view.scaleX();
     scaleY_ = view.scaleY();
-    originY_ = view.frameSize().height;
+    const Rect area = view.viewport();
+    originX_ = area.origin.x;
+    originY_ = area.origin.y + area.size.height;
     vertices_.clear();
     batchTexture_ = nullptr;
     clips_.clear();
@@ -67,7 +69,12 @@ void SdlRenderer::beginFrame() {
     drawCalls_ = 0;
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    // The whole window is cleared: the bars around a letterboxed area stay black.
     SDL_RenderClear(renderer_);
+    // Nothing the game draws past its edges shows in the bars.
+    viewportClip_ = {int(std::lround(area.minX())), int(std::lround(area.minY())),
+                     int(std::lround(area.size.width)), int(std::lround(area.size.height))};
+    applyClip();
 }
 
 void SdlRenderer::drawQuads(Texture* texture, const Quad* quads, size_t count, BlendMode blend) {
@@ -89,7 +96,7 @@ void SdlRenderer::appendQuads(const Quad* quads, size_t count) {
     }
     for (size_t q = 0; q < count; ++q) {
         for (const Vertex& corner : quads[q].corners) {
-            vertices_.push_back({{corner.position.x * scaleX_, originY_ - corner.position.y * scaleY_},
+            vertices_.push_back({{originX_ + corner.position.x * scaleX_, originY_ - corner.position.y * scaleY_},
                                  {corner.color.r, corner.color.g, corner.color.b, corner.color.a},
                                  {corner.u, corner.v}});
         }
@@ -115,12 +122,13 @@ void SdlRenderer::flush() {
 
 void SdlRenderer::pushClip(const Rect& rect) {
     flush();
-    const int left = int(std::lround(rect.minX() * scaleX_));
-    const int right = int(std::lround(rect.maxX() * scaleX_));
+    const int left = int(std::lround(originX_ + rect.minX() * scaleX_));
+    const int right = int(std::lround(originX_ + rect.maxX() * scaleX_));
     const int top = int(std::lround(originY_ - rect.maxY() * scaleY_));
     const int bottom = int(std::lround(originY_ - rect.minY() * scaleY_));
     SDL_Rect pixels{left, top, right - left, bottom - top};
-    if (!clips_.empty() && !SDL_IntersectRect(&clips_.back(), &pixels, &pixels))
+    const SDL_Rect& outer = clips_.empty() ? viewportClip_ : clips_.back();
+    if (!SDL_IntersectRect(&outer, &pixels, &pixels))
         pixels = {0, 0, 0, 0};
     clips_.push_back(pixels);
     applyClip();
@@ -137,12 +145,10 @@ void SdlRenderer::popClip() {
 }
 
 void SdlRenderer::applyClip() {
-    clippedAway_ = !clips_.empty() && (clips_.back().w <= 0 || clips_.back().h <= 0);
-    if (clips_.empty()) {
-        SDL_RenderSetClipRect(renderer_, nullptr);
-    } else if (!clippedAway_) {
-        SDL_RenderSetClipRect(renderer_, &clips_.back());
-    }
+    const SDL_Rect& clip = clips_.empty() ? viewportClip_ : clips_.back();
+    clippedAway_ = clip.w <= 0 || clip.h <= 0;
+    if (!clippedAway_)
+        SDL_RenderSetClipRect(renderer_, &clip);
 }
 
 void SdlRenderer::endFrame() {

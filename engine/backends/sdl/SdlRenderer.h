@@ -53,9 +53,11 @@ class SdlRenderer : public Renderer {
     BlendMode batchBlend_ = BlendMode::Normal;
 
     std::vector<SDL_Rect> clips_;  // pixel rectangles, innermost last
+    SDL_Rect viewportClip_{};      // the design area's pixels: the outermost clip
     bool clippedAway_ = false;     // the innermost clip is empty: nothing shows
 
-    // Design points to pixels for this frame: x * scaleX_, originY_ - y * scaleY_.
+    // Design points to pixels for this frame: originX_ + x * scaleX_, originY_ - y * scaleY_.
+    float originX_ = 0;
     float scaleX_ = 1;
     float scaleY_ = 1;
     float originY_ = 0;

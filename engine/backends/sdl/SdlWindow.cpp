@@ -15,6 +15,17 @@ Size usableDisplaySize(Size fallback) {
     return {float(bounds.w), float(bounds.h)};
 }
 
+// Drivers that open no visible window: without a display SDL falls back to them silently.
+constexpr const char* kInvisibleDrivers[] = {"offscreen", "dummy", "evdev"};
+
+bool drawsNowhere(const char* driver) {
+    for (const char* invisible : kInvisibleDrivers) {
+        if (driver && SDL_strcasecmp(driver, invisible) == 0)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 Size fitToDisplay(Size design, Size available) {
@@ -29,6 +40,12 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, Size design
                                            std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
+        return nullptr;
+    }
+    if (drawsNowhere(SDL_GetCurrentVideoDriver())) {
+        error = std::string("no display; the only video driver is \"") + SDL_GetCurrentVideoDriver() +
+                "\", which shows nothing";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     const Size size = fitToDisplay(design, usableDisplaySize(design));

@@ -1,6 +1,8 @@
 #pragma once
 // The director runs scenes frame by frame; the view maps the design area onto the window.
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "engine/Geometry.h"
 #include "engine/Ref.h"
@@ -24,6 +26,12 @@ public:
     Size frameSize() const { return frameSize_; }
     void setDesignResolution(Size design, ResolutionPolicy policy);
     Size designSize() const { return designSize_; }
+    // A host whose window can take any shape keeps the design proportions whatever the game
+    // asked: the largest fit, centred, with bars on the other sides.
+    void setLetterbox(bool letterbox) { letterbox_ = letterbox; }
+    bool letterbox() const { return letterbox_; }
+    // Where the design area lands in the window, in pixels (origin top left).
+    Rect viewport() const;
     // Pixels per design point along x and y.
     float scaleX() const;
     float scaleY() const;
@@ -33,6 +41,7 @@ public:
 private:
     Size frameSize_{480, 854};
     Size designSize_{480, 854};
+    bool letterbox_ = false;
 };
 
 // Runs the current scene: timers, actions, drawing, scene changes, pause and the frame loop.
@@ -82,6 +91,10 @@ public:
     // Frames run so far.
     unsigned long frameCount() const { return frames_; }
 
+    // Call back once after this many seconds of frames, paused or not: for delays that are
+    // about the device (audio coming back), not game time, without blocking the frame loop.
+    void runAfter(float seconds, std::function<void()> callback);
+
     // Drop every scene and reset timers, actions and input (tests only).
     void resetForTests();
 
@@ -90,6 +103,13 @@ private:
     void switchToNextScene();
     // A transition hands over its incoming scene when it ends.
     void finishTransition(Scene* incoming);
+    void runDueCalls(float dt);
+
+    struct DelayedCall {
+        float secondsLeft;
+        std::function<void()> callback;
+    };
+    std::vector<DelayedCall> delayedCalls_;
 
     View* view_ = nullptr;
     double animationInterval_ = 1.0 / 60;

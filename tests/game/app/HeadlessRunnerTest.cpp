@@ -1,6 +1,9 @@
 // The headless runner as tests and tools use it: a child process, a script, JSON snapshots.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -10,6 +13,7 @@ namespace {
 
 using headless::logHas;
 using headless::GameRun;
+namespace fs = std::filesystem;
 
 TEST(HeadlessRunner, FirstLaunchOnEmptyDataHasTheStartingProgress) {
     GameRun run;
@@ -77,6 +81,73 @@ TEST(HeadlessRunner, BackgroundStopsTheFrameLoopUntilForeground) {
     ASSERT_EQ(run.exec(), 0) << run.stderrText();
     EXPECT_EQ(run.snapshot("away.json")["frame"].number, 5);
     EXPECT_EQ(run.snapshot("back.json")["frame"].number, 8);
+}
+
+TEST(HeadlessRunner, ForegroundResumesMusicTwoSecondsLaterWithoutStoppingFrames) {
+    GameRun run;
+    run.script(
+        "5 background\n"
+        "6 foreground\n"
+        "7 snapshot {dir}/soon.json\n"
+        "125 snapshot {dir}/before.json\n"
+        "127 snapshot {dir}/after.json\n");
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(run.exec(), 0) << run.stderrText();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 1.5) << "the two-second wait runs with the frames, not instead of them";
+    EXPECT_TRUE(run.snapshot("soon.json")["music"]["paused"].boolean);
+    EXPECT_TRUE(run.snapshot("before.json")["music"]["paused"].boolean) << "resumed only after 120 frames";
+    EXPECT_FALSE(run.snapshot("after.json")["music"]["paused"].boolean);
+    EXPECT_TRUE(run.snapshot("after.json")["music"]["playing"].boolean);
+}
+
+// Command-line problems a player can make: each is one clear line and status 2.
+TEST(HeadlessRunner, UnusableFoldersAreUsageErrors) {
+    GameRun run;
+    const std::string empty = (run.dir() / "empty").string();
+    fs::create_directories(empty);
+    const std::string file = (run.dir() / "file").string();
+    std::ofstream(file) << "x";
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--resources", (run.dir() / "missing").string()}, "holds no game resources"},
+        {{"--resources", empty}, "holds no game resources"},
+        {{"--data-dir", file + "/inside"}, "cannot create the data folder"},
+        {{"--data-dir", file}, "cannot create the data folder"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--frames", "1"});
+        EXPECT_EQ(run.exec(args), 2) << c.args.back();
+        EXPECT_NE(run.stderrText().find(c.message), std::string::npos) << run.stderrText();
+    }
+}
+
+TEST(HeadlessRunner, AnUnwritableDataFolderIsSaidOnceAndTheGameGoesOn) {
+    GameRun run;
+    // Root writes through permissions; a folder of the process table refuses even root.
+    const bool root = geteuid() == 0;
+    const std::string dataDir = root ? "/proc/self" : run.dataDir().string();
+    if (!root)
+        fs::permissions(run.dataDir(), fs::perms::owner_read | fs::perms::owner_exec);
+    if (access(dataDir.c_str(), W_OK) == 0)
+        GTEST_SKIP() << "no folder here refuses writes";
+    const int status = run.exec({"--data-dir", dataDir, "--frames", "30"});
+    fs::permissions(run.dataDir(), fs::perms::owner_all);
+    EXPECT_EQ(status, 0) << run.stderrText();
+    const std::string err = run.stderrText();
+    const size_t first = err.find("progress will not be saved");
+    ASSERT_NE(first, std::string::npos) << err;
+    EXPECT_EQ(err.find("progress will not be saved", first + 1), std::string::npos) << err;
+}
+
+TEST(HeadlessRunner, VersionIsPrinted) {
+    GameRun run;
+    ASSERT_EQ(run.exec({"--version"}), 0);
+    EXPECT_EQ(GameRun::read(run.path("stdout.txt")), std::string("pelagor ") + PELAGOR_VERSION + "\n");
 }
 
 TEST(HeadlessRunner, UnreadableStoreIsReportedKeptAsideAndDefaultsUsed) {
