@@ -3,6 +3,9 @@
 #include <array>
 #include <initializer_list>
 
+#include "menus/ShopEscortPage.h"
+#include "menus/ShopPlanePage.h"
+#include "menus/ShopSkillPage.h"
 #include "engine/Layer.h"
 #include "engine/Menu.h"
 #include "engine/Ref.h"
@@ -14,8 +17,9 @@ class Sprite;
 
 class TableViewTestLayer;
 
-// The shop screen with its three tabbed pages; where it was opened from is read from the
-// shared state's entry flags (menuToShop, selectToShop, gameToShop, goOnToShop).
+// The shop screen: the frame (tabs, back and start buttons, gold, dialogs) around three tabbed
+// pages; where it was opened from is read from the shared state's entry flags (menuToShop,
+// selectToShop, gameToShop, goOnToShop).
 class ShopLayer : public engine::Layer {
   public:
     // A new shop for the entry flag set now, auto-released, or null when the layer cannot be set up.
@@ -35,14 +39,6 @@ class ShopLayer : public engine::Layer {
 
     // Build the tabs, the back and start buttons and the gold display.
     void buttonAdd();
-    // Build the skill page's four counters.
-    void skillLayerAdd();
-    // Mark no tab as selected.
-    void resetButtonID();
-    // Build the ship model page.
-    void planeLayerAdd();
-    // Build the escort page.
-    void huhangLayerAdd();
 
     // The start button: opens the battle of currentLevel.
     void startCallBack();
@@ -66,38 +62,26 @@ class ShopLayer : public engine::Layer {
 
     // A pack button of the pack list: buys that pack when the touch began inside the list.
     void skillBuyCallBack(engine::Node* sender);
-    // A ship model button: acquires the model when it is not below the highest owned.
-    void planeBuyCallBack(engine::Node* sender);
-    // Make ship model tag - 100 owned and selected.
-    void buyPlaneSuccess(int tag);
-    // An escort button: buys the escort for gold.
-    void huhangBuyCallBack(engine::Node* sender);
-
-    // The shop's three pages, in tab order.
-    enum class Page { Skill, Plane, Huhang };
+    // Show the gold the player holds.
+    void showGold();
+    // True while a notice, the success dialog or the back-to-menu question is open.
+    bool anyDialogOpen() const;
 
   private:
-    ShopLayer() = default;
-
-    struct PageInfo;
     struct DialogLine;
     struct DialogButton;
-    static const PageInfo& pageInfo(Page page);
 
-    Page currentPage() const;
-    void switchToPage(Page page);
-    void tearDownPage(Page page);
+    ShopLayer();
+
+    // The pages in tab order.
+    std::array<ShopPage*, 3> pages();
+    ShopPage& currentPage();
+    void switchToPage(ShopPage& page);
     void showTabPictures();
-    bool anyDialogOpen() const;
 
     engine::BitmapLabel* addBottomButton(engine::Menu* menu, const char* text, engine::Vec2 at,
                                          engine::MenuCallback callback);
     void addGoldDisplay();
-    void showGold();
-    void showSkillCount(int row);
-    void addOfferCard(const char* picture, int index, int cardTag, int buttonTag, bool owned,
-                      engine::MenuCallback handler, engine::MenuItemImage*& button);
-    void buyHuhang(int index, int price);
     void addDialog(int tag, int z, std::initializer_list<DialogLine> lines,
                    std::initializer_list<DialogButton> buttons, const engine::MenuCallback& handler);
     void closeShopOverBattle();
@@ -105,17 +89,12 @@ class ShopLayer : public engine::Layer {
     engine::Size winSize;
     std::array<char, 16> goldText{};
     int startLatch = 0;
-    int skillButtonID = 0;
-    int planeButtonID = 0;
-    int huhangButtonID = 0;
     engine::Sprite* shopBg = nullptr;
     engine::BitmapLabel* backLabel = nullptr;
-    std::array<engine::MenuItemImage*, 6> planeButtons{};
-    std::array<engine::MenuItemImage*, 5> huhangButtons{};
     std::array<engine::Sprite*, 3> tabSprites{};
-    std::array<engine::BitmapLabel*, 4> countLabels{};
-    // The counts the counters show now, so unchanged ones are not formatted again.
-    std::array<int, 4> shownCounts{};
     engine::RefPtr<engine::BitmapLabel> goldLabel;
     TableViewTestLayer* packList = nullptr;
+    ShopSkillPage skillPage;
+    ShopPlanePage planePage;
+    ShopEscortPage escortPage;
 };

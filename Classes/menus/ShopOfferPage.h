@@ -1,0 +1,44 @@
+#pragma once
+// A shop page of numbered cards, each with a buy button: the ship models and the escorts.
+#include <span>
+#include <vector>
+
+#include "menus/ShopPage.h"
+
+namespace engine {
+class MenuItemImage;
+class Node;
+}  // namespace engine
+
+// Cards in two rows of three; a card's button shows "owned" once the offer is taken. The pages
+// differ only in what taking an offer costs and allows.
+class ShopOfferPage : public ShopPage {
+  public:
+    // One offer: its card picture and its flags in the shared state.
+    struct Offer {
+        const char* card;
+        bool ConfigFields::*owned;
+        bool ConfigFields::*selected;
+    };
+
+    void build() override;
+
+  protected:
+    // firstButtonTag is the button tag of offer 0; the card tags come from the tab's range.
+    ShopOfferPage(ShopLayer& shop, const Tab& tab, std::span<const Offer> offers, int firstButtonTag);
+
+    // A card's buy button was tapped.
+    virtual void buy(engine::Node* sender) = 0;
+    // Make no offer of this page the selected one.
+    virtual void clearSelection() = 0;
+    // Mark the offer owned and selected, show it owned and tell the player.
+    void take(int index);
+
+    std::span<const Offer> offers;
+    const int firstButtonTag;
+
+  private:
+    void forgetNodes() override;
+
+    std::vector<engine::MenuItemImage*> buttons;
+};

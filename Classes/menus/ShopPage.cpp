@@ -1,0 +1,8 @@
+#include "menus/ShopPage.h"
+
+#include "menus/ShopLayer.h"
+
+void ShopPage::tearDown() {
+    for (int tag = tab_.firstTag; tag <= tab_.lastTag; ++tag) shop.removeChildByTag(tag);
+    forgetNodes();
+}
