@@ -9,11 +9,12 @@ PELAGOR_PLAY_PACKAGES=(
   libexpat1-dev libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
 )
 # What the tests need on top: test and benchmark libraries, the JVM host, a virtual display,
-# and the validators of the installed desktop entry and metainfo.
+# the validators of the installed desktop entry and metainfo, and libpng for the bullet contrast test.
 PELAGOR_TEST_PACKAGES=(
   "${PELAGOR_PLAY_PACKAGES[@]}"
   libgtest-dev libgmock-dev libbenchmark-dev
   default-jdk-headless xvfb xauth desktop-file-utils appstream
+  libpng-dev
 )
 
 pelagor_missing_packages() {

@@ -142,7 +142,8 @@ EBullet::EBullet(int speedArg, const std::string& spriteName, int kind, float bu
     setAnchorPoint({0.5f, 0.5f});
     loadBulletSheet();
     Effect::showFrame(this, spriteName);
-    setBlendMode(engine::BlendMode::Additive);
+    // Normal blending: added light could never show the picture's dark rim over bright stars.
+    setBlendMode(engine::BlendMode::Normal);
     const MotionRow& motion = motionOfKind(kind);
     drawScale = motion.scale;
     fixedStep = motion.velocity == nullptr;

@@ -98,7 +98,8 @@ TEST_F(EBulletTest, EachKindMovesWithItsVelocityAndScale) {
         EXPECT_NEAR(velocity.x, c.velocity.x, 2e-2);
         EXPECT_NEAR(velocity.y, c.velocity.y, 2e-2);
         EXPECT_FLOAT_EQ(bullet->scale(), c.scale);
-        EXPECT_EQ(bullet->blendMode(), engine::BlendMode::Additive);
+        // Normal blending, so the picture's dark rim shows over bright backgrounds.
+        EXPECT_EQ(bullet->blendMode(), engine::BlendMode::Normal);
     }
 }
 

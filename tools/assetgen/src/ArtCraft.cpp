@@ -173,7 +173,7 @@ void hullSaucer(cairo_t* cr) {
 }
 void detailSaucer(cairo_t* cr, const EnemyLook& e) {
     ellipse(cr, 0, -16, 36, 30);
-    setRadial(cr, -10, -26, 2, 40, {{0, palette::kWhite.withAlpha(0.9)}, {1, e.core.withAlpha(0.4)}});
+    setRadial(cr, -10, -26, 2, 40, {{0, palette::kWhite.withAlpha(0.6)}, {1, e.core.withAlpha(0.25)}});
     cairo_fill(cr);
     for (int i = 0; i < 7; ++i) light(cr, -72 + i * 24, 30 + 12 * std::sin(i * M_PI / 6), 5, i % 2 ? e.core : e.edge);
 }
@@ -315,7 +315,7 @@ const std::array<EnemyLook, 12> kEnemies{{
     {170, 150, rgb255(230, 140, 60), rgb255(90, 40, 10), rgb255(255, 190, 90), rgb255(255, 80, 60), hullCrescent, detailCrescent},
     {176, 160, rgb255(150, 90, 210), rgb255(50, 20, 90), rgb255(210, 150, 255), rgb255(255, 120, 200), hullManta, detailManta},
     {180, 170, rgb255(210, 70, 80), rgb255(80, 10, 20), rgb255(255, 130, 120), rgb255(255, 220, 120), hullTwinPod, detailTwinPod},
-    {190, 170, rgb255(220, 200, 90), rgb255(90, 70, 10), rgb255(255, 240, 140), rgb255(120, 255, 220), hullSaucer, detailSaucer},
+    {190, 170, rgb255(200, 165, 70), rgb255(80, 60, 10), rgb255(255, 215, 100), rgb255(120, 255, 220), hullSaucer, detailSaucer},
     {190, 180, rgb255(150, 210, 60), rgb255(40, 80, 10), rgb255(200, 255, 110), rgb255(255, 60, 60), hullBeetle, detailBeetle},
     {200, 180, rgb255(60, 190, 190), rgb255(10, 70, 80), rgb255(120, 255, 250), rgb255(255, 180, 60), hullCrab, detailCrab},
     {200, 190, rgb255(80, 120, 220), rgb255(20, 36, 90), rgb255(130, 190, 255), rgb255(120, 240, 255), hullHexa, detailHexa},
@@ -337,7 +337,8 @@ Surface enemyPicture(const EnemyLook& e) {
             cairo_stroke(c);
         });
         e.hull(cr);
-        setRadial(cr, -20, -40, 10, 140, {{0, e.body.mix(palette::kWhite, 0.35)}, {0.55, e.body}, {1, e.dark}});
+        // A shaded body under bright edges: the bullets' white cores must stand out on the hull.
+        setRadial(cr, -20, -40, 10, 140, {{0, e.body.mix(e.dark, 0.55)}, {0.5, e.body.mix(e.dark, 0.85)}, {1, e.dark}});
         cairo_fill_preserve(cr);
         setColor(cr, e.edge);
         cairo_set_line_width(cr, 4);

@@ -62,10 +62,12 @@ void nebula(cairo_t* cr, const SkyTheme& sky, Rng& rng, int filaments, double st
     }
 }
 
+// Stars and sparkles stay small and dimmer than any bullet's core, and none is a bright cross, so a
+// shot never hides among them.
 void starField(cairo_t* cr, Rng& rng, int count, double brightness) {
     for (int i = 0; i < count; ++i) {
         const double x = rng.range(0, kScreenW), y = rng.range(0, kScreenH);
-        const double r = rng.range(0.4, 1.3), a = rng.range(0.3, 1.0) * brightness;
+        const double r = rng.range(0.4, 1.0), a = rng.range(0.25, 0.7) * brightness;
         const Rgba tint = rgb255(200 + rng.below(55), 210 + rng.below(45), 255, a);
         wrapped(y, 2, [&](double yy) {
             cairo_arc(cr, x, yy, r, 0, 2 * M_PI);
@@ -74,24 +76,23 @@ void starField(cairo_t* cr, Rng& rng, int count, double brightness) {
         });
     }
     for (int i = 0; i < count / 12; ++i) {
-        const double x = rng.range(0, kScreenW), y = rng.range(0, kScreenH), r = rng.range(3, 7);
+        const double x = rng.range(0, kScreenW), y = rng.range(0, kScreenH), r = rng.range(2, 4);
         wrapped(y, r, [&](double yy) {
-            glowSpot(cr, x, yy, r, rgb255(200, 225, 255, 0.8 * brightness));
-            glowSpot(cr, x, yy, 1.4, palette::kWhite);
+            glowSpot(cr, x, yy, r, rgb255(200, 225, 255, 0.45 * brightness));
+            glowSpot(cr, x, yy, 1, palette::kWhite.withAlpha(0.6));
         });
     }
     for (int i = 0; i < 5; ++i) {
-        const double x = rng.range(20, kScreenW - 20), y = rng.range(0, kScreenH), len = rng.range(8, 16);
+        const double x = rng.range(20, kScreenW - 20), y = rng.range(0, kScreenH), len = rng.range(4, 7);
         wrapped(y, len, [&](double yy) {
-            glowSpot(cr, x, yy, len * 0.6, rgb255(190, 220, 255, 0.7 * brightness));
-            setColor(cr, palette::kWhite.withAlpha(0.8 * brightness));
-            cairo_set_line_width(cr, 1);
+            glowSpot(cr, x, yy, len * 0.6, rgb255(190, 220, 255, 0.35 * brightness));
+            setColor(cr, palette::kWhite.withAlpha(0.35 * brightness));
+            cairo_set_line_width(cr, 0.8);
             cairo_move_to(cr, x - len, yy);
             cairo_line_to(cr, x + len, yy);
             cairo_move_to(cr, x, yy - len);
             cairo_line_to(cr, x, yy + len);
             cairo_stroke(cr);
-            glowSpot(cr, x, yy, 2.2, palette::kWhite);
         });
     }
 }

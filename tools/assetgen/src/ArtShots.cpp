@@ -138,53 +138,69 @@ Surface healthPicture() {
     });
 }
 
-// --- Enemy bullets ("packer1.plist", drawn additively at 0.25 to 0.5) ------------------------
+// --- Enemy bullets ("packer1.plist", drawn at 0.25 to 0.5) ----------------------------------
 
+// The game draws enemy bullets with normal blending, so each carries its own dark halo and a
+// near-black rim that part it from any star, nebula or hull, a saturated body for its kind and a
+// white-hot core. The body fills the frame, so even at 0.25 a bullet is 8 points across.
 struct ShotLook {
     Rgba color;
     int shape;  // 0 orb, 1 ring, 2 star, 3 diamond, 4 petals, 5 cross
 };
 const std::array<ShotLook, 13> kShots{{
-    {rgb255(80, 150, 255), 0}, {rgb255(255, 70, 70), 0}, {rgb255(90, 255, 120), 0}, {rgb255(180, 100, 255), 1},
+    {rgb255(80, 150, 255), 0}, {rgb255(255, 60, 70), 0}, {rgb255(90, 255, 120), 0}, {rgb255(200, 150, 255), 1},
     {rgb255(255, 150, 40), 0}, {rgb255(60, 230, 255), 2}, {rgb255(255, 90, 200), 0}, {rgb255(255, 230, 60), 3},
-    {rgb255(230, 235, 255), 0}, {rgb255(240, 70, 255), 4}, {rgb255(180, 255, 60), 1}, {rgb255(255, 110, 50), 0},
+    {rgb255(200, 215, 255), 0}, {rgb255(240, 70, 255), 4}, {rgb255(180, 255, 60), 1}, {rgb255(255, 110, 50), 0},
     {rgb255(40, 240, 200), 5},
 }};
+
+const Rgba kShotRim = rgb255(10, 6, 16);
+
+// Adds the outline of a shot's body, centred on (c, c), to the path.
+void shotBody(cairo_t* cr, int shape, double c) {
+    switch (shape) {
+        case 1:
+            cairo_arc(cr, c, c, 17, 0, 2 * M_PI);
+            cairo_new_sub_path(cr);
+            cairo_arc_negative(cr, c, c, 10, 2 * M_PI, 0);
+            break;
+        case 2:
+        case 5: {
+            std::vector<Pt> star;
+            const int points = shape == 2 ? 5 : 4;
+            for (int i = 0; i < 2 * points; ++i) {
+                const double a = -M_PI / 2 + i * M_PI / points, r = i % 2 ? (shape == 2 ? 10 : 8) : 18.5;
+                star.push_back({c + r * std::cos(a), c + r * std::sin(a)});
+            }
+            polygon(cr, star);
+            break;
+        }
+        case 3: polygon(cr, {{c, c - 18.5}, {c + 14.5, c}, {c, c + 18.5}, {c - 14.5, c}}); break;
+        case 4:
+            for (int i = 0; i < 4; ++i) {
+                cairo_new_sub_path(cr);
+                cairo_arc(cr, c + 8.5 * std::cos(i * M_PI / 2), c + 8.5 * std::sin(i * M_PI / 2), 8, 0, 2 * M_PI);
+            }
+            break;
+        default: cairo_arc(cr, c, c, 15, 0, 2 * M_PI); break;
+    }
+}
 
 Surface shotPicture(const ShotLook& s) {
     constexpr int size = 44;
     return paint(size, size, [&](cairo_t* cr) {
         const double c = size / 2.0;
-        glowSpot(cr, c, c, 21, s.color.withAlpha(0.85));
-        setColor(cr, s.color.mix(palette::kWhite, 0.35));
-        switch (s.shape) {
-            case 1:
-                cairo_arc(cr, c, c, 11, 0, 2 * M_PI);
-                cairo_set_line_width(cr, 5);
-                cairo_stroke(cr);
-                break;
-            case 2:
-            case 5: {
-                std::vector<Pt> star;
-                const int points = s.shape == 2 ? 5 : 4;
-                for (int i = 0; i < 2 * points; ++i) {
-                    const double a = -M_PI / 2 + i * M_PI / points, r = i % 2 ? 5 : 17;
-                    star.push_back({c + r * std::cos(a), c + r * std::sin(a)});
-                }
-                polygon(cr, star);
-                cairo_fill(cr);
-                break;
-            }
-            case 3: polygon(cr, {{c, c - 16}, {c + 10, c}, {c, c + 16}, {c - 10, c}}); cairo_fill(cr); break;
-            case 4:
-                for (int i = 0; i < 4; ++i) ellipse(cr, c + 8 * std::cos(i * M_PI / 2), c + 8 * std::sin(i * M_PI / 2), 7, 7);
-                cairo_fill(cr);
-                break;
-            default: break;
-        }
-        glowSpot(cr, c, c, 11, palette::kWhite);
-        cairo_arc(cr, c, c, 5.5, 0, 2 * M_PI);
-        setColor(cr, palette::kWhite);
+        setRadial(cr, c, c, 13, 22, {{0, kShotRim.withAlpha(0.8)}, {1, kShotRim.withAlpha(0)}});
+        cairo_paint(cr);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        shotBody(cr, s.shape, c);
+        setColor(cr, kShotRim);
+        cairo_set_line_width(cr, 5);
+        cairo_stroke_preserve(cr);
+        setRadial(cr, c, c, 0, 18, {{0, s.color.mix(palette::kWhite, 0.45)}, {0.6, s.color}, {1, s.color.mix(kShotRim, 0.2)}});
+        cairo_fill(cr);
+        cairo_arc(cr, c, c, 8.5, 0, 2 * M_PI);
+        setRadial(cr, c, c, 0, 8.5, {{0, palette::kWhite}, {0.75, palette::kWhite}, {1, s.color.mix(palette::kWhite, 0.6)}});
         cairo_fill(cr);
     });
 }
