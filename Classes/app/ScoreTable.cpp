@@ -24,6 +24,12 @@ constexpr int kLast = kEntries - 1;
 
 }  // namespace
 
+std::optional<ScoreTable::Date> ScoreTable::fixedDate;
+
+void ScoreTable::fixDate(int year, int month, int day) {
+    fixedDate = Date{year, month, day};
+}
+
 void ScoreTable::load() {
     Config& c = *Config::sharedConfig();
     engine::KeyValueStore& kv = engine::KeyValueStore::instance();
@@ -64,6 +70,12 @@ void ScoreTable::store() {
 
 void ScoreTable::takeDate(std::time_t now) {
     Config& c = *Config::sharedConfig();
+    if (fixedDate) {
+        c.todayYear = fixedDate->year;
+        c.todayMonth = fixedDate->month;
+        c.todayDay = fixedDate->day;
+        return;
+    }
     std::tm local{};
     if (!localtime_r(&now, &local)) {
         engine::log("ScoreTable: the time %lld has no local date; the run is dated 0",

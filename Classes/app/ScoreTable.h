@@ -1,6 +1,7 @@
 #pragma once
 // The high-score table: ten best run scores with their dates, kept under 40 keys of the store.
 #include <ctime>
+#include <optional>
 
 // Loads the table into the shared state's scoreList and enters finished runs into it.
 class ScoreTable {
@@ -11,10 +12,20 @@ class ScoreTable {
     static void enterRunScore();
     // Enter the running score as a run that ended at the given time of day, dated in local time.
     static void enterRunScore(std::time_t now);
+    // Date the runs entered from now on with this day instead of the clock's (recorded sessions
+    // replay to the same bytes on any day).
+    static void fixDate(int year, int month, int day);
 
   private:
     // Write the ten entries to their keys and flush the store.
     static void store();
     // Take the local calendar date of the time into todayYear, todayMonth and todayDay.
     static void takeDate(std::time_t now);
+
+    struct Date {
+        int year;
+        int month;
+        int day;
+    };
+    static std::optional<Date> fixedDate;
 };

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/ScoreTable.h"
 #include "battle/GameLayer.h"
 #include "HostSetup.h"
 #include "InputScript.h"
@@ -41,6 +42,7 @@ int runHeadless(const HostOptions& options) {
                              },
                          .quit = [&quitRequested] { quitRequested = true; }});
 
+    if (options.dateYear > 0) ScoreTable::fixDate(options.dateYear, options.dateMonth, options.dateDay);
     pelagor::nativeInit(kDesignWidth, kDesignHeight);
     if (options.startLevel >= 0) GameLayer::startLevel(options.startLevel);
 

@@ -14,5 +14,8 @@ struct HostOptions {
     std::string script;           // input script file
     bool vsync = true;            // desktop only
     bool fullscreen = false;      // desktop only
-    int startLevel = -1;          // >= 0: open the battle of this level index at start
+    int startLevel = -1;
+    int dateYear = 0;             // headless, > 0: the day high scores are dated with (--date)
+    int dateMonth = 0;
+    int dateDay = 0;          // >= 0: open the battle of this level index at start
 };

@@ -31,6 +31,7 @@ constexpr OptionInfo kOptions[] = {
     {"--no-vsync", nullptr, "desktop: do not wait for the display's refresh"},
     {"--fullscreen", nullptr, "desktop: start in fullscreen (F11 or Alt+Enter toggles)"},
     {"--start-level", "N", "open the battle of level index N (0 to 35) at once, for practice and tests"},
+    {"--date", "YYYY-MM-DD", "headless: date the high scores with this day instead of today"},
     {"--version", nullptr, "show the version and exit"},
     {"--help", nullptr, "show this list"},
 };
@@ -59,6 +60,20 @@ bool parseNumber(const char* text, long& value) {
     return end != text && *end == '\0' && value >= 0;
 }
 
+// A calendar day written YYYY-MM-DD; months 1 to 12, days 1 to 31.
+bool parseDate(const char* text, HostOptions& options) {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    char tail = 0;
+    if (std::sscanf(text, "%4d-%2d-%2d%c", &year, &month, &day, &tail) != 3) return false;
+    if (year < 1 || month < 1 || month > 12 || day < 1 || day > 31) return false;
+    options.dateYear = year;
+    options.dateMonth = month;
+    options.dateDay = day;
+    return true;
+}
+
 // Store one option's value; false with a message when the value is not acceptable.
 bool applyOption(HostOptions& options, const std::string& name, const char* value) {
     if (name == "--headless") options.headless = true;
@@ -82,6 +97,11 @@ bool applyOption(HostOptions& options, const std::string& name, const char* valu
             return false;
         }
         options.startLevel = static_cast<int>(level);
+    } else if (name == "--date") {
+        if (!parseDate(value, options)) {
+            std::fprintf(stderr, "pelagor: --date needs a day written YYYY-MM-DD, not \"%s\"\n", value);
+            return false;
+        }
     } else if (name == "--sound") {
         if (std::strcmp(value, "on") != 0 && std::strcmp(value, "off") != 0) {
             std::fprintf(stderr, "pelagor: --sound takes on or off, not \"%s\"\n", value);

@@ -192,6 +192,8 @@ TEST(HeadlessRunner, OptionsAreChecked) {
     EXPECT_NE(run.stderrText().find("--no-such-option"), std::string::npos);
     EXPECT_EQ(run.exec({"--frames", "many"}), 2);
     EXPECT_EQ(run.exec({"--sound", "loud"}), 2);
+    EXPECT_EQ(run.exec({"--date", "2026-13-01"}), 2);
+    EXPECT_EQ(run.exec({"--date", "yesterday"}), 2);
     EXPECT_EQ(run.exec({"--help"}), 0);
     EXPECT_NE(GameRun::read(run.path("stdout.txt")).find("--data-dir"), std::string::npos);
 }
