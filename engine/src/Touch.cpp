@@ -4,6 +4,21 @@
 
 namespace engine {
 
+namespace {
+
+std::function<void(const InputEvent&)>& inputTap() {
+    static std::function<void(const InputEvent&)> tap;
+    return tap;
+}
+
+void tell(InputEvent::Kind kind, int id, Vec2 location) {
+    if (inputTap()) inputTap()({kind, id, location});
+}
+
+}  // namespace
+
+void setInputTap(std::function<void(const InputEvent&)> tap) { inputTap() = std::move(tap); }
+
 TouchDelegate::~TouchDelegate() { TouchDispatcher::instance().removeDelegate(this); }
 
 TouchDispatcher& TouchDispatcher::instance() {
@@ -62,6 +77,7 @@ Touch* TouchDispatcher::findTouch(int id) {
 }
 
 void TouchDispatcher::touchBegan(int id, Vec2 location) {
+    tell(InputEvent::Kind::Began, id, location);
     if (!enabled_) return;
     std::erase_if(touches_, [id](const Touch& t) { return t.id == id; });
     touches_.push_back({id, location, location, location});
@@ -80,11 +96,20 @@ void TouchDispatcher::touchBegan(int id, Vec2 location) {
     applyPendingChanges();
 }
 
-void TouchDispatcher::touchMoved(int id, Vec2 location) { dispatchFollowUp(id, location, Phase::Moved); }
+void TouchDispatcher::touchMoved(int id, Vec2 location) {
+    tell(InputEvent::Kind::Moved, id, location);
+    dispatchFollowUp(id, location, Phase::Moved);
+}
 
-void TouchDispatcher::touchEnded(int id, Vec2 location) { dispatchFollowUp(id, location, Phase::Ended); }
+void TouchDispatcher::touchEnded(int id, Vec2 location) {
+    tell(InputEvent::Kind::Ended, id, location);
+    dispatchFollowUp(id, location, Phase::Ended);
+}
 
-void TouchDispatcher::touchCancelled(int id, Vec2 location) { dispatchFollowUp(id, location, Phase::Cancelled); }
+void TouchDispatcher::touchCancelled(int id, Vec2 location) {
+    tell(InputEvent::Kind::Cancelled, id, location);
+    dispatchFollowUp(id, location, Phase::Cancelled);
+}
 
 void TouchDispatcher::dispatchFollowUp(int id, Vec2 location, Phase phase) {
     Touch* tracked = findTouch(id);
@@ -141,6 +166,7 @@ void KeyDispatcher::addDelegate(KeyDelegate* delegate) {
 void KeyDispatcher::removeDelegate(KeyDelegate* delegate) { std::erase(delegates_, delegate); }
 
 void KeyDispatcher::backPressed() {
+    tell(InputEvent::Kind::Back, 0, {});
     // Copy: a delegate may replace the scene and unregister others.
     const std::vector<KeyDelegate*> delegates = delegates_;
     for (KeyDelegate* delegate : delegates) {

@@ -14,8 +14,13 @@ struct HostOptions {
     std::string script;           // input script file
     bool vsync = true;            // desktop only
     bool fullscreen = false;      // desktop only
-    int startLevel = -1;
+    int startLevel = -1;          // >= 0: open the battle of this level index at start
     int dateYear = 0;             // headless, > 0: the day high scores are dated with (--date)
     int dateMonth = 0;
-    int dateDay = 0;          // >= 0: open the battle of this level index at start
+    int dateDay = 0;
+    bool autopilot = false;       // the autopilot plays (tools/pilot)
+    std::string pilotStyle = "careful";
+    bool campaign = false;        // headless: play every level from a fresh save, print the table
+    std::string record;           // write the session's input to this file
+    std::string replay;           // play a recorded session back
 };

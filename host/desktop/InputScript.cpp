@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "NativeBridge.h"
+#include "SessionRecording.h"
 #include "engine/Touch.h"
 
 namespace {
@@ -117,8 +118,14 @@ void ScriptPlayer::apply(const ScriptEvent& event) {
             touches.touchEnded(0, event.point);
             break;
         case ScriptVerb::Back: engine::KeyDispatcher::instance().backPressed(); break;
-        case ScriptVerb::Background: pelagor::enterBackground(); break;
-        case ScriptVerb::Foreground: pelagor::enterForeground(); break;
+        case ScriptVerb::Background:
+            SessionRecorder::noteLifecycle(true);
+            pelagor::enterBackground();
+            break;
+        case ScriptVerb::Foreground:
+            SessionRecorder::noteLifecycle(false);
+            pelagor::enterForeground();
+            break;
         case ScriptVerb::Snapshot:
             if (hooks_.snapshot) hooks_.snapshot(event);
             break;

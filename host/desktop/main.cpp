@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "Campaign.h"
 #include "HeadlessRunner.h"
 #include "HostOptions.h"
 #ifdef PELAGOR_HAVE_SDL
@@ -33,6 +34,11 @@ constexpr OptionInfo kOptions[] = {
     {"--start-level", "N", "open the battle of level index N (0 to 35) at once, for practice and tests"},
     {"--date", "YYYY-MM-DD", "headless: date the high scores with this day instead of today"},
     {"--version", nullptr, "show the version and exit"},
+    {"--autopilot", nullptr, "let the autopilot play, from the menus on"},
+    {"--pilot", "careful|weave", "the autopilot's style (implies --autopilot; default careful)"},
+    {"--campaign", nullptr, "headless: the autopilot plays every level from a fresh save; prints a table"},
+    {"--record", "FILE", "write every input of the session, with its frame, to FILE"},
+    {"--replay", "FILE", "play a recorded session back exactly (--script adds snapshots only)"},
     {"--help", nullptr, "show this list"},
 };
 
@@ -84,6 +90,18 @@ bool applyOption(HostOptions& options, const std::string& name, const char* valu
     else if (name == "--data-dir") options.dataDir = value;
     else if (name == "--resources") options.resources = value;
     else if (name == "--script") options.script = value;
+    else if (name == "--autopilot") options.autopilot = true;
+    else if (name == "--campaign") options.campaign = true;
+    else if (name == "--record") options.record = value;
+    else if (name == "--replay") options.replay = value;
+    else if (name == "--pilot") {
+        if (std::strcmp(value, "careful") != 0 && std::strcmp(value, "weave") != 0) {
+            std::fprintf(stderr, "pelagor: --pilot takes careful or weave, not \"%s\"\n", value);
+            return false;
+        }
+        options.pilotStyle = value;
+        options.autopilot = true;
+    }
     else if (name == "--frames") {
         if (!parseNumber(value, options.frames)) {
             std::fprintf(stderr, "pelagor: --frames needs a number of 0 or more, not \"%s\"\n", value);
@@ -145,6 +163,7 @@ int main(int argc, char** argv) {
         std::printf("pelagor %s\n", PELAGOR_VERSION);
         return 0;
     }
+    if (options.campaign) return runCampaign(options);
     if (options.headless) return runHeadless(options);
 #ifdef PELAGOR_HAVE_SDL
     return runDesktopHost(options);

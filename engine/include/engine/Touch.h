@@ -1,5 +1,6 @@
 #pragma once
 // Touches, targeted touch handlers with priorities and swallowing, and the Back key.
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -73,6 +74,17 @@ private:
     bool dispatching_ = false;
     bool enabled_ = true;
 };
+
+// One input fed into the dispatchers, as a recorder of the session sees it.
+struct InputEvent {
+    enum class Kind { Began, Moved, Ended, Cancelled, Back };
+    Kind kind = Kind::Began;
+    int id = 0;
+    Vec2 location;
+};
+
+// Called with every touch and Back key fed in, before it is dispatched; null for none.
+void setInputTap(std::function<void(const InputEvent&)> tap);
 
 // Receives the Back key.
 class KeyDelegate {

@@ -1,0 +1,93 @@
+#include "Campaign.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+
+#include "HostSetup.h"
+#include "NativeBridge.h"
+#include "PilotInput.h"
+#include "SessionRecording.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+
+namespace {
+
+constexpr float kFrameSeconds = 1.0f / 60;
+constexpr int kDesignWidth = 480;
+constexpr int kDesignHeight = 854;
+// A player gives up after losing the same level this many times.
+constexpr int kTriesPerLevel = 3;
+// Without --frames: an hour of play per level at most.
+constexpr long kDefaultFrameCap = 36L * 60 * 60 * 60;
+
+bool gaveUp(const std::vector<pilot::BattleRecord>& battles) {
+    std::map<int, int> losses;
+    for (const pilot::BattleRecord& b : battles) {
+        if (b.finished && !b.won && ++losses[b.level] >= kTriesPerLevel) return true;
+    }
+    return false;
+}
+
+std::string freshDataDir() {
+    char pattern[] = "/tmp/pelagor-campaign-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    return made ? made : "";
+}
+
+}  // namespace
+
+std::string campaignTable(const std::vector<pilot::BattleRecord>& battles) {
+    std::string text =
+        "level  result  frames    score  hits  revives  bombs  packs  shields  peak-enemies  peak-bullets\n";
+    char line[160];
+    int won = 0;
+    long frames = 0, hits = 0;
+    for (const pilot::BattleRecord& b : battles) {
+        const char* result = !b.finished ? "unfinished" : (b.won ? "won" : "lost");
+        std::snprintf(line, sizeof line, "%5d  %-6s  %6ld  %7ld  %4d  %7d  %5d  %5d  %7d  %12d  %12d\n", b.level + 1,
+                      result, b.frames, b.score, b.hitsTaken, b.revives, b.bombs, b.packs, b.shields, b.peakEnemies,
+                      b.peakBullets);
+        text += line;
+        won += b.won;
+        frames += b.frames;
+        hits += b.hitsTaken;
+    }
+    std::snprintf(line, sizeof line, "battles %zu, levels won %d, fight frames %ld, hits taken %ld\n", battles.size(), won,
+                  frames, hits);
+    return text + line;
+}
+
+int runCampaign(const HostOptions& given) {
+    HostOptions options = given;
+    if (options.dataDir.empty()) options.dataDir = freshDataDir();
+    if (!applyPathOptions(options)) return 2;
+    registerHostMethods(options.soundOn, [] {});
+    // The game's log would drown the table; a campaign keeps only its own output.
+    engine::setLogToStderr(false);
+    std::unique_ptr<SessionRecorder> recorder;
+    if (!options.record.empty()) recorder = std::make_unique<SessionRecorder>(options);
+    pilot::Autopilot autopilot(pilotStyleOf(options.pilotStyle), feedPilotInput);
+
+    const auto started = std::chrono::steady_clock::now();
+    pelagor::nativeInit(kDesignWidth, kDesignHeight);
+    const long cap = options.frames >= 0 ? options.frames : kDefaultFrameCap;
+    engine::Director& director = engine::Director::instance();
+    long frame = 0;
+    for (; frame < cap && !autopilot.campaignDone() && !gaveUp(autopilot.battles()); ++frame) {
+        if (recorder) recorder->setFrame(frame);
+        autopilot.beforeFrame(frame);
+        director.mainLoop(kFrameSeconds);
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::printf("campaign, %s pilot, data in %s\n%s", options.pilotStyle.c_str(), options.dataDir.c_str(),
+                campaignTable(autopilot.battles()).c_str());
+    std::printf("%s after %ld frames in %.1f s\n",
+                autopilot.campaignDone() ? "all levels played" : (gaveUp(autopilot.battles()) ? "gave up" : "stopped"),
+                frame, seconds);
+    if (recorder && !recorder->save(options.record, frame)) return 1;
+    return autopilot.campaignDone() ? 0 : 1;
+}

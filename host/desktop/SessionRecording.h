@@ -1,0 +1,74 @@
+#pragma once
+// Recording a session's input and playing it back exactly.
+//
+// A recording is text: a header naming the build's version and the start options, one line per
+// input event ("FRAME VERB ID X Y", applied before that frame's step), and a last line
+// "end FRAMES CHECKSUM" with the number of frames run and an FNV-1a checksum of everything
+// before it. Played back from the same fresh (or the same given) data folder, it gives the same
+// session frame by frame.
+#include <string>
+#include <vector>
+
+#include "HostOptions.h"
+#include "engine/Touch.h"
+
+// What a recording holds.
+struct SessionRecording {
+    struct Event {
+        long frame = 0;
+        enum class Kind { Began, Moved, Ended, Cancelled, Back, Background, Foreground } kind = Kind::Began;
+        int id = 0;
+        engine::Vec2 location;
+    };
+    int startLevel = -1;
+    bool soundOn = true;
+    int date[3] = {0, 0, 0};  // --date: year, month, day; 0 for the real day
+    long frames = 0;
+    std::vector<Event> events;
+};
+
+// The build's version as recordings name it.
+const char* recordingVersion();
+
+// Text of a recording, and back; parse fails with a message for another version or damage.
+std::string formatRecording(const SessionRecording& recording);
+bool parseRecording(const std::string& text, SessionRecording& recording, std::string& error);
+// Read and check a recording file; false after printing why.
+bool loadRecordingFile(const std::string& path, SessionRecording& recording);
+// Take the start options a recording holds.
+void applyRecordedOptions(const SessionRecording& recording, HostOptions& options);
+
+// Writes down every input fed to the game while it exists (one at a time).
+class SessionRecorder {
+public:
+    SessionRecorder(const HostOptions& options);
+    ~SessionRecorder();
+    SessionRecorder(const SessionRecorder&) = delete;
+    SessionRecorder& operator=(const SessionRecorder&) = delete;
+
+    // The frame whose step comes next; events are stamped with it.
+    void setFrame(long frame) { frame_ = frame; }
+    // Write the recording of the frames run so far; logs nothing, false when it cannot.
+    bool save(const std::string& path, long framesRun) const;
+    // Going to the background or coming back is input too; the one recorder in use hears it.
+    static void noteLifecycle(bool background);
+
+private:
+    void add(SessionRecording::Event::Kind kind, int id, engine::Vec2 location);
+
+    SessionRecording recording_;
+    long frame_ = 0;
+};
+
+// Applies a recording's events frame by frame, in order.
+class RecordingPlayer {
+public:
+    explicit RecordingPlayer(SessionRecording recording) : recording_(std::move(recording)) {}
+    // Apply every event of the frame (frames in increasing order).
+    void applyFrame(long frame);
+    long frames() const { return recording_.frames; }
+
+private:
+    SessionRecording recording_;
+    size_t next_ = 0;
+};

@@ -1,0 +1,67 @@
+#include "Autopilot.h"
+
+#include <cstring>
+
+#include "BattlePilot.h"
+#include "Finger.h"
+#include "MenuPilot.h"
+#include "SceneReader.h"
+#include "engine/Node.h"
+
+namespace pilot {
+
+bool parseStyle(const std::string& name, Style& style) {
+    if (name == "careful") style = Style::Careful;
+    else if (name == "weave") style = Style::Weaving;
+    else return false;
+    return true;
+}
+
+const char* styleName(Style style) { return style == Style::Careful ? "careful" : "weave"; }
+
+struct Autopilot::State {
+    State(Style style, InputSink sink) : finger(std::move(sink)), battle(style, finger), menus(finger) {}
+
+    Finger finger;
+    BattlePilot battle;
+    MenuPilot menus;
+    std::vector<BattleRecord> battles;
+    const engine::Node* battleLayer = nullptr;
+};
+
+Autopilot::Autopilot(Style style, InputSink sink) : state_(std::make_unique<State>(style, std::move(sink))) {}
+
+Autopilot::~Autopilot() = default;
+
+const std::vector<BattleRecord>& Autopilot::battles() const { return state_->battles; }
+
+bool Autopilot::campaignDone() const { return state_->menus.campaignDone(); }
+
+void Autopilot::beforeFrame(long) {
+    State& s = *state_;
+    engine::Node* screen = currentScreen();
+    if (!screen) {
+        s.battle.release();
+        return;
+    }
+    const bool inBattle = std::strcmp(screen->className(), "GameLayer") == 0;
+    if (inBattle && screen != s.battleLayer) {
+        // A new battle scene: a new record and fresh eyes.
+        s.battleLayer = screen;
+        s.battles.emplace_back();
+        s.battle.reset();
+    }
+    if (!inBattle) {
+        s.battleLayer = nullptr;
+        s.battle.release();
+        s.menus.onScreen(screen, s.battles);
+        return;
+    }
+    if (s.menus.onBattleOverlay(screen, s.battles)) {
+        s.battle.release();
+        return;
+    }
+    s.battle.fly(screen, s.battles.back());
+}
+
+}  // namespace pilot

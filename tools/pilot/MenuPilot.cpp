@@ -1,0 +1,289 @@
+#include "MenuPilot.h"
+
+#include <cstring>
+#include <string>
+
+#include "SceneReader.h"
+#include "engine/Node.h"
+
+namespace pilot {
+
+namespace {
+
+constexpr int kMenuPace = 12;  // frames between taps, about a player's pace
+constexpr int kPromptTag = 600, kAcceptTag = 770, kDeclineTag = 771;
+constexpr int kResultsTag = 10000, kBattleShopTag = 932;
+constexpr int kStoryTags[] = {105, 106, 107, 108, 109, 110, 111};
+constexpr int kSkillTab = 121, kModelTab = 122, kEscortTab = 123;
+constexpr int kNoticeDialogTag = 9000, kSuccessDialogTag = 9001;
+constexpr int kLifeLabelTag = 81;
+constexpr int kSkillLabelTags[] = {83, 85, 87};  // bombs, health packs, shields
+constexpr const char* kThreePackCards[] = {"boom2.png", "blood2.png", "hudun2.png"};
+constexpr int kTopModelCard = 75;
+constexpr int kEscortCards = 50;
+constexpr long kEscortPrices[] = {0, 12000, 22000, 30000, 50000};
+constexpr int kEscortCount = 5;
+constexpr long kThreeLivesPrice = 7000, kOneLifePrice = 3000;
+constexpr long kThreePackPrices[] = {3500, 3000, 3000};
+constexpr int kWantedStock = 3;
+constexpr int kLastLevel = 35;
+// The part of the pack list that takes touches.
+constexpr float kListBottom = 250, kListTop = 670;
+
+bool isClass(const engine::Node* node, const char* name) { return std::strcmp(node->className(), name) == 0; }
+
+}  // namespace
+
+bool MenuPilot::ready() {
+    if (wait_ > 0) {
+        --wait_;
+        return false;
+    }
+    return true;
+}
+
+void MenuPilot::tapNode(const engine::Node* node) {
+    finger_.tap(centreOf(node));
+    wait_ = kMenuPace;
+}
+
+bool MenuPilot::tapItemShowing(engine::Node* root, const std::string& frame) {
+    engine::Node* picture = findFrame(root, frame);
+    if (!picture || !isShown(picture)) return false;
+    tapNode(picture);
+    return true;
+}
+
+bool MenuPilot::tapItemLabelled(engine::Node* root, const std::string& text) {
+    engine::Node* label = findText(root, text);
+    if (!label || !isShown(label)) return false;
+    tapNode(label->parent() ? label->parent() : label);
+    return true;
+}
+
+void MenuPilot::onScreen(engine::Node* screen, std::vector<BattleRecord>& battles) {
+    if (!isClass(screen, "ShopLayer")) shopSeen_ = nullptr;
+    if (!ready()) return;
+    if (isClass(screen, "StartMenu")) {
+        tapItemShowing(screen, "start1.png");
+    } else if (isClass(screen, "Juqing")) {
+        finger_.tap({240, 427});
+        wait_ = kMenuPace * 2;
+    } else if (isClass(screen, "SelectLayer")) {
+        if (lastWinWasFinal_) {
+            campaignDone_ = true;
+            return;
+        }
+        onSelect(screen);
+    } else if (isClass(screen, "ShopLayer")) {
+        onShop(screen, false);
+    } else if (!battles.empty() || !isClass(screen, "GameLayer")) {
+        // Any other screen (options, scores, help): back out of it.
+        finger_.back();
+        wait_ = kMenuPace * 3;
+    }
+}
+
+// The highest unlocked level: page to it, then choose it.
+void MenuPilot::onSelect(engine::Node* screen) {
+    engine::Node* scroller = findClass(screen, "ScrollView");
+    if (!scroller) return;
+    engine::Node* best = nullptr;
+    std::vector<engine::Node*> pending{scroller};
+    while (!pending.empty()) {
+        engine::Node* node = pending.back();
+        pending.pop_back();
+        if (isClass(node, "MenuItemImage") && !findFrame(node, "lock.png") && (!best || node->tag() > best->tag()))
+            best = node;
+        for (engine::Node* child : node->children()) pending.push_back(child);
+    }
+    if (!best) return;
+    const engine::Vec2 at = centreOf(best);
+    if (at.x > 20 && at.x < 460) {
+        tapNode(best);
+        return;
+    }
+    // Swipe a page towards it, below the rows of levels so that no level is chosen on the way.
+    constexpr float kSwipeHeight = 290;
+    const float direction = at.x > 460 ? -1.0f : 1.0f;
+    finger_.press({240 - 120 * direction, kSwipeHeight});
+    for (int i = 1; i <= 6; ++i) finger_.moveTo({240 - 120 * direction + direction * 40.0f * float(i), kSwipeHeight});
+    finger_.lift();
+    wait_ = kMenuPace * 4;
+}
+
+bool MenuPilot::closeShopDialog(engine::Node* shop) {
+    for (int tag : {kSuccessDialogTag, kNoticeDialogTag}) {
+        engine::Node* dialog = shop->getChildByTag(tag);
+        engine::Node* button = dialog ? findMenuItem(dialog) : nullptr;
+        if (!button) continue;
+        tapNode(button);
+        // A refusal (not enough gold, or a better one owned): this step is over.
+        if (tag == kNoticeDialogTag && shopStep_ != ShopStep::Leave)
+            shopStep_ = static_cast<ShopStep>(static_cast<int>(shopStep_) + 1);
+        return true;
+    }
+    return false;
+}
+
+// Make the tab current; true when it already is.
+bool MenuPilot::shopTab(engine::Node* shop, int tag) {
+    engine::Node* tab = shop->getChildByTag(tag);
+    if (!tab) return false;
+    if (tab->snapshotFrame() == "shopButtonSelect.png") return true;
+    tapNode(tab);
+    return false;
+}
+
+// Tap the buy button of a pack card, scrolling the list to it first; false when not found.
+bool MenuPilot::buyPack(engine::Node* shop, const char* cardFrame) {
+    engine::Node* card = findFrame(shop, cardFrame);
+    engine::Node* button = card ? findMenuItem(card) : nullptr;
+    if (!button) return false;
+    const engine::Vec2 at = centreOf(button);
+    if (at.y >= kListBottom && at.y <= kListTop) {
+        tapNode(button);
+        return true;
+    }
+    const float direction = at.y < kListBottom ? 1.0f : -1.0f;
+    finger_.press({240, 460 - 100 * direction});
+    for (int i = 1; i <= 5; ++i) finger_.moveTo({240, 460 - 100 * direction + direction * 40.0f * float(i)});
+    finger_.lift();
+    wait_ = kMenuPace * 3;
+    return true;
+}
+
+bool MenuPilot::buyModel(engine::Node* shop) {
+    engine::Node* card = shop->getChildByTag(kTopModelCard);
+    if (!card) return false;
+    if (engine::Node* button = findFrame(card, "excBuy.png")) {
+        tapNode(button);
+        return true;
+    }
+    modelDone_ = true;
+    return false;
+}
+
+bool MenuPilot::buyEscort(engine::Node* shop, long coins) {
+    for (int i = 1; i < kEscortCount; ++i) {
+        engine::Node* card = shop->getChildByTag(kEscortCards + i);
+        engine::Node* button = card ? findFrame(card, "excBuy.png") : nullptr;
+        if (!button) continue;
+        if (coins < kEscortPrices[i] + kThreeLivesPrice) return false;
+        tapNode(button);
+        return true;
+    }
+    return false;
+}
+
+void MenuPilot::onShop(engine::Node* shop, bool overBattle) {
+    if (shop != shopSeen_) {
+        shopSeen_ = shop;
+        shopStep_ = overBattle ? ShopStep::Skills : (modelDone_ ? ShopStep::Escort : ShopStep::Model);
+    }
+    if (closeShopDialog(shop)) return;
+    engine::Node* gold = findFrame(shop, "IG1.png");
+    long coins = 0;
+    if (gold && gold->parent()) {
+        for (engine::Node* sibling : gold->parent()->children()) {
+            if (sibling->zOrder() == gold->zOrder() && sibling->snapshotText()) coins = numberIn(sibling, 0);
+        }
+    }
+    switch (shopStep_) {
+        case ShopStep::Model:
+            if (!shopTab(shop, kModelTab)) return;
+            if (!buyModel(shop)) shopStep_ = ShopStep::Escort;
+            return;
+        case ShopStep::Escort:
+            if (!shopTab(shop, kEscortTab)) return;
+            if (!buyEscort(shop, coins)) shopStep_ = ShopStep::Skills;
+            return;
+        case ShopStep::Skills: {
+            if (!shopTab(shop, kSkillTab)) return;
+            const long lives = numberIn(shop->getChildByTag(kLifeLabelTag), 0);
+            if (lives < kWantedStock && coins >= kThreeLivesPrice && buyPack(shop, "life2.png")) return;
+            if (overBattle) {
+                if (lives < 1 && coins >= kOneLifePrice && buyPack(shop, "life1.png")) return;
+                boughtLivesAtPrompt_ = lives > 0;
+                shopStep_ = ShopStep::Leave;
+                return;
+            }
+            for (int skill = 0; skill < 3; ++skill) {
+                const long stock = numberIn(shop->getChildByTag(kSkillLabelTags[skill]), 0);
+                if (stock < kWantedStock && coins >= kThreePackPrices[skill] && buyPack(shop, kThreePackCards[skill]))
+                    return;
+            }
+            shopStep_ = ShopStep::Leave;
+            return;
+        }
+        case ShopStep::Leave:
+            if (overBattle) {
+                tapItemLabelled(shop, "返回");
+            } else {
+                tapItemLabelled(shop, "开始");
+            }
+            return;
+    }
+}
+
+bool MenuPilot::onBattleOverlay(engine::Node* battle, std::vector<BattleRecord>& battles) {
+    if (engine::Node* shop = battle->getChildByTag(kBattleShopTag)) {
+        if (ready()) onShop(shop, true);
+        return true;
+    }
+    if (engine::Node* prompt = battle->getChildByTag(kPromptTag)) {
+        if (!ready()) return true;
+        // A prompt without a lives count offers the shop instead: go there once, then give up.
+        const bool livesLeft = findText(prompt, "你目前拥有  个生命") != nullptr;
+        if (livesLeft || !boughtLivesAtPrompt_) {
+            if (engine::Node* accept = findTag(prompt, kAcceptTag)) {
+                if (livesLeft && !battles.empty()) ++battles.back().revives;
+                if (!livesLeft) boughtLivesAtPrompt_ = true;
+                tapNode(accept);
+            }
+        } else if (engine::Node* decline = findTag(prompt, kDeclineTag)) {
+            tapNode(decline);
+        }
+        return true;
+    }
+    if (engine::Node* panel = battle->getChildByTag(kResultsTag)) {
+        if (ready()) onResults(panel, battles);
+        return true;
+    }
+    for (int tag : kStoryTags) {
+        if (!battle->getChildByTag(tag)) continue;
+        if (ready()) {
+            finger_.tap({240, 427});
+            wait_ = kMenuPace;
+        }
+        return true;
+    }
+    return false;
+}
+
+void MenuPilot::onResults(engine::Node* panel, std::vector<BattleRecord>& battles) {
+    boughtLivesAtPrompt_ = false;
+    if (!battles.empty() && !battles.back().finished) {
+        BattleRecord& record = battles.back();
+        record.finished = true;
+        record.won = findFrame(panel, "win.png") != nullptr;
+        // The level number is the topmost number on the panel, the total the lowest.
+        float lowest = 1e9f, highest = -1e9f;
+        for (const engine::Node* part : panel->children()) {
+            if (!part->snapshotText() || numberIn(part, -1) < 0 || part->snapshotText()->front() == 'X') continue;
+            const float y = part->position().y;
+            if (y < lowest) {
+                lowest = y;
+                record.score = numberIn(part, 0);
+            }
+            if (y > highest) {
+                highest = y;
+                record.level = static_cast<int>(numberIn(part, 0)) - 1;
+            }
+        }
+        lastWinWasFinal_ = record.won && record.level == kLastLevel;
+    }
+    if (engine::Node* button = findMenuItem(panel)) tapNode(button);
+}
+
+}  // namespace pilot

@@ -1,0 +1,58 @@
+#pragma once
+// Everything outside the fight: menus, the story, level select, the shop, dialogs, the
+// continue prompt and the results.
+//
+// Buying policy in the shop, in this order, one purchase at a time:
+//   1. the top ship model, once (models cost no gold);
+//   2. the next escort when the gold left would still buy three lives (escort prices as the
+//      cards show them: 12000, 22000, 30000, 50000);
+//   3. a pack of three lives while fewer than 3 are stocked;
+//   4. a pack of three bombs, health packs, shields, each while fewer than 3 are stocked.
+// Then start. With no life left at the continue prompt it visits the shop to buy lives when
+// the gold allows, and otherwise declines.
+#include "Autopilot.h"
+#include "Finger.h"
+
+namespace engine {
+class Node;
+}
+
+namespace pilot {
+
+class MenuPilot {
+public:
+    explicit MenuPilot(Finger& finger) : finger_(finger) {}
+
+    // One frame on a screen that is not a running fight; true when it acted or waits.
+    void onScreen(engine::Node* screen, std::vector<BattleRecord>& battles);
+    // One frame on the battle layer: story, prompt, results; true when it took the frame.
+    bool onBattleOverlay(engine::Node* battle, std::vector<BattleRecord>& battles);
+
+    bool campaignDone() const { return campaignDone_; }
+
+private:
+    bool ready();
+    void tapNode(const engine::Node* node);
+    bool tapItemShowing(engine::Node* root, const std::string& frame);
+    bool tapItemLabelled(engine::Node* root, const std::string& text);
+    void onSelect(engine::Node* screen);
+    void onShop(engine::Node* shop, bool overBattle);
+    bool closeShopDialog(engine::Node* shop);
+    bool shopTab(engine::Node* shop, int tag);
+    bool buyPack(engine::Node* shop, const char* cardFrame);
+    bool buyModel(engine::Node* shop);
+    bool buyEscort(engine::Node* shop, long coins);
+    void onResults(engine::Node* panel, std::vector<BattleRecord>& battles);
+
+    Finger& finger_;
+    int wait_ = 0;
+    bool campaignDone_ = false;
+    bool lastWinWasFinal_ = false;
+    bool modelDone_ = false;
+    enum class ShopStep { Model, Escort, Skills, Leave };
+    ShopStep shopStep_ = ShopStep::Model;
+    const engine::Node* shopSeen_ = nullptr;
+    bool boughtLivesAtPrompt_ = false;
+};
+
+}  // namespace pilot

@@ -1,0 +1,76 @@
+#include "SceneReader.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/Director.h"
+#include "engine/Layer.h"
+#include "engine/Node.h"
+
+namespace pilot {
+
+engine::Node* currentScreen() {
+    engine::Node* scene = engine::Director::instance().runningScene();
+    if (!scene || std::strcmp(scene->className(), "TransitionScene") == 0) return nullptr;
+    return scene->children().empty() ? nullptr : scene->children().front();
+}
+
+namespace {
+
+template <typename Match>
+engine::Node* findFirst(engine::Node* root, const Match& match) {
+    if (!root) return nullptr;
+    if (match(*root)) return root;
+    for (engine::Node* child : root->children()) {
+        if (engine::Node* found = findFirst(child, match)) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+engine::Node* findClass(engine::Node* root, const char* className) {
+    return findFirst(root, [className](const engine::Node& n) { return std::strcmp(n.className(), className) == 0; });
+}
+
+engine::Node* findTag(engine::Node* root, int tag) {
+    return findFirst(root, [tag](const engine::Node& n) { return n.tag() == tag; });
+}
+
+engine::Node* findFrame(engine::Node* root, const std::string& frame) {
+    return findFirst(root, [&frame](const engine::Node& n) { return n.snapshotFrame() == frame; });
+}
+
+engine::Node* findText(engine::Node* root, const std::string& text) {
+    return findFirst(root, [&text](const engine::Node& n) {
+        const std::string* own = n.snapshotText();
+        return own && *own == text;
+    });
+}
+
+engine::Node* findMenuItem(engine::Node* root) {
+    return findFirst(root, [](const engine::Node& n) { return std::strncmp(n.className(), "MenuItem", 8) == 0; });
+}
+
+bool isShown(const engine::Node* node) {
+    for (; node; node = node->parent()) {
+        if (!node->isVisible()) return false;
+    }
+    return true;
+}
+
+engine::Vec2 centre(const engine::Rect& box) {
+    return {box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2};
+}
+
+engine::Vec2 centreOf(const engine::Node* node) { return centre(node->worldBoundingBox()); }
+
+long numberIn(const engine::Node* node, long fallback) {
+    const std::string* text = node ? node->snapshotText() : nullptr;
+    if (!text) return fallback;
+    const size_t digit = text->find_first_of("0123456789");
+    if (digit == std::string::npos) return fallback;
+    return std::strtol(text->c_str() + digit, nullptr, 10);
+}
+
+}  // namespace pilot
