@@ -12,6 +12,7 @@
 #include "HostSetup.h"
 #include "InputScript.h"
 #include "NativeBridge.h"
+#include "SessionInputs.h"
 #include "Snapshot.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
@@ -33,6 +34,7 @@ constexpr int kMaxStepsPerRender = 5;
 constexpr Uint32 kMinimisedWaitMs = 100;
 constexpr engine::Size kDesignSize{480, 854};
 constexpr int kNoWindowStatus = 2;
+constexpr const char* kLastRunFile = "last-run.rec";
 
 std::string timestampedScreenshotPath() {
     char stamp[32];
@@ -47,13 +49,15 @@ std::string timestampedScreenshotPath() {
 // One run of the game in a window: the backends, the script and the fixed-step loop.
 class DesktopSession {
   public:
-    DesktopSession(const HostOptions& options, engine::SdlWindow& window, std::vector<ScriptEvent> events);
+    DesktopSession(const HostOptions& options, engine::SdlWindow& window, std::vector<ScriptEvent> events,
+                   SessionInputs& inputs);
     ~DesktopSession();
     DesktopSession(const DesktopSession&) = delete;
     DesktopSession& operator=(const DesktopSession&) = delete;
 
     // Launch the game and run it until quit; returns the exit status.
     int run();
+    long framesRun() const { return frame_; }
 
   private:
     void handleEvents();
@@ -72,6 +76,7 @@ class DesktopSession {
     engine::SdlInput input_;
     SnapshotWriter snapshots_;
     ScriptPlayer script_;
+    SessionInputs& inputs_;
     long frame_ = 0;
     bool quit_ = false;
     bool minimised_ = false;
@@ -82,7 +87,7 @@ class DesktopSession {
 };
 
 DesktopSession::DesktopSession(const HostOptions& options, engine::SdlWindow& window,
-                               std::vector<ScriptEvent> events)
+                               std::vector<ScriptEvent> events, SessionInputs& inputs)
     : window_(window),
       renderer_(window.renderer()),
       script_(
@@ -92,7 +97,8 @@ DesktopSession::DesktopSession(const HostOptions& options, engine::SdlWindow& wi
                    scriptFailed_ |= !snapshots_.writeSnapshot(event.path, frame_);
                },
            .screenshot = [this](const ScriptEvent& event) { scriptFailed_ |= !saveScreenshot(event.path); },
-           .quit = [this] { quit_ = true; }}) {
+           .quit = [this] { quit_ = true; }}),
+      inputs_(inputs) {
     engine::Director::instance().setRenderer(&renderer_);
     engine::AudioEngine::instance().setBackend(std::make_unique<engine::SdlAudioBackend>());
     registerHostMethods(options.soundOn, [this] { quit_ = true; });
@@ -139,11 +145,13 @@ void DesktopSession::handleEvents() {
                 restoreDrawing();
                 break;
             case SDL_KEYDOWN:
-                if (!handleHostKey(event.key))
+                if (!handleHostKey(event.key) && !inputs_.ownsInput())
                     input_.handleEvent(event);
                 break;
             default:
-                input_.handleEvent(event);
+                // While a replay or the autopilot plays, the player's hands would change the session.
+                if (!inputs_.ownsInput())
+                    input_.handleEvent(event);
                 break;
         }
     }
@@ -195,6 +203,10 @@ void DesktopSession::runDueSteps() {
 }
 
 void DesktopSession::step(bool draw) {
+    // A replay ends where its recording ended.
+    if (inputs_.replaying() && frame_ >= inputs_.replayFrames())
+        quit_ = true;
+    inputs_.beforeStep(frame_);
     script_.applyFrame(frame_);
     if (quit_)
         return;
@@ -218,6 +230,7 @@ void DesktopSession::goToBackground() {
         return;
     minimised_ = true;
     input_.cancelTouch();
+    SessionRecorder::noteLifecycle(true);
     pelagor::enterBackground();
 }
 
@@ -225,6 +238,7 @@ void DesktopSession::comeToForeground() {
     if (!minimised_)
         return;
     minimised_ = false;
+    SessionRecorder::noteLifecycle(false);
     pelagor::enterForeground();
     // Time spent minimised (and in the game's foreground pause) is not game time.
     resetClock();
@@ -251,9 +265,13 @@ bool DesktopSession::saveScreenshot(const std::string& path) {
 
 }  // namespace
 
-int runDesktopHost(const HostOptions& options) {
+int runDesktopHost(const HostOptions& given) {
+    HostOptions options = given;
     std::vector<ScriptEvent> events;
     if (!loadScriptFile(options.script, events))
+        return kNoWindowStatus;
+    SessionInputs inputs;
+    if (!inputs.prepare(options, events))
         return kNoWindowStatus;
     if (!applyPathOptions(options))
         return kNoWindowStatus;
@@ -270,8 +288,13 @@ int runDesktopHost(const HostOptions& options) {
     }
     int status = 0;
     {
-        DesktopSession session(options, *window, std::move(events));
+        // The last run's input is always kept, so a session worth seeing again can be replayed.
+        const std::string lastRun = engine::FileUtils::instance().writableDir() + "/" + kLastRunFile;
+        inputs.start(options, !options.record.empty() ? options.record : (inputs.replaying() ? "" : lastRun));
+        DesktopSession session(options, *window, std::move(events), inputs);
         status = session.run();
+        if (!inputs.finish(session.framesRun()) && status == 0)
+            status = 1;
     }
     window.reset();
     SDL_Quit();

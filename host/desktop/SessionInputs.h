@@ -1,0 +1,36 @@
+#pragma once
+// What a session may add to the player's own input, the same in the window and headless:
+// a recording played back, a recorder writing the input down, and the autopilot.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Autopilot.h"
+#include "HostOptions.h"
+#include "InputScript.h"
+#include "SessionRecording.h"
+
+class SessionInputs {
+public:
+    // Load the replay named by the options and take its start options; beside a replay the
+    // script keeps only its snapshot and screenshot events. False after printing why.
+    bool prepare(HostOptions& options, std::vector<ScriptEvent>& scriptEvents);
+    // Start recording to recordPath (none when empty) and the autopilot when asked for.
+    void start(const HostOptions& options, const std::string& recordPath);
+
+    // Before each frame's step: stamp the recorder, apply the replay's events, let the pilot act.
+    void beforeStep(long frame);
+    // True while nothing but the replay or the autopilot may touch the game.
+    bool ownsInput() const { return replay_.has_value() || autopilot_ != nullptr; }
+    bool replaying() const { return replay_.has_value(); }
+    long replayFrames() const { return replay_ ? replay_->frames() : -1; }
+    // Write the recording of the frames run; false when it cannot be written.
+    bool finish(long framesRun);
+
+private:
+    std::optional<RecordingPlayer> replay_;
+    std::unique_ptr<SessionRecorder> recorder_;
+    std::unique_ptr<pilot::Autopilot> autopilot_;
+    std::string recordPath_;
+};
