@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <span>
+#include <variant>
 
-#include "level/SaxXml.h"
+#include "app/SaxXml.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
-#include "units/UnitSprite.h"
 
 namespace {
 
@@ -17,104 +17,106 @@ Config* sharedInstance = nullptr;
 
 using Fields = ConfigFields;
 
-// One saved value: its key, the field it mirrors (an int or a bool) and what an absent key reads as.
-struct SavedValue {
-    std::string key;
-    int Fields::*intField = nullptr;
-    bool Fields::*boolField = nullptr;
-    int fallback = 0;
+// The runs of saved keys: saving and reading visit them in different orders, each run's keys
+// in table order.
+enum class Run { MaxLevel, Stock, FirstGame, Ownership, HighestOwned, SkillSide, Sound };
+
+// The saved progress, one key a row: its run, the field it mirrors (an int or a bool) and what
+// an absent key reads as. Saving and reading both walk this table and nothing else.
+struct SavedKey {
+    const char* key;
+    Run run;
+    std::variant<int Fields::*, bool Fields::*> field;
+    int fallback;
 };
 
-using SavedGroup = std::vector<SavedValue>;
+constexpr SavedKey integer(const char* key, Run run, int Fields::*field, int fallback) {
+    return {key, run, field, fallback};
+}
 
-// The saved values in runs that keep their order in both directions; saving and reading visit
-// the runs in different orders.
-struct SavedLayout {
-    SavedGroup maxLevel;
-    SavedGroup stock;
-    SavedGroup firstGame;
-    SavedGroup ownership;
-    SavedGroup highestOwned;
-    SavedGroup skillSide;
-    SavedGroup soundOptions;
+constexpr SavedKey flag(const char* key, Run run, bool Fields::*field, bool fallback) {
+    return {key, run, field, fallback ? 1 : 0};
+}
+
+constexpr SavedKey kSavedProgress[] = {
+    integer("maxLevel", Run::MaxLevel, &Fields::maxLevel, 1),
+    integer("coin", Run::Stock, &Fields::coin, 30000),
+    integer("maxScore", Run::Stock, &Fields::maxScore, 0),
+    integer("lifeCount", Run::Stock, &Fields::lifeCount, 3),
+    integer("boomCount", Run::Stock, &Fields::boomCount, 3),
+    integer("bloodCount", Run::Stock, &Fields::bloodCount, 3),
+    integer("hudunCount", Run::Stock, &Fields::hudunCount, 3),
+    flag("isFirstGame", Run::FirstGame, &Fields::isFirstGame, true),
+    flag("hasBuyPlane0", Run::Ownership, &Fields::hasBuyPlane0, false),
+    flag("hasBuyPlane1", Run::Ownership, &Fields::hasBuyPlane1, false),
+    flag("hasBuyPlane2", Run::Ownership, &Fields::hasBuyPlane2, false),
+    flag("hasBuyPlane3", Run::Ownership, &Fields::hasBuyPlane3, false),
+    flag("hasBuyPlane4", Run::Ownership, &Fields::hasBuyPlane4, false),
+    flag("hasBuyPlane5", Run::Ownership, &Fields::hasBuyPlane5, false),
+    flag("isSelectPlane0", Run::Ownership, &Fields::isSelectPlane0, false),
+    flag("isSelectPlane1", Run::Ownership, &Fields::isSelectPlane1, false),
+    flag("isSelectPlane2", Run::Ownership, &Fields::isSelectPlane2, false),
+    flag("isSelectPlane3", Run::Ownership, &Fields::isSelectPlane3, false),
+    flag("isSelectPlane4", Run::Ownership, &Fields::isSelectPlane4, false),
+    flag("isSelectPlane5", Run::Ownership, &Fields::isSelectPlane5, false),
+    flag("hasBuyHuhang0", Run::Ownership, &Fields::hasBuyHuhang0, true),
+    flag("hasBuyHuhang1", Run::Ownership, &Fields::hasBuyHuhang1, false),
+    flag("hasBuyHuhang2", Run::Ownership, &Fields::hasBuyHuhang2, false),
+    flag("hasBuyHuhang3", Run::Ownership, &Fields::hasBuyHuhang3, false),
+    flag("hasBuyHuhang4", Run::Ownership, &Fields::hasBuyHuhang4, false),
+    flag("isSelectHuhang0", Run::Ownership, &Fields::isSelectHuhang0, true),
+    flag("isSelectHuhang1", Run::Ownership, &Fields::isSelectHuhang1, false),
+    flag("isSelectHuhang2", Run::Ownership, &Fields::isSelectHuhang2, false),
+    flag("isSelectHuhang3", Run::Ownership, &Fields::isSelectHuhang3, false),
+    flag("isSelectHuhang4", Run::Ownership, &Fields::isSelectHuhang4, false),
+    integer("buyPlaneMax", Run::HighestOwned, &Fields::buyPlaneMax, 0),
+    integer("buyHuhangMax", Run::HighestOwned, &Fields::buyHuhangMax, 0),
+    flag("skillLeft", Run::SkillSide, &Fields::skillLeft, true),
+    flag("skillRight", Run::SkillSide, &Fields::skillRight, false),
+    integer("leftID", Run::SkillSide, &Fields::leftID, 1),
+    integer("rightID", Run::SkillSide, &Fields::rightID, 0),
+    flag("isMusic", Run::Sound, &Fields::isMusic, true),
+    flag("isSound", Run::Sound, &Fields::isSound, true),
 };
 
-// A numbered family of bool fields such as hasBuyPlane0 … hasBuyPlane5.
+// The sound options are saved after the flush, so a store that persists only at flush keeps
+// them from the next one on.
+constexpr Run kSavedBeforeFlush[] = {Run::MaxLevel,  Run::Stock,        Run::FirstGame, Run::Ownership,
+                                     Run::HighestOwned, Run::SkillSide};
+constexpr Run kSavedAfterFlush[] = {Run::Sound};
+constexpr Run kReadOrder[] = {Run::MaxLevel,  Run::FirstGame, Run::Sound,       Run::Stock,
+                              Run::SkillSide, Run::Ownership, Run::HighestOwned};
+
+void writeRuns(const Fields& fields, std::span<const Run> runs, Config::Store& store) {
+    for (Run run : runs) {
+        for (const SavedKey& saved : kSavedProgress) {
+            if (saved.run != run)
+                continue;
+            if (const auto* number = std::get_if<int Fields::*>(&saved.field)) {
+                store.setInteger(saved.key, fields.**number);
+            } else {
+                store.setBool(saved.key, fields.*std::get<bool Fields::*>(saved.field));
+            }
+        }
+    }
+}
+
+void readRuns(Fields& fields, std::span<const Run> runs, Config::Store& store) {
+    for (Run run : runs) {
+        for (const SavedKey& saved : kSavedProgress) {
+            if (saved.run != run)
+                continue;
+            if (const auto* number = std::get_if<int Fields::*>(&saved.field)) {
+                fields.**number = store.getInteger(saved.key, saved.fallback);
+            } else {
+                fields.*std::get<bool Fields::*>(saved.field) = store.getBool(saved.key, saved.fallback != 0);
+            }
+        }
+    }
+}
+
+// A numbered family of bool fields such as isSelectPlane0 … isSelectPlane5.
 using BoolFamily = std::span<bool Fields::*const>;
-
-SavedValue savedInt(std::string key, int Fields::*field, int fallback) {
-    return {std::move(key), field, nullptr, fallback};
-}
-
-SavedValue savedBool(std::string key, bool Fields::*field, bool fallback) {
-    return {std::move(key), nullptr, field, fallback};
-}
-
-// Appends "prefix0", "prefix1", …; only the first member of a family may default differently.
-void appendFamily(SavedGroup& group, const char* prefix, BoolFamily fields, bool firstFallback,
-                  bool restFallback) {
-    int index = 0;
-    for (bool Fields::*field : fields) {
-        group.push_back(
-            savedBool(prefix + std::to_string(index), field, index == 0 ? firstFallback : restFallback));
-        ++index;
-    }
-}
-
-SavedLayout makeSavedLayout() {
-    SavedLayout layout;
-    layout.maxLevel = {savedInt("maxLevel", &Fields::maxLevel, 1)};
-    layout.stock = {
-        savedInt("coin", &Fields::coin, 30000),         savedInt("maxScore", &Fields::maxScore, 0),
-        savedInt("lifeCount", &Fields::lifeCount, 3),   savedInt("boomCount", &Fields::boomCount, 3),
-        savedInt("bloodCount", &Fields::bloodCount, 3), savedInt("hudunCount", &Fields::hudunCount, 3),
-    };
-    layout.firstGame = {savedBool("isFirstGame", &Fields::isFirstGame, true)};
-    appendFamily(layout.ownership, "hasBuyPlane", kHasBuyPlane, false, false);
-    appendFamily(layout.ownership, "isSelectPlane", kIsSelectPlane, false, false);
-    appendFamily(layout.ownership, "hasBuyHuhang", kHasBuyHuhang, true, false);
-    appendFamily(layout.ownership, "isSelectHuhang", kIsSelectHuhang, true, false);
-    layout.highestOwned = {
-        savedInt("buyPlaneMax", &Fields::buyPlaneMax, 0),
-        savedInt("buyHuhangMax", &Fields::buyHuhangMax, 0),
-    };
-    layout.skillSide = {
-        savedBool("skillLeft", &Fields::skillLeft, true),
-        savedBool("skillRight", &Fields::skillRight, false),
-        savedInt("leftID", &Fields::leftID, 1),
-        savedInt("rightID", &Fields::rightID, 0),
-    };
-    layout.soundOptions = {
-        savedBool("isMusic", &Fields::isMusic, true),
-        savedBool("isSound", &Fields::isSound, true),
-    };
-    return layout;
-}
-
-const SavedLayout& savedLayout() {
-    static const SavedLayout layout = makeSavedLayout();
-    return layout;
-}
-
-void writeGroup(const Fields& fields, const SavedGroup& group, Config::Store& store) {
-    for (const SavedValue& saved : group) {
-        if (saved.intField) {
-            store.setInteger(saved.key, fields.*saved.intField);
-        } else {
-            store.setBool(saved.key, fields.*saved.boolField);
-        }
-    }
-}
-
-void readGroup(Fields& fields, const SavedGroup& group, Config::Store& store) {
-    for (const SavedValue& saved : group) {
-        if (saved.intField) {
-            fields.*saved.intField = store.getInteger(saved.key, saved.fallback);
-        } else {
-            fields.*saved.boolField = store.getBool(saved.key, saved.fallback != 0);
-        }
-    }
-}
 
 void clearFamily(Fields& fields, BoolFamily family) {
     for (bool Fields::*field : family) fields.*field = false;
@@ -155,10 +157,8 @@ Config::Config() {
 }
 
 Config::~Config() {
-    for (engine::RefArray** units : {&play_bullet, &enemy_bullet, &enemy_items, &play_items}) {
-        if (*units) (*units)->release();
-        *units = nullptr;
-    }
+    // The unit lists belong to the battle, which clears them itself; a second state that goes
+    // away must not take them from the first.
     engine::log("release config");
     // A released instance must not be handed out again.
     if (sharedInstance == this)
@@ -171,15 +171,9 @@ void Config::saveData() {
 }
 
 void Config::saveData(Store& store) {
-    const SavedLayout& layout = savedLayout();
-    for (const SavedGroup* group : {&layout.maxLevel, &layout.stock, &layout.firstGame, &layout.ownership,
-                                    &layout.highestOwned, &layout.skillSide}) {
-        writeGroup(*this, *group, store);
-    }
+    writeRuns(*this, kSavedBeforeFlush, store);
     store.flush();
-    // The sound options follow the flush, so a store that persists only at flush keeps them
-    // from the next one on.
-    writeGroup(*this, layout.soundOptions, store);
+    writeRuns(*this, kSavedAfterFlush, store);
 }
 
 void Config::readData() {
@@ -188,11 +182,7 @@ void Config::readData() {
 }
 
 void Config::readData(Store& store) {
-    const SavedLayout& layout = savedLayout();
-    for (const SavedGroup* group : {&layout.maxLevel, &layout.firstGame, &layout.soundOptions, &layout.stock,
-                                    &layout.skillSide, &layout.ownership, &layout.highestOwned}) {
-        readGroup(*this, *group, store);
-    }
+    readRuns(*this, kReadOrder, store);
 }
 
 void Config::resetConfig() {

@@ -144,12 +144,7 @@ TEST(IncludeLayers, RulesCatchEachKindOfBreak) {
 TEST(IncludeLayers, ClassesKeepTheirLayers) {
     const Tree tree = readClasses(std::filesystem::path(PELAGOR_SOURCE_DIR) / "Classes");
     ASSERT_GT(tree.size(), 40u);
-    // The shared state still reads the level files and frees the unit lists itself.
-    const std::vector<std::string> known{
-        "app/Config.cpp -> level/SaxXml.h: a lower layer includes a higher one",
-        "app/Config.cpp -> units/UnitSprite.h: a lower layer includes a higher one",
-    };
-    EXPECT_EQ(layerBreaks(tree), known);
+    EXPECT_EQ(layerBreaks(tree), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The battle's frame loop on the real battle layer: the order of its passes, the state gate,
 // the one-second battle clock and the HUD.
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 #include "BattleTestSupport.h"
 #include "units/Bullet.h"
@@ -219,6 +221,23 @@ TEST_F(BattleLoop, BattlePlaysItsMusicAndSavesTheRisenBestScoreWhenItLeaves) {
     step();
     EXPECT_EQ(engine::KeyValueStore::instance().getInteger("maxScore", -1), 35);
     EXPECT_EQ(config().gameLayer, nullptr) << "the shared state forgets the battle that is gone";
+}
+
+TEST_F(BattleLoop, ASecondSharedStateGoingAwayLeavesTheBattlesUnitListsAlone) {
+    startFight();
+    engine::RefArray* const lists[] = {play_bullet, enemy_bullet, enemy_items, play_items};
+    std::vector<int> references;
+    for (engine::RefArray* list : lists) {
+        ASSERT_NE(list, nullptr);
+        references.push_back(list->referenceCount());
+    }
+    (new Config())->release();
+    EXPECT_EQ(play_bullet, lists[0]);
+    EXPECT_EQ(enemy_bullet, lists[1]);
+    EXPECT_EQ(enemy_items, lists[2]);
+    ASSERT_EQ(play_items, lists[3]);
+    for (size_t i = 0; i < std::size(lists); ++i) EXPECT_EQ(lists[i]->referenceCount(), references[i]);
+    step(10);
 }
 
 }  // namespace

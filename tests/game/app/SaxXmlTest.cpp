@@ -1,4 +1,4 @@
-#include "level/SaxXml.h"
+#include "app/SaxXml.h"
 
 #include <gtest/gtest.h>
 
