@@ -51,6 +51,15 @@ std::vector<std::string> jsonLines(const std::string& json) {
     return lines;
 }
 
+// A snapshot's log lines may name the checkout; the recording names it {source} wherever it is.
+std::string withoutCheckout(std::string json) {
+    const std::string source = PELAGOR_SOURCE_DIR;
+    const std::string placeholder = "{source}";
+    for (size_t at = json.find(source); at != std::string::npos; at = json.find(source, at + placeholder.size()))
+        json.replace(at, source.size(), placeholder);
+    return json;
+}
+
 // Empty when equal, else the first differing piece of both.
 std::string firstDifference(const std::string& expected, const std::string& actual) {
     if (expected == actual)
@@ -81,14 +90,16 @@ TEST(GoldenSession, EverySnapshotMatchesTheRecording) {
     if (const char* record = std::getenv("PELAGOR_RECORD_GOLDEN"); record && std::string(record) == "1") {
         fs::remove_all(recorded);
         fs::create_directories(recorded);
-        for (const std::string& name : names) fs::copy_file(run.path(name), recorded / name);
+        for (const std::string& name : names) {
+            std::ofstream(recorded / name, std::ios::binary) << withoutCheckout(GameRun::read(run.path(name)));
+        }
         GTEST_SKIP() << "recorded " << names.size() << " snapshots into " << recorded;
     }
 
     for (const std::string& name : names) {
         ASSERT_TRUE(fs::exists(recorded / name)) << name << " has no recording";
         const std::string difference =
-            firstDifference(GameRun::read(recorded / name), GameRun::read(run.path(name)));
+            firstDifference(GameRun::read(recorded / name), withoutCheckout(GameRun::read(run.path(name))));
         if (!difference.empty())
             ADD_FAILURE() << name << ": " << difference;
     }
