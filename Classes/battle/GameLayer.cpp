@@ -33,15 +33,12 @@ constexpr int kTouchPriority = 4;
 
 constexpr int kShipTag = 1001;
 constexpr int kWarningTag = 909;
-constexpr int kHudTag = 5;
-constexpr int kPauseMenuTag = 10;
 constexpr int kPauseOverlayTag = 1600;
 
 constexpr int kShipZ = 3000;
 constexpr int kStoryZ = 3500;
 constexpr int kWarningZ = 10000;
 constexpr int kPauseOverlayZ = 9999;
-constexpr int kLabelZ = 1000;
 constexpr int kBackgroundZ = -10;
 constexpr int kMeteoriteZ = -8;
 
@@ -55,10 +52,7 @@ constexpr int kBossWave = 100;
 
 constexpr int kRebornFrames = 25;
 constexpr int kFullHp = 5;
-constexpr float kHpBarWidth = 202;
-constexpr float kHpBarHeight = 26;
 constexpr float kFieldMargin = 150;
-constexpr int kScoreStep = 5;
 
 // Past the first chapter, levels open with one message; the introduction is level 0's alone.
 constexpr int kLastChapterOneLevel = 7;
@@ -283,8 +277,6 @@ GameLayer::~GameLayer() {
     // The shared state must not point at this battle once it is gone.
     if (config().gameLayer == this)
         config().gameLayer = nullptr;
-    if (goldLabel && config().goldLabel == goldLabel)
-        config().goldLabel = nullptr;
 }
 
 bool GameLayer::init() {
@@ -322,33 +314,7 @@ void GameLayer::addGame() {
     const float h = winSize.height;
     fieldRect = {0, 0, w, h + kFieldMargin};
 
-    scoreLabel = engine::BitmapLabel::create("", "ziti.fnt");
-    scoreLabel->setScale(0.9f);
-    scoreLabel->setAnchorPoint({0, 1});
-    addChild(scoreLabel, kLabelZ);
-    scoreLabel->setPosition(90, h - 40);
-    showNumber(scoreLabel, shownScore, scoreOnLabel, numberText.data(), numberText.size());
-
-    bestLabel = engine::BitmapLabel::create("", "ziti.fnt");
-    bestLabel->setScale(0.7f);
-    bestLabel->setAnchorPoint({0, 1});
-    bestLabel->setPosition(90, h - 10);
-    addChild(bestLabel, kLabelZ);
-    showNumber(bestLabel, config().maxScore, bestOnLabel, numberText.data(), numberText.size());
-
-    engine::Sprite* panel = engine::Sprite::create("scorebackground.png");
-    panel->setAnchorPoint({0, 1});
-    panel->setPosition(0, h);
-    addChild(panel, 1, kHudTag);
-    goldLabel = engine::BitmapLabel::create("", "ziti.fnt");
-    goldLabel->setScale(0.8f);
-    goldLabel->setPosition(panel->contentSize().width * 0.5f, 23);
-    panel->addChild(goldLabel, 3);
-    showNumber(goldLabel, config().coin, goldOnLabel, goldText.data(), goldText.size());
-    config().goldLabel = goldLabel;
-
-    addHitPointBar();
-    addPauseButton();
+    hud.build(*this, [this] { doPause(); });
     engine::AudioEngine::instance().playBackgroundMusic("Music/game1.mp3", true);
     addSkillIcon();
     hudunTicks = 0;
@@ -363,54 +329,8 @@ void GameLayer::initBackground() {
     addScrollingPair(this, "meteorite.png", kMeteoriteZ, kMeteoriteSeconds, true);
 }
 
-void GameLayer::addHitPointBar() {
-    const float h = winSize.height;
-    hpTexture = engine::TextureCache::instance().addImage("hp.png");
-    hpBar = engine::Sprite::createWithTexture(hpTexture);
-    hpBack = engine::Sprite::create("hpbackground.png");
-    hpBar->setAnchorPoint({0, 1});
-    hpBack->setAnchorPoint({0, 1});
-    hpBar->setPosition(272, h - 10);
-    hpBack->setPosition(262, h);
-    addChild(hpBack, 1, kHudTag);
-    addChild(hpBar, 2, kHudTag);
-}
-
-void GameLayer::addPauseButton() {
-    engine::MenuItemImage* button =
-        engine::MenuItemImage::create("pause.png", "", [this](engine::Node*) { doPause(); });
-    button->setAnchorPoint({1, 0});
-    button->setPosition(winSize.width, 0);
-    pauseMenu = engine::Menu::create({button});
-    pauseMenu->setAnchorPoint({0, 0});
-    pauseMenu->setPosition(-5, winSize.height - 105);
-    // A tap on the button while a message waits must reach the story instead.
-    pauseMenu->setEnabled(false);
-    addChild(pauseMenu, 1, kPauseMenuTag);
-}
-
-void GameLayer::showNumber(engine::BitmapLabel* label, int value, int& shownValue, char* text, size_t size) {
-    if (!label || value == shownValue)
-        return;
-    shownValue = value;
-    std::snprintf(text, size, "%d", value);
-    label->setString(text);
-}
-
 void GameLayer::updateUI() {
-    Config& c = config();
-    if (shownScore < c.scoreValue)
-        shownScore += kScoreStep;
-    showNumber(scoreLabel, shownScore, scoreOnLabel, numberText.data(), numberText.size());
-    if (c.maxScore < shownScore)
-        c.maxScore += kScoreStep;
-    showNumber(bestLabel, c.maxScore, bestOnLabel, numberText.data(), numberText.size());
-    showNumber(goldLabel, c.coin, goldOnLabel, goldText.data(), goldText.size());
-    if (gameState == 0 && hpBar && c.shipHp != hpOnBar) {
-        hpOnBar = c.shipHp;
-        hpBar->setTextureRect({0, 0, static_cast<float>(c.shipHp) / kFullHp * kHpBarWidth, kHpBarHeight});
-        hpBar->setAnchorPoint({0, 1});
-    }
+    hud.update(gameState == 0);
 }
 
 // The fight ---------------------------------------------------------------------------------
@@ -432,13 +352,12 @@ void GameLayer::addLogic() {
         c.scoreValue = 0;
     }
     c.addenemytype();
-    shownScore = c.scoreValue;
+    hud.startScoreAt(c.scoreValue);
     levelManager = new LevelManager(this);
     ship = Ship::create();
     if (ship)
         addChild(ship, kShipZ, kShipTag);
-    if (pauseMenu)
-        pauseMenu->setEnabled(true);
+    hud.enablePause();
     scheduleUpdate();
     schedule(
         "scoreCounter", [this](float) { scoreCounter(); }, 1.0f);

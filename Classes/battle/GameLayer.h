@@ -2,6 +2,7 @@
 // The battle layer of one level: story messages, the fight, its HUD and its per-frame passes.
 #include <array>
 
+#include "battle/BattleHud.h"
 #include "battle/BattleStory.h"
 #include "engine/Layer.h"
 #include "engine/Ref.h"
@@ -133,10 +134,6 @@ class GameLayer : public engine::Layer {
     // HUD, background and music.
     void addGame();
     void initBackground();
-    void addHitPointBar();
-    void addPauseButton();
-    // Show a number in a label, formatting only when it changed since last shown.
-    static void showNumber(engine::BitmapLabel* label, int value, int& shownValue, char* text, size_t size);
 
     // Story.
     void showStoryPanel(StoryPanel panel);
@@ -177,19 +174,12 @@ class GameLayer : public engine::Layer {
     int secondsElapsed = 0;
     int waveIndex = 0;
     engine::Size winSize;
-    engine::BitmapLabel* scoreLabel = nullptr;
     engine::Rect fieldRect;
     LevelManager* levelManager = nullptr;
-    int shownScore = 0;
-    std::array<char, 32> goldText{};
     int resultTotal = 0;
-    engine::BitmapLabel* bestLabel = nullptr;
     engine::Vec2 shipPos;
     engine::Sprite* bgA = nullptr;
     engine::Sprite* bgB = nullptr;
-    engine::Sprite* hpBar = nullptr;
-    engine::Sprite* hpBack = nullptr;
-    engine::Texture* hpTexture = nullptr;
     int bombStep = 0;
     // The last bomb burst; held so the pointer stays good after the burst removed itself.
     engine::RefPtr<engine::ParticleBurst> bombParticle;
@@ -200,16 +190,7 @@ class GameLayer : public engine::Layer {
     int rebornDelay = 0;
     bool bombActive = false;
 
-    // The pause button's menu; it lets taps through while a story message waits.
-    engine::Menu* pauseMenu = nullptr;
-    // The HUD's gold label, and the values its labels show now (so unchanged ones are not
-    // formatted again).
-    engine::BitmapLabel* goldLabel = nullptr;
-    int scoreOnLabel = -1;
-    int bestOnLabel = -1;
-    int goldOnLabel = -1;
-    int hpOnBar = -1;
-    std::array<char, 16> numberText{};
+    BattleHud hud;
     // This battle's reference to each global unit list.
     std::array<engine::RefPtr<engine::RefArray>, 4> unitLists;
 };

@@ -1,0 +1,120 @@
+#include "battle/BattleHud.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "app/Config.h"
+#include "engine/BitmapLabel.h"
+#include "engine/Director.h"
+#include "engine/Layer.h"
+#include "engine/Menu.h"
+#include "engine/Sprite.h"
+#include "engine/Texture.h"
+
+namespace {
+
+constexpr int kHudTag = 5;
+constexpr int kPauseMenuTag = 10;
+constexpr int kLabelZ = 1000;
+constexpr int kFullHp = 5;
+constexpr float kHpBarWidth = 202;
+constexpr float kHpBarHeight = 26;
+constexpr int kScoreStep = 5;
+
+Config& config() {
+    return *Config::sharedConfig();
+}
+
+}  // namespace
+
+BattleHud::~BattleHud() {
+    // The shared state must not point at this battle's label once it is gone.
+    if (goldLabel && config().goldLabel == goldLabel)
+        config().goldLabel = nullptr;
+}
+
+void BattleHud::build(engine::Layer& layer, std::function<void()> onPause) {
+    const float h = engine::Director::instance().winSize().height;
+    scoreLabel = engine::BitmapLabel::create("", "ziti.fnt");
+    scoreLabel->setScale(0.9f);
+    scoreLabel->setAnchorPoint({0, 1});
+    layer.addChild(scoreLabel, kLabelZ);
+    scoreLabel->setPosition(90, h - 40);
+    showNumber(scoreLabel, shownScore, scoreOnLabel, numberText.data(), numberText.size());
+
+    bestLabel = engine::BitmapLabel::create("", "ziti.fnt");
+    bestLabel->setScale(0.7f);
+    bestLabel->setAnchorPoint({0, 1});
+    bestLabel->setPosition(90, h - 10);
+    layer.addChild(bestLabel, kLabelZ);
+    showNumber(bestLabel, config().maxScore, bestOnLabel, numberText.data(), numberText.size());
+
+    engine::Sprite* panel = engine::Sprite::create("scorebackground.png");
+    panel->setAnchorPoint({0, 1});
+    panel->setPosition(0, h);
+    layer.addChild(panel, 1, kHudTag);
+    goldLabel = engine::BitmapLabel::create("", "ziti.fnt");
+    goldLabel->setScale(0.8f);
+    goldLabel->setPosition(panel->contentSize().width * 0.5f, 23);
+    panel->addChild(goldLabel, 3);
+    showNumber(goldLabel, config().coin, goldOnLabel, goldText.data(), goldText.size());
+    config().goldLabel = goldLabel;
+
+    addHitPointBar(layer, h);
+    addPauseButton(layer, std::move(onPause));
+}
+
+void BattleHud::addHitPointBar(engine::Layer& layer, float h) {
+    engine::Texture* texture = engine::TextureCache::instance().addImage("hp.png");
+    hpBar = engine::Sprite::createWithTexture(texture);
+    engine::Sprite* back = engine::Sprite::create("hpbackground.png");
+    hpBar->setAnchorPoint({0, 1});
+    back->setAnchorPoint({0, 1});
+    hpBar->setPosition(272, h - 10);
+    back->setPosition(262, h);
+    layer.addChild(back, 1, kHudTag);
+    layer.addChild(hpBar, 2, kHudTag);
+}
+
+void BattleHud::addPauseButton(engine::Layer& layer, std::function<void()> onPause) {
+    const engine::Size size = engine::Director::instance().winSize();
+    engine::MenuItemImage* button = engine::MenuItemImage::create(
+        "pause.png", "", [onPause = std::move(onPause)](engine::Node*) { onPause(); });
+    button->setAnchorPoint({1, 0});
+    button->setPosition(size.width, 0);
+    pauseMenu = engine::Menu::create({button});
+    pauseMenu->setAnchorPoint({0, 0});
+    pauseMenu->setPosition(-5, size.height - 105);
+    // A tap on the button while a message waits must reach the story instead.
+    pauseMenu->setEnabled(false);
+    layer.addChild(pauseMenu, 1, kPauseMenuTag);
+}
+
+void BattleHud::enablePause() {
+    if (pauseMenu)
+        pauseMenu->setEnabled(true);
+}
+
+void BattleHud::showNumber(engine::BitmapLabel* label, int value, int& shownValue, char* text, size_t size) {
+    if (!label || value == shownValue)
+        return;
+    shownValue = value;
+    std::snprintf(text, size, "%d", value);
+    label->setString(text);
+}
+
+void BattleHud::update(bool fighting) {
+    Config& c = config();
+    if (shownScore < c.scoreValue)
+        shownScore += kScoreStep;
+    showNumber(scoreLabel, shownScore, scoreOnLabel, numberText.data(), numberText.size());
+    if (c.maxScore < shownScore)
+        c.maxScore += kScoreStep;
+    showNumber(bestLabel, c.maxScore, bestOnLabel, numberText.data(), numberText.size());
+    showNumber(goldLabel, c.coin, goldOnLabel, goldText.data(), goldText.size());
+    if (fighting && hpBar && c.shipHp != hpOnBar) {
+        hpOnBar = c.shipHp;
+        hpBar->setTextureRect({0, 0, static_cast<float>(c.shipHp) / kFullHp * kHpBarWidth, kHpBarHeight});
+        hpBar->setAnchorPoint({0, 1});
+    }
+}
