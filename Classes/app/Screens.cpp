@@ -1,7 +1,5 @@
 #include "app/Screens.h"
 
-#include <cstdio>
-#include <iterator>
 #include <span>
 
 #include "app/Config.h"
@@ -15,7 +13,6 @@
 #include "overlays/OptionLayer.h"
 #include "overlays/PauseLayer.h"
 #include "overlays/SetLayer.h"
-#include "engine/BitmapLabel.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Transition.h"
@@ -66,10 +63,6 @@ constexpr int kPauseOverlayZ = 9999;
 constexpr int kOptionsOverBattleTag = 1500;
 constexpr int kOptionsOverBattleZ = 10002;
 constexpr int kShopOverBattleTag = 932;
-
-// The battle's count label of each skill, in skill order.
-constexpr engine::BitmapLabel* GameLayer::*kSkillLabels[] = {
-    &GameLayer::boomLabel, &GameLayer::bloodLabel, &GameLayer::hudunLabel};
 
 Config& config() {
     return *Config::sharedConfig();
@@ -180,15 +173,8 @@ void backToPauseOverBattle() {
 }
 
 void showBattleSkillCount(int skill, int count) {
-    GameLayer* game = config().gameLayer;
-    if (!game || skill < 0 || skill >= static_cast<int>(std::size(kSkillLabels)))
-        return;
-    engine::BitmapLabel* label = game->*kSkillLabels[skill];
-    if (!label)
-        return;
-    auto& text = game->skillText[static_cast<size_t>(skill)];
-    std::snprintf(text.data(), text.size(), "%d", count);
-    label->setString(text.data());
+    if (GameLayer* game = config().gameLayer)
+        game->showSkillCount(skill, count);
 }
 
 void resumeBattle() {

@@ -110,36 +110,6 @@ constexpr StoryStep kOneWordStep = {&ConfigFields::tapToSecondTask, StoryPanel::
 
 engine::RefArray** const kUnitLists[] = {&play_bullet, &enemy_bullet, &enemy_items, &play_items};
 
-// Skill buttons: buttons 700 to 702, icons 703 to 705, count labels 706 to 708, in the order
-// bomb, health pack, shield.
-constexpr size_t kSkillCount = 3;
-constexpr int kFirstSkillButtonTag = 700;
-constexpr int kFirstSkillIconTag = 703;
-constexpr int kFirstSkillLabelTag = 706;
-constexpr int kSkillZ = 3001;
-constexpr float kSkillButtonScale = 0.9f;
-constexpr float kSkillIconScale = 0.6f;
-constexpr float kSkillLabelScale = 0.8f;
-constexpr float kSkillEdgeMargin = 10;
-constexpr float kSkillLabelLeftX = 60;
-constexpr float kSkillLabelRightMargin = 5;
-
-// The bomb: three bursts at the centre 0.1 s apart, then random bursts 0.15 s apart until the
-// step counter reaches its end, with sweeps every 0.5 s meanwhile.
-constexpr float kBomb1Seconds = 0.1f;
-constexpr float kBomb2Seconds = 0.15f;
-constexpr float kBombSweepSeconds = 0.5f;
-constexpr int kLastCentreBurstStep = 2;
-constexpr int kLastBombStep = 12;
-constexpr int kBurstZ = 10;
-constexpr unsigned kCentreBurstParticles = 1000;
-constexpr unsigned kRandomBurstParticles = 150;
-
-// The shield: ticks every 0.5 s; it ends on the tick after the tenth, 5.5 s after the tap.
-constexpr float kShieldTickSeconds = 0.5f;
-constexpr int kLastShieldTick = 9;
-constexpr float kShieldScale = 1.5f;
-
 // Level end.
 constexpr float kLevelEndDelay = 0.2f;
 constexpr int kPromptTag = 600;
@@ -317,8 +287,6 @@ void GameLayer::addGame() {
     hud.build(*this, [this] { doPause(); });
     engine::AudioEngine::instance().playBackgroundMusic("Music/game1.mp3", true);
     addSkillIcon();
-    hudunTicks = 0;
-    bombStep = 0;
 }
 
 void GameLayer::initBackground() {
@@ -370,9 +338,7 @@ void GameLayer::update(float dt) {
     removeInactiveUnit(dt);
     checkIsReborn();
     updateUI();
-    shipPos = config().shipPosition;
-    if (hudunOn && hudunSprite)
-        hudunSprite->setPosition(shipPos);
+    skills.followShip();
 }
 
 void GameLayer::scoreCounter() {
@@ -426,7 +392,7 @@ bool GameLayer::onTouchBegan(const engine::Touch& touch) {
     }
     Config& c = config();
     if (gameState != 1 && gameState != 3 && !c.isWin && ship) {
-        tapSkillButtons(convertToNodeSpace(touch.location));
+        skills.tap(convertToNodeSpace(touch.location));
         c.saveData();
     }
     return true;
@@ -709,251 +675,13 @@ void GameLayer::addWarning() {
 
 // Skills ------------------------------------------------------------------------------------
 
-// One skill: its count, its button and count label, its icon, the height of its button, where
-// the icon sits from the button on either side, and when and how it is used.
-struct GameLayer::SkillSlot {
-    size_t index;
-    int ConfigFields::*count;
-    engine::Sprite* GameLayer::*button;
-    engine::BitmapLabel* GameLayer::*label;
-    const char* icon;
-    float buttonY;
-    engine::Vec2 iconOnLeft;
-    engine::Vec2 iconOnRight;
-    bool (GameLayer::*canUse)() const;
-    void (GameLayer::*use)();
-};
-
-const GameLayer::SkillSlot& GameLayer::skillSlot(size_t index) {
-    static constexpr SkillSlot kSlots[kSkillCount] = {
-        {0,
-         &ConfigFields::boomCount,
-         &GameLayer::bombButton,
-         &GameLayer::boomLabel,
-         "jn02.png",
-         457,
-         {5, 0},
-         {-8, 0},
-         &GameLayer::canUseBomb,
-         &GameLayer::startBomb},
-        {1,
-         &ConfigFields::bloodCount,
-         &GameLayer::bloodButton,
-         &GameLayer::bloodLabel,
-         "jn03.png",
-         366,
-         {5, 0},
-         {-8, 0},
-         &GameLayer::canUseHealthPack,
-         &GameLayer::useHealthPack},
-        {2,
-         &ConfigFields::hudunCount,
-         &GameLayer::hudunButton,
-         &GameLayer::hudunLabel,
-         "jn04.png",
-         275,
-         {0, -2},
-         {0, -2},
-         &GameLayer::canUseShield,
-         &GameLayer::startShield},
-    };
-    return kSlots[index];
-}
-
 void GameLayer::addSkillIcon() {
-    for (size_t i = 0; i < kSkillCount; ++i) placeSkill(skillSlot(i));
+    skills.bar.build(*this);
 }
 
-void GameLayer::placeSkill(const SkillSlot& slot) {
-    const Config& c = config();
-    engine::Sprite* button = engine::Sprite::create("noLock.png");
-    button->setScale(kSkillButtonScale);
-    engine::Sprite* icon = engine::Sprite::createWithSpriteFrameName(slot.icon);
-    icon->setScale(kSkillIconScale);
-    engine::BitmapLabel* label = engine::BitmapLabel::create("", "ziti.fnt");
-    label->setScale(kSkillLabelScale);
-    this->*slot.button = button;
-    this->*slot.label = label;
-    showSkillCount(slot);
-
-    // With no side chosen the nodes keep their default anchors at the origin.
-    if (c.skillLeft || c.skillRight) {
-        const bool left = c.skillLeft;
-        const engine::Vec2 anchor = left ? engine::Vec2(0, 0) : engine::Vec2(1, 0);
-        const engine::Vec2 buttonAt(left ? kSkillEdgeMargin : winSize.width - kSkillEdgeMargin, slot.buttonY);
-        const engine::Vec2 iconAt = buttonAt + (left ? slot.iconOnLeft : slot.iconOnRight);
-        const float labelX = left ? kSkillLabelLeftX : winSize.width - kSkillLabelRightMargin;
-        button->setAnchorPoint(anchor);
-        button->setPosition(buttonAt);
-        icon->setAnchorPoint(anchor);
-        icon->setPosition(iconAt);
-        label->setAnchorPoint(anchor);
-        label->setPosition(labelX, iconAt.y);
-    }
-    const int offset = static_cast<int>(slot.index);
-    addChild(button, kSkillZ, kFirstSkillButtonTag + offset);
-    addChild(icon, kSkillZ, kFirstSkillIconTag + offset);
-    addChild(label, kSkillZ, kFirstSkillLabelTag + offset);
-}
-
-void GameLayer::showSkillCount(const SkillSlot& slot) {
-    const Config& c = config();
-    std::array<char, 30>& text = skillText[slot.index];
-    std::snprintf(text.data(), text.size(), "%d", c.*slot.count);
-    engine::BitmapLabel* label = this->*slot.label;
-    if (!label)
-        return;
-    label->setString(text.data());
-    if (c.skillLeft) {
-        label->setAnchorPoint({0, 0});
-    } else if (c.skillRight) {
-        label->setAnchorPoint({1, 0});
-    }
-}
-
-void GameLayer::tapSkillButtons(engine::Vec2 point) {
-    Config& c = config();
-    for (size_t i = 0; i < kSkillCount; ++i) {
-        const SkillSlot& slot = skillSlot(i);
-        const engine::Sprite* button = this->*slot.button;
-        if (!button || !button->boundingBox().containsPoint(point))
-            continue;
-        // The first button hit decides, even when its skill cannot be used now.
-        if (c.*slot.count > 0 && (this->*slot.canUse)()) {
-            --(c.*slot.count);
-            showSkillCount(slot);
-            (this->*slot.use)();
-        }
-        return;
-    }
-}
-
-bool GameLayer::canUseBomb() const {
-    return !bombActive;
-}
-
-bool GameLayer::canUseHealthPack() const {
-    return ship && ship->hp != kFullHp;
-}
-
-bool GameLayer::canUseShield() const {
-    return config().hudunLock == 0;
-}
-
-void GameLayer::startBomb() {
-    bombActive = true;
-    schedule(
-        "bombremove", [this](float) { bombremove(); }, kBombSweepSeconds);
-    if (bombStep == 0) {
-        schedule(
-            "bomb1", [this](float) { bomb1(); }, kBomb1Seconds);
-    }
-}
-
-void GameLayer::bomb1() {
-    addBombBurst(kCentreBurstParticles, 400, 100, {winSize.width / 2, winSize.height / 2});
-    if (bombStep == kLastCentreBurstStep) {
-        unschedule("bomb1");
-        schedule(
-            "bomb2", [this](float) { bomb2(); }, kBomb2Seconds);
-    } else {
-        ++bombStep;
-    }
-}
-
-void GameLayer::bomb2() {
-    // Two statements, so x is drawn before y.
-    const float x = winSize.width * randomFraction();
-    const float y = winSize.height * randomFraction();
-    addBombBurst(kRandomBurstParticles, 100, 30, {x, y});
-    if (bombStep == kLastBombStep) {
-        unschedule("bomb2");
-        unschedule("bombremove");
-        bombStep = 0;
-        bombActive = false;
-    } else {
-        ++bombStep;
-    }
-}
-
-void GameLayer::addBombBurst(unsigned particles, float speed, float speedVar, engine::Vec2 at) {
-    engine::Node* scene = parent();
-    if (!scene)
-        return;
-    engine::ParticleBurst* burst = engine::ParticleBurst::create(particles);
-    burst->setTexture(engine::TextureCache::instance().addImage("stars.png"));
-    engine::ParticleSettings& settings = burst->settings();
-    settings.life = 1.0f;
-    settings.lifeVar = 0;
-    settings.speed = speed;
-    settings.speedVar = speedVar;
-    settings.emissionRate = 10000;
-    settings.duration = 0;
-    // Fourteen bursts a bomb: each leaves once its particles are gone.
-    burst->setAutoRemoveOnFinish(true);
-    burst->setPosition(at);
-    scene->addChild(burst, kBurstZ);
-    bombParticle = burst;
-}
-
-void GameLayer::bombremove() {
-    // Destroying units and their explosions reshuffle the children, so pick the targets first.
-    std::vector<engine::RefPtr<UnitSprite>> swept;
-    for (engine::Node* child : children()) {
-        if (child->tag() != UnitSprite::kEnemyTag && child->tag() != UnitSprite::kEnemyBulletTag)
-            continue;
-        if (auto* unit = dynamic_cast<UnitSprite*>(child))
-            swept.emplace_back(unit);
-    }
-    for (const engine::RefPtr<UnitSprite>& unit : swept) {
-        if (unit->parent() == this)
-            unit->destroy();
-    }
-}
-
-void GameLayer::useHealthPack() {
-    if (ship)
-        ship->hp = kFullHp;
-}
-
-void GameLayer::startShield() {
-    config().hudunLock = 1;
-    if (ship)
-        ship->shielded = true;
-    hudunOn = true;
-    if (hudunTicks == 0) {
-        m_hudun();
-        schedule(
-            "m_attack", [this](float) { m_attack(); }, kShieldTickSeconds);
-    }
-}
-
-void GameLayer::m_hudun() {
-    if (!hudunOn)
-        return;
-    hudunSprite = engine::Sprite::create("hudun.png");
-    hudunSprite->setScale(kShieldScale);
-    hudunSprite->setPosition(shipPos);
-    // Drawing order 0 keeps it below the ship.
-    addChild(hudunSprite);
-}
-
-void GameLayer::m_attack() {
-    if (hudunTicks <= kLastShieldTick) {
-        ++hudunTicks;
-        return;
-    }
-    hudunTicks = 0;
-    if (ship)
-        ship->shielded = false;
-    config().hudunLock = 0;
-    unschedule("m_attack");
-    if (hudunOn) {
-        if (hudunSprite)
-            hudunSprite->removeFromParent();
-        hudunSprite = nullptr;
-        hudunOn = false;
-    }
+void GameLayer::showSkillCount(int skill, int count) {
+    if (skill >= 0 && skill < static_cast<int>(SkillBar::kSkillCount))
+        skills.bar.showBoughtCount(static_cast<size_t>(skill), count);
 }
 
 // Level end ---------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "battle/BattleHud.h"
+#include "battle/BattleSkills.h"
 #include "battle/BattleStory.h"
 #include "engine/Layer.h"
 #include "engine/Ref.h"
@@ -23,6 +24,9 @@ class UnitSprite;
 // One level's battle: builds the scrolling background and the HUD, shows the story, then runs
 // the fight from one per-frame update and the one-second battle clock.
 class GameLayer : public engine::Layer {
+    // The rooms come first: the public views below refer into them.
+    BattleSkills skills{*this};
+
   public:
     // A new battle layer, auto-released.
     static GameLayer* create();
@@ -86,16 +90,8 @@ class GameLayer : public engine::Layer {
 
     // Build the three skill buttons with their icons and counts on the side the options chose.
     void addSkillIcon();
-    // The bomb's opening bursts at the screen centre (every 0.1 s).
-    void bomb1();
-    // The bomb's bursts at random points (every 0.15 s), the last one ending the bomb.
-    void bomb2();
-    // The bomb's sweep of ordinary enemies and enemy bullets (every 0.5 s while it runs).
-    void bombremove();
-    // Show the shield picture on the ship while the shield is on.
-    void m_hudun();
-    // One half-second tick of the shield; the eleventh ends it.
-    void m_attack();
+    // Show a skill's count bought while paused: 0 bomb, 1 health pack, 2 shield.
+    void showSkillCount(int skill, int count);
 
     // Pause the battle and offer to spend a stored life, or the shop when none is left.
     void addGoOn();
@@ -119,14 +115,14 @@ class GameLayer : public engine::Layer {
     int gameState = 0;
     // The player's ship, null while none is in play.
     Ship* ship = nullptr;
-    // Texts of the three skill count labels.
-    std::array<std::array<char, 30>, 3> skillText{};
-    engine::Sprite* bombButton = nullptr;
-    engine::Sprite* bloodButton = nullptr;
-    engine::Sprite* hudunButton = nullptr;
-    engine::BitmapLabel* boomLabel = nullptr;
-    engine::BitmapLabel* bloodLabel = nullptr;
-    engine::BitmapLabel* hudunLabel = nullptr;
+    // The skill buttons' texts, buttons and count labels, as kept by the skill bar.
+    std::array<std::array<char, 30>, SkillBar::kSkillCount>& skillText = skills.bar.texts;
+    engine::Sprite*& bombButton = skills.bar.buttons[0];
+    engine::Sprite*& bloodButton = skills.bar.buttons[1];
+    engine::Sprite*& hudunButton = skills.bar.buttons[2];
+    engine::BitmapLabel*& boomLabel = skills.bar.labels[0];
+    engine::BitmapLabel*& bloodLabel = skills.bar.labels[1];
+    engine::BitmapLabel*& hudunLabel = skills.bar.labels[2];
 
   private:
     GameLayer();
@@ -140,20 +136,6 @@ class GameLayer : public engine::Layer {
     void showFirstStoryMessage();
     bool storyWaiting() const;
     void advanceStory();
-
-    // Skills.
-    struct SkillSlot;
-    static const SkillSlot& skillSlot(size_t index);
-    void placeSkill(const SkillSlot& slot);
-    void tapSkillButtons(engine::Vec2 point);
-    void showSkillCount(const SkillSlot& slot);
-    bool canUseBomb() const;
-    bool canUseHealthPack() const;
-    bool canUseShield() const;
-    void startBomb();
-    void useHealthPack();
-    void startShield();
-    void addBombBurst(unsigned particles, float speed, float speedVar, engine::Vec2 at);
 
     // Level end.
     void revive();
@@ -177,18 +159,10 @@ class GameLayer : public engine::Layer {
     engine::Rect fieldRect;
     LevelManager* levelManager = nullptr;
     int resultTotal = 0;
-    engine::Vec2 shipPos;
     engine::Sprite* bgA = nullptr;
     engine::Sprite* bgB = nullptr;
-    int bombStep = 0;
-    // The last bomb burst; held so the pointer stays good after the burst removed itself.
-    engine::RefPtr<engine::ParticleBurst> bombParticle;
-    bool hudunOn = false;
     bool dragging = false;
-    engine::Sprite* hudunSprite = nullptr;
-    int hudunTicks = 1;
     int rebornDelay = 0;
-    bool bombActive = false;
 
     BattleHud hud;
     // This battle's reference to each global unit list.
