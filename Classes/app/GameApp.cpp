@@ -1,6 +1,7 @@
 #include "app/GameApp.h"
 
 #include "app/Config.h"
+#include "app/Language.h"
 #include "app/Screens.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
@@ -15,6 +16,7 @@ bool GameApp::applicationDidFinishLaunching() {
     engine::Director& director = engine::Director::instance();
     engine::View& view = engine::View::shared();
     Config::sharedConfig()->readData();
+    Language::chooseAtLaunch();
     director.setView(&view);
     view.setDesignResolution({kDesignWidth, kDesignHeight}, engine::ResolutionPolicy::ExactFit);
     director.setAnimationInterval(1.0 / 60);

@@ -78,7 +78,16 @@ void FileUtils::setResourceRoot(const std::string& dir) {
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (!name.empty() && name.front() == '/')
         return name;
+    if (!preferredFolder_.empty()) {
+        std::string preferred = resourceRoot_ + "/" + preferredFolder_ + "/" + name;
+        if (isFileExist(preferred))
+            return preferred;
+    }
     return resourceRoot_ + "/" + name;
+}
+
+void FileUtils::setPreferredFolder(const std::string& folder) {
+    preferredFolder_ = folder;
 }
 
 bool FileUtils::isFileExist(const std::string& fullPath) const {

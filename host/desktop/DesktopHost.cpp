@@ -275,6 +275,7 @@ int runDesktopHost(const HostOptions& given) {
         return kNoWindowStatus;
     if (!applyPathOptions(options))
         return kNoWindowStatus;
+    applyLanguageOptions(options);
     std::string error;
     std::unique_ptr<engine::SdlWindow> window = engine::SdlWindow::open(
         "Pelagor", kDesignSize, {.vsync = options.vsync, .fullscreen = options.fullscreen}, error);

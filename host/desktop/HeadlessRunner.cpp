@@ -30,6 +30,7 @@ int runHeadless(const HostOptions& given) {
     SessionInputs inputs;
     if (!inputs.prepare(options, events)) return kUsageError;
     if (!applyPathOptions(options)) return kUsageError;
+    applyLanguageOptions(options);
 
     SnapshotWriter snapshots;
     bool quitRequested = false;

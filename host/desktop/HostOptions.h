@@ -23,4 +23,5 @@ struct HostOptions {
     bool campaign = false;        // headless: play every level from a fresh save, print the table
     std::string record;           // write the session's input to this file
     std::string replay;           // play a recorded session back
+    std::string language;         // "zh" or "en" for this run; empty: saved choice, else the locale
 };

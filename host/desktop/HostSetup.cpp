@@ -4,11 +4,13 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
 #include "NativeBridge.h"
+#include "app/Language.h"
 #include "engine/FileUtils.h"
 #include "engine/HostBridge.h"
 #include "engine/Log.h"
@@ -72,6 +74,20 @@ bool applyPathOptions(const HostOptions& options) {
     files.setResourceRoot(options.resources.empty() ? defaultResourceRoot() : options.resources);
     if (!options.dataDir.empty()) files.setWritableDir(options.dataDir);
     return prepareDataDir(options.dataDir.empty() ? files.writableDir() : options.dataDir);
+}
+
+// The locale the user's messages are shown in, as the C library reads it.
+static std::string systemLocale() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return value;
+    }
+    return "";
+}
+
+void applyLanguageOptions(const HostOptions& options) {
+    Language::setSystemLocale(options.headless ? "zh" : systemLocale());
+    if (!options.language.empty()) Language::force(options.language);
 }
 
 void registerHostMethods(bool soundOn, std::function<void()> quit) {

@@ -11,6 +11,10 @@
 // saying why when the resources are missing or the data folder cannot be created.
 bool applyPathOptions(const HostOptions& options);
 
+// Tell the game the system locale (a headless run's is always Chinese, so runs match on every
+// machine) and the language the options force, if any.
+void applyLanguageOptions(const HostOptions& options);
+
 // Register "testJniMethod" on the host class: request 50 answers the sound preference through
 // the game's callback, request 100 calls quit.
 void registerHostMethods(bool soundOn, std::function<void()> quit);

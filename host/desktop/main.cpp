@@ -33,6 +33,7 @@ constexpr OptionInfo kOptions[] = {
     {"--fullscreen", nullptr, "desktop: start in fullscreen (F11 or Alt+Enter toggles)"},
     {"--start-level", "N", "open the battle of level index N (0 to 35) at once, for practice and tests"},
     {"--date", "YYYY-MM-DD", "headless: date the high scores with this day instead of today"},
+    {"--language", "zh|en", "show the game in Chinese or English (default: the saved choice, else the locale)"},
     {"--version", nullptr, "show the version and exit"},
     {"--autopilot", nullptr, "let the autopilot play, from the menus on"},
     {"--pilot", "careful|weave", "the autopilot's style (implies --autopilot; default careful)"},
@@ -120,6 +121,12 @@ bool applyOption(HostOptions& options, const std::string& name, const char* valu
             std::fprintf(stderr, "pelagor: --date needs a day written YYYY-MM-DD, not \"%s\"\n", value);
             return false;
         }
+    } else if (name == "--language") {
+        if (std::strcmp(value, "zh") != 0 && std::strcmp(value, "en") != 0) {
+            std::fprintf(stderr, "pelagor: --language takes zh or en, not \"%s\"\n", value);
+            return false;
+        }
+        options.language = value;
     } else if (name == "--sound") {
         if (std::strcmp(value, "on") != 0 && std::strcmp(value, "off") != 0) {
             std::fprintf(stderr, "pelagor: --sound takes on or off, not \"%s\"\n", value);

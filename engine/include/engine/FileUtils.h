@@ -17,8 +17,13 @@ class FileUtils {
     // The folder that resource names are resolved against.
     const std::string& resourceRoot() const { return resourceRoot_; }
 
-    // Absolute paths come back unchanged; other names are joined to the resource root (no existence check).
+    // Absolute paths come back unchanged; other names are joined to the resource root (no existence check),
+    // or to its preferred folder when the file exists there.
     std::string fullPathForFilename(const std::string& name) const;
+
+    // A folder under the resource root whose files stand in for the root's own (a language's
+    // pictures, say); empty for none.
+    void setPreferredFolder(const std::string& folder);
 
     // True when the path names a regular file.
     bool isFileExist(const std::string& fullPath) const;
@@ -41,6 +46,7 @@ class FileUtils {
     FileUtils() = default;
 
     std::string resourceRoot_ = "Resources";
+    std::string preferredFolder_;
     std::string customWritableDir_;
     mutable std::string createdWritableDir_;
 };

@@ -57,7 +57,9 @@ const TextPicture kTextPictures[] = {
 
 Surface textPicture(const TextPicture& t) {
     return paint(t.width, t.height, [&](cairo_t* cr) {
-        drawTextCentered(cr, t.text, t.width / 2.0, t.height / 2.0, styleFor(t.look, t.size));
+        TextStyle style = styleFor(t.look, t.size);
+        style.maxWidth = t.width - 12;
+        drawTextCentered(cr, t.text, t.width / 2.0, t.height / 2.0, style);
     });
 }
 
@@ -66,7 +68,10 @@ Surface textPicture(const TextPicture& t) {
 Surface button(int w, int h, const ButtonLook& look, const std::string& caption = "") {
     return paint(w, h, [&](cairo_t* cr) {
         drawButton(cr, 4, 4, w - 8, h - 8, look);
-        if (!caption.empty()) drawTextCentered(cr, caption, w / 2.0, h / 2.0, labelStyle(h * 0.46));
+        if (caption.empty()) return;
+        TextStyle style = labelStyle(h * 0.46);
+        style.maxWidth = w - 20;
+        drawTextCentered(cr, caption, w / 2.0, h / 2.0, style);
     });
 }
 
@@ -337,13 +342,21 @@ void cardFrame(cairo_t* cr, const std::string& name, const Rgba& accent) {
     look.border = accent;
     look.glowColor = accent.withAlpha(0.5);
     drawPanel(cr, 0, 0, 120, 200, 14, look);
-    drawTextCentered(cr, name, 60, 24, neonStyle(18, accent));
+    TextStyle style = neonStyle(18, accent);
+    style.maxWidth = 104;
+    drawTextCentered(cr, name, 60, 24, style);
 }
 
 void priceRow(cairo_t* cr, const std::string& price, double y) {
     const double w = textWidth(price, 18) + 24;
     drawCoin(cr, 60 - w / 2 + 9, y, 9, 1.0);
     drawText(cr, price, 60 - w / 2 + 22, y + 6.5, Align::Left, neonStyle(18, palette::kGold));
+}
+
+// "伤害 +20%": the words are translated on their own, the number joins them afterwards.
+std::string damageText(int percent) {
+    const std::string words = englishPictures() ? englishText("伤害 +") : "伤害 +";
+    return words + std::to_string(percent) + "%";
 }
 
 struct PlaneCard {
@@ -357,7 +370,7 @@ Surface planeCard(int i) {
         cardFrame(cr, kPlaneCards[i].name, palette::kCyan);
         glowSpot(cr, 60, 84, 40, palette::kCyan.withAlpha(0.25));
         drawShip(cr, i + 1, 0, 60, 84, 0.72);
-        drawTextCentered(cr, "伤害 +" + std::to_string(kPlaneCards[i].bonusPercent) + "%", 60, 132, labelStyle(15));
+        drawTextCentered(cr, damageText(kPlaneCards[i].bonusPercent), 60, 132, labelStyle(15));
         drawTextCentered(cr, "免费换装", 60, 152, neonStyle(15, palette::kGreen));
     });
 }
@@ -375,7 +388,7 @@ Surface escortCard(int i) {
         cardFrame(cr, kEscortCards[i].name, palette::kGreen);
         glowSpot(cr, 60, 82, 40, palette::kGreen.withAlpha(0.2));
         drawEscort(cr, i, 60, 82, 0.55);
-        drawTextCentered(cr, "伤害 +" + std::to_string(kEscortCards[i].bonusPercent) + "%", 60, 130, labelStyle(15));
+        drawTextCentered(cr, damageText(kEscortCards[i].bonusPercent), 60, 130, labelStyle(15));
         priceRow(cr, kEscortCards[i].price, 152);
     });
 }
@@ -455,7 +468,11 @@ void writeInterface(AssetStore& store) {
     store.writePng("warning.png", warningSign().get());
 
     store.writePng("pauseBg.png", panel(460, 280, 24).get());
-    store.writePng("dialogBg.png", panel(340, 220, 20).get());
+    // Dialogs stand over cards and buttons: their glass is opaque so nothing behind shows through.
+    PanelLook solid;
+    solid.fillTop = solid.fillTop.withAlpha(1);
+    solid.fillBottom = solid.fillBottom.withAlpha(1);
+    store.writePng("dialogBg.png", panel(340, 220, 20, solid).get());
     store.writePng("back.png", continueBackdrop().get());
     store.writePng("gameOverBg.png", resultsPanel().get());
     store.writePng("selectBg.png", panel(440, 420, 26).get());

@@ -190,7 +190,9 @@ Surface meteorites() {
 // --- Start menu: background with the title, and the title's glint animation ------------------
 
 // The title occupies the 360 x 180 box where the animation sprite (180 x 90 at scale 2) sits.
-void titleText(cairo_t* cr, const TextStyle& big, const TextStyle& small) {
+void titleText(cairo_t* cr, const TextStyle& wide, const TextStyle& small) {
+    TextStyle big = wide;
+    big.maxWidth = 400;
     drawTextCentered(cr, "星海远征", 180, 78, big);
     drawTextCentered(cr, "P E L A G O R", 180, 140, small);
 }
@@ -458,7 +460,9 @@ Surface launchPicture() {
         glowSpot(cr, 220, 320, 60, rgb255(160, 220, 255, 0.8));
         drawShip(cr, 0, 0, 220, 230, 2.4);
         cairo_restore(cr);
-        drawTextCentered(cr, "希望号  出发！", 220, 60, titleStyle(44));
+        TextStyle title = titleStyle(44);
+        title.maxWidth = 400;
+        drawTextCentered(cr, "希望号  出发！", 220, 60, title);
     });
 }
 
@@ -469,7 +473,9 @@ Surface launchPicture() {
 constexpr double kHelpStretchX = 1.2, kHelpStretchY = 1.1;
 
 void helpRow(cairo_t* cr, double y, const std::string& text) {
-    drawText(cr, text, 104, y + 8, Align::Left, labelStyle(20));
+    TextStyle style = labelStyle(20);
+    style.maxWidth = 316;
+    drawText(cr, text, 104, y + 8, Align::Left, style);
 }
 
 void helpHeading(cairo_t* cr, double y, const std::string& text) {

@@ -59,7 +59,21 @@ void AssetStore::prepareFolder(const std::filesystem::path& file) const {
     std::filesystem::create_directories(file.parent_path());
 }
 
-void AssetStore::writePng(const std::string& relPath, cairo_surface_t* picture, bool preview) {
+void AssetStore::beginEnglishPass() {
+    englishPass_ = true;
+    textsAtLastWrite_ = textsDrawn();
+}
+
+bool AssetStore::takesWrite(bool picture) {
+    const bool drewText = textsDrawn() != textsAtLastWrite_;
+    textsAtLastWrite_ = textsDrawn();
+    return !englishPass_ || (picture && drewText);
+}
+
+void AssetStore::writePng(const std::string& name, cairo_surface_t* picture, bool preview) {
+    // Sheet textures (no preview) hold no text.
+    if (!takesWrite(preview)) return;
+    const std::string relPath = englishPass_ ? "en/" + name : name;
     const auto path = pathOf(relPath);
     prepareFolder(path);
     cairo_surface_flush(picture);
@@ -69,6 +83,7 @@ void AssetStore::writePng(const std::string& relPath, cairo_surface_t* picture, 
 }
 
 void AssetStore::writeJpeg(const std::string& relPath, cairo_surface_t* picture, int quality) {
+    if (!takesWrite(false)) return;
     const auto path = pathOf(relPath);
     prepareFolder(path);
     std::FILE* out = std::fopen(path.c_str(), "wb");
@@ -99,6 +114,7 @@ void AssetStore::writeJpeg(const std::string& relPath, cairo_surface_t* picture,
 }
 
 void AssetStore::writeText(const std::string& relPath, const std::string& content) {
+    if (!takesWrite(false)) return;
     const auto path = pathOf(relPath);
     prepareFolder(path);
     std::ofstream out(path, std::ios::binary);
@@ -110,10 +126,12 @@ void AssetStore::writeText(const std::string& relPath, const std::string& conten
 void AssetStore::listFile(const std::string& relPath) { manifest_.push_back("file " + relPath); }
 
 void AssetStore::listFrame(const std::string& sheet, const std::string& frame, int width, int height) {
+    if (englishPass_) return;
     manifest_.push_back("frame " + sheet + " " + frame + " " + std::to_string(width) + " " + std::to_string(height));
 }
 
 void AssetStore::keepPreview(const std::string& label, cairo_surface_t* picture) {
+    if (englishPass_ && label.rfind("en/", 0) != 0) return;
     previews_.push_back({label, copyOf(picture)});
 }
 

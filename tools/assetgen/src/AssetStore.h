@@ -34,6 +34,9 @@ public:
     void listFrame(const std::string& sheet, const std::string& frame, int width, int height);
     // Keeps a copy of a picture for the contact sheet.
     void keepPreview(const std::string& label, cairo_surface_t* picture);
+    // From now on the pictures are drawn again with English texts: only those that drew a text
+    // since the previous write are written, under "en/"; everything else is skipped.
+    void beginEnglishPass();
     // Writes manifest.txt: every listed line, sorted.
     void writeManifest();
 
@@ -44,10 +47,14 @@ public:
 
 private:
     void prepareFolder(const std::filesystem::path& file) const;
+    // True when this write goes ahead: always, or in the English pass for a picture with text.
+    bool takesWrite(bool picture);
 
     std::filesystem::path root_;
     std::vector<std::string> manifest_;
     std::vector<Preview> previews_;
+    bool englishPass_ = false;
+    long textsAtLastWrite_ = 0;
 };
 
 }  // namespace assetgen

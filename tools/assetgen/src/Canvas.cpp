@@ -203,7 +203,30 @@ double textWidth(const std::string& utf8, double size) {
     return e.x_advance;
 }
 
-void drawText(cairo_t* cr, const std::string& utf8, double x, double baseline, Align align, const TextStyle& style) {
+namespace {
+bool& englishOn() {
+    static bool on = false;
+    return on;
+}
+long& drawnCount() {
+    static long count = 0;
+    return count;
+}
+}  // namespace
+
+void setEnglishPictures(bool english) { englishOn() = english; }
+bool englishPictures() { return englishOn(); }
+long textsDrawn() { return drawnCount(); }
+
+void drawText(cairo_t* cr, const std::string& chinese, double x, double baseline, Align align, const TextStyle& fitted) {
+    const std::string utf8 = englishOn() ? englishText(chinese) : chinese;
+    // Only a translated text makes a picture need an English twin.
+    if (utf8 != chinese) ++drawnCount();
+    TextStyle style = fitted;
+    if (style.maxWidth > 0) {
+        const double width = textWidth(utf8, style.size);
+        if (width > style.maxWidth) style.size *= style.maxWidth / width;
+    }
     cairo_save(cr);
     selectFont(cr, style.size);
     cairo_text_extents_t e;

@@ -94,6 +94,7 @@ struct TextStyle {
     double outlineWidth = 0;
     Rgba glowColor{0, 0, 0, 0};  // halo colour (alpha 0: none)
     int glowRadius = 0;
+    double maxWidth = 0;         // > 0: a longer text is drawn smaller to fit
 };
 
 // Advance width of a text in the CJK font at the style's size.
@@ -102,6 +103,16 @@ double textWidth(const std::string& utf8, double size);
 void drawText(cairo_t* cr, const std::string& utf8, double x, double baseline, Align align, const TextStyle& style);
 // Draws one line of text centred on (cx, cy) in both directions.
 void drawTextCentered(cairo_t* cr, const std::string& utf8, double cx, double cy, const TextStyle& style);
+
+// Picture texts are written in Chinese; with English on, drawText shows each one's English text
+// (EnglishTexts.cpp) and counts every text it draws, so the store knows which pictures carry text.
+void setEnglishPictures(bool english);
+bool englishPictures();
+// Texts drawn so far.
+long textsDrawn();
+// The English text of a Chinese picture text; ASCII texts are their own. Stops the generator
+// when a Chinese text has no English row, so no Chinese text reaches an English picture.
+std::string englishText(const std::string& utf8);
 
 // Path of the CJK font file every text uses.
 const std::string& cjkFontPath();

@@ -82,6 +82,12 @@ int main(int argc, char** argv) {
     assetgen::writeScenery(store);
     assetgen::writeInterface(store);
     if (o.sounds) assetgen::writeSounds(store, o.work);
+    // The pictures that carry text once more, in English, under en/.
+    store.beginEnglishPass();
+    assetgen::setEnglishPictures(true);
+    assetgen::writeScenery(store);
+    assetgen::writeInterface(store);
+    assetgen::setEnglishPictures(false);
     store.writeManifest();
     if (!o.contactSheet.empty()) assetgen::writeContactSheet(store, o.contactSheet, o.contactFilter);
     return 0;
