@@ -1,0 +1,165 @@
+#!/usr/bin/env bash
+# What a window costs under Xvfb with the machine's software GL, side by side in one run:
+# a bare SDL window that only clears and presents, Pelagor's start menu, a level-8 and a
+# level-36 battle (kept alive by a scripted pilot), and Chromium B.S.U. in its menu.
+# For each: CPU core-seconds per second of steady running, frames per second, and peak RSS
+# (GNU time -v), with the ratio to the bare window. Subjects take turns, round after round,
+# so a change in the machine's load falls on all of them; the medians are quoted.
+#
+#   bench/window-cost.sh [--rounds N] [--seconds S] [--warmup S] [--shots DIR]
+#
+# Needs root or sudo for the packages it installs (chromium-bsu, time, linux-perf, xvfb).
+# Frames are counted with a perf probe on glXSwapBuffers when perf can set one; otherwise
+# the fps column reads "-". --shots DIR also saves a screenshot of each Pelagor subject.
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# shellcheck source=../scripts/common.sh
+source "$ROOT/scripts/common.sh"
+
+rounds=3
+seconds=10
+warmup=4
+shots=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --rounds) rounds="$2"; shift 2 ;;
+    --seconds) seconds="$2"; shift 2 ;;
+    --warmup) warmup="$2"; shift 2 ;;
+    --shots) shots="$(mkdir -p "$2" && cd "$2" && pwd)"; shift 2 ;;
+    *) echo "usage: $0 [--rounds N] [--seconds S] [--warmup S] [--shots DIR]" >&2; exit 2 ;;
+  esac
+done
+
+pelagor_install_packages chromium-bsu time linux-perf python3
+[ -x "$ROOT/build/pelagor" ] && [ -x "$ROOT/build/bench/pelagor_bare_window" ] || pelagor_build default
+PELAGOR="$ROOT/build/pelagor"
+BARE="$ROOT/build/bench/pelagor_bare_window"
+BSU=/usr/games/chromium-bsu
+
+work="$(mktemp -d)"
+xvfb_pid=""
+probe=""
+cleanup() {
+  [ -n "$probe" ] && perf probe -q -d "$probe" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Our own X server on a free display, at the size the game's window fits to 575 x 1024.
+display=""
+for n in $(seq 90 130); do
+  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
+done
+[ -n "$display" ] || { echo "window-cost: no free X display number" >&2; exit 1; }
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+export DISPLAY="$display" SDL_AUDIODRIVER=dummy
+
+# A frame counter that needs nothing from the programs: a probe on the GL buffer swap.
+libglx="$(ldconfig -p | awk '/libGLX.so.0 /{print $NF; exit}')"
+if [ -n "$libglx" ] && perf probe -q -x "$libglx" --add pelagor_swap=glXSwapBuffers 2>/dev/null; then
+  probe="probe_libGLX:pelagor_swap"
+fi
+
+# Scripts: the game runs much longer than measured and is stopped by a signal.
+frames=$(( (warmup + seconds + 30) * 60 ))
+printf '%d quit\n' "$frames" >"$work/menu.txt"
+python3 "$ROOT/bench/battle-script.py" "$PELAGOR" 7 "$frames" "$work/level8.txt"
+python3 "$ROOT/bench/battle-script.py" "$PELAGOR" 35 "$frames" "$work/level36.txt"
+if [ -n "$shots" ]; then
+  for s in menu level8 level36; do
+    shot=$(( (warmup + seconds / 2) * 60 ))
+    printf '%d screenshot %s/%s.png\n' "$shot" "$shots" "$s" >>"$work/$s.txt"
+    sort -n -s -k1,1 "$work/$s.txt" -o "$work/$s.txt"
+  done
+fi
+
+subjects=(bare menu level8 level36 bsu)
+command_for() {
+  case "$1" in
+    bare) echo "$BARE --seconds $((warmup + seconds + 30))" ;;
+    menu) echo "$PELAGOR --sound off --data-dir $work/data-$1 --script $work/menu.txt" ;;
+    level8) echo "$PELAGOR --sound off --data-dir $work/data-$1 --start-level 7 --script $work/level8.txt" ;;
+    level36) echo "$PELAGOR --sound off --data-dir $work/data-$1 --start-level 35 --script $work/level36.txt" ;;
+    bsu) echo "$BSU --noaudio --window --vidmode 2" ;;
+  esac
+}
+
+ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo 0; }
+clk=$(getconf CLK_TCK)
+
+# One measured run: start, warm up, count CPU ticks and frames over the window, stop.
+measure() {
+  local name="$1" round="$2" out="$work/$1.$2"
+  rm -rf "$work/data-$name"
+  # Chromium B.S.U. keeps its settings in HOME; give it a clean one.
+  HOME="$work/home-$name" /usr/bin/time -v -o "$out.time" $(command_for "$name") >"$out.log" 2>&1 &
+  local timer=$! pid=""
+  for _ in $(seq 50); do pid="$(pgrep -P "$timer" | head -1)" && [ -n "$pid" ] && break; sleep 0.1; done
+  sleep "$warmup"
+  local t0 x0 n0 t1 x1 fps="-"
+  t0=$(ticks "$pid"); x0=$(ticks "$xvfb_pid"); n0=$(date +%s.%N)
+  if [ -n "$probe" ]; then
+    perf stat -x, -e "$probe" -p "$pid" -o "$out.frames" sleep "$seconds" 2>/dev/null || true
+  else
+    sleep "$seconds"
+  fi
+  t1=$(ticks "$pid"); x1=$(ticks "$xvfb_pid"); n1=$(date +%s.%N)
+  kill -TERM "$pid" 2>/dev/null || true
+  wait "$timer" 2>/dev/null || true
+  local elapsed rss
+  elapsed=$(echo "$n1 - $n0" | bc -l)
+  # perf's fourth field is the time the counter ran, in nanoseconds.
+  [ -n "$probe" ] && fps=$(awk -F, '$3 ~ /swap/ && $4 > 0 {printf "%.1f", $1 / ($4 / 1e9)}' "$out.frames")
+  rss=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$out.time")
+  echo "$name $round $(echo "($t1 - $t0) / $clk / $elapsed" | bc -l) ${fps:--} $rss \
+$(echo "($x1 - $x0) / $clk / $elapsed" | bc -l)" >>"$work/results"
+}
+
+echo "window-cost: display $display, $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)," \
+  "$rounds rounds of ${seconds} s after ${warmup} s of warm-up"
+for round in $(seq "$rounds"); do
+  for name in "${subjects[@]}"; do measure "$name" "$round"; done
+done
+[ -n "$shots" ] && echo "window-cost: screenshots in $shots"
+echo "window-cost: load at the end $(cut -d' ' -f1-3 /proc/loadavg)"
+
+# Medians per subject, and ratios to the bare window's medians.
+awk -v subjects="${subjects[*]}" '
+  function median(list, n,   sorted, i, j, t) {
+    for (i = 1; i <= n; i++) sorted[i] = list[i]
+    for (i = 2; i <= n; i++) for (j = i; j > 1 && sorted[j - 1] > sorted[j]; j--) {
+      t = sorted[j]; sorted[j] = sorted[j - 1]; sorted[j - 1] = t }
+    return n % 2 ? sorted[(n + 1) / 2] : (sorted[n / 2] + sorted[n / 2 + 1]) / 2
+  }
+  { n[$1]++; cpu[$1, n[$1]] = $3; fps[$1, n[$1]] = $4; rss[$1, n[$1]] = $5; xs[$1, n[$1]] = $6 }
+  END {
+    count = split(subjects, names, " ")
+    for (s = 1; s <= count; s++) {
+      name = names[s]
+      delete c; delete f; delete r; delete x
+      lo = 1e9; hi = 0
+      for (i = 1; i <= n[name]; i++) {
+        c[i] = cpu[name, i]; f[i] = fps[name, i]; r[i] = rss[name, i] / 1024; x[i] = xs[name, i]
+        if (c[i] < lo) lo = c[i]; if (c[i] > hi) hi = c[i]
+      }
+      mc[name] = median(c, n[name]); mr[name] = median(r, n[name])
+      mf[name] = f[1] == "-" ? "-" : sprintf("%.1f", median(f, n[name]))
+      mx[name] = median(x, n[name]); low[name] = lo; high[name] = hi
+    }
+    # Under load a program may fall short of 60 fps; "at 60" scales its cost to 60 frames.
+    for (s = 1; s <= count; s++) {
+      name = names[s]
+      at60[name] = mf[name] == "-" || mf[name] == 0 ? mc[name] : mc[name] * 60 / mf[name]
+    }
+    printf "%-8s %22s %6s %7s %8s %9s %8s %8s\n", "subject", "core-s/s (min-max)", "fps", "at 60",
+      "/ bare", "peak MB", "- bare", "X server"
+    for (s = 1; s <= count; s++) {
+      name = names[s]
+      printf "%-8s %8.3f (%.3f-%.3f) %6s %7.3f %7.2fx %9.1f %8.1f %8.3f\n", name, mc[name], low[name],
+        high[name], mf[name], at60[name], at60[name] / at60["bare"], mr[name], mr[name] - mr["bare"], mx[name]
+    }
+  }' "$work/results"
