@@ -103,7 +103,7 @@ measure() {
   local t0 x0 n0 t1 x1 fps="-"
   t0=$(ticks "$pid"); x0=$(ticks "$xvfb_pid"); n0=$(date +%s.%N)
   if [ -n "$probe" ]; then
-    perf stat -x, -e "$probe" -p "$pid" -o "$out.frames" sleep "$seconds" 2>/dev/null || true
+    perf stat -e "$probe" -p "$pid" -o "$out.frames" sleep "$seconds" 2>/dev/null || true
   else
     sleep "$seconds"
   fi
@@ -112,8 +112,8 @@ measure() {
   wait "$timer" 2>/dev/null || true
   local elapsed rss
   elapsed=$(echo "$n1 - $n0" | bc -l)
-  # perf's fourth field is the time the counter ran, in nanoseconds.
-  [ -n "$probe" ] && fps=$(awk -F, '$3 ~ /swap/ && $4 > 0 {printf "%.1f", $1 / ($4 / 1e9)}' "$out.frames")
+  [ -n "$probe" ] && fps=$(awk '/pelagor_swap/ {gsub(",", "", $1); n = $1} /seconds time elapsed/ {s = $1}
+    END {if (s > 0) printf "%.1f", n / s}' "$out.frames")
   rss=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$out.time")
   echo "$name $round $(echo "($t1 - $t0) / $clk / $elapsed" | bc -l) ${fps:--} $rss \
 $(echo "($x1 - $x0) / $clk / $elapsed" | bc -l)" >>"$work/results"

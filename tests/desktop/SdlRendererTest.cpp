@@ -182,6 +182,37 @@ TEST_F(SdlRendererTest, TintAndOpacityModulateTheTexture) {
     EXPECT_TRUE(near(actual, {128, 0, 0, 255})) << describe(actual);
 }
 
+// Large pictures are drawn only where they can show; what shows must not change.
+TEST_F(SdlRendererTest, LargeMostlyTransparentPictureShowsOnlyItsVisiblePart) {
+    const std::string path = scratch.file("spot.png");
+    {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 0, 255, 0, 0));
+        const SDL_Rect spot{96, 96, 64, 64};
+        SDL_FillRect(surface, &spot, SDL_MapRGBA(surface->format, 255, 0, 0, 255));
+        IMG_SavePNG(surface, path.c_str());
+        SDL_FreeSurface(surface);
+    }
+    engine::Texture* texture = engine::TextureCache::instance().addImage(path);
+    for (BlendMode blend : {BlendMode::Normal, BlendMode::Additive}) {
+        renderer->beginFrame();
+        draw(kWholeScreen, {100, 100, 100, 255});
+        draw({0, 0, 256, 256}, kWhite, blend, texture);  // the spot covers points 96 to 160
+        const desktoptest::Picture picture = capture();
+        const Color4B spot = blend == BlendMode::Normal ? kRed : Color4B{255, 100, 100, 255};
+        const struct {
+            engine::Vec2 point;
+            Color4B expected;
+        } probes[] = {{{128, 128}, spot}, {{100, 100}, spot}, {{20, 20}, {100, 100, 100, 255}},
+                      {{200, 230}, {100, 100, 100, 255}}, {{300, 300}, {100, 100, 100, 255}}};
+        for (const auto& probe : probes) {
+            const Color4B actual = colourAt(picture, probe.point);
+            EXPECT_TRUE(near(actual, probe.expected))
+                << int(blend) << " at (" << probe.point.x << ", " << probe.point.y << "): " << describe(actual);
+        }
+    }
+}
+
 TEST_F(SdlRendererTest, MissingPictureDrawsAMagentaAndBlackChecker) {
     testsupport::LogCapture log;
     engine::Sprite* sprite = engine::Sprite::create("no/such/picture.png");

@@ -27,8 +27,12 @@ struct SurfaceDeleter {
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
-SDL_BlendMode sdlBlendMode(BlendMode blend) {
-    return blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+bool cornersOpaque(const Quad& quad) {
+    for (const Vertex& corner : quad.corners) {
+        if (corner.color.a != 255)
+            return false;
+    }
+    return true;
 }
 
 SurfacePtr makeCheckerSurface() {
@@ -80,13 +84,30 @@ void SdlRenderer::beginFrame() {
 void SdlRenderer::drawQuads(Texture* texture, const Quad* quads, size_t count, BlendMode blend) {
     if (count == 0 || clippedAway_)
         return;
-    SDL_Texture* sdlTexture = texture ? textureFor(*texture) : nullptr;
-    if (sdlTexture != batchTexture_ || blend != batchBlend_) {
-        flush();
-        batchTexture_ = sdlTexture;
-        batchBlend_ = blend;
+    const Picture* picture = texture ? pictureFor(*texture) : nullptr;
+    SDL_Texture* sdlTexture = picture ? picture->texture : nullptr;
+    for (size_t q = 0; q < count; ++q) {
+        const SDL_BlendMode mode = blendFor(picture, quads[q], blend);
+        if (sdlTexture != batchTexture_ || mode != batchBlend_) {
+            flush();
+            batchTexture_ = sdlTexture;
+            batchBlend_ = mode;
+        }
+        parts_.clear();
+        if (picture && picture->coverage.visibleParts(quads[q], parts_)) {
+            appendQuads(parts_.data(), parts_.size());
+        } else {
+            appendQuads(&quads[q], 1);
+        }
     }
-    appendQuads(quads, count);
+}
+
+// Blending an opaque source over anything gives the source: skip the blend.
+SDL_BlendMode SdlRenderer::blendFor(const Picture* picture, const Quad& quad, BlendMode blend) const {
+    if (blend == BlendMode::Additive)
+        return SDL_BLENDMODE_ADD;
+    const bool opaque = (!picture || picture->coverage.opaque()) && cornersOpaque(quad);
+    return opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
 }
 
 void SdlRenderer::appendQuads(const Quad* quads, size_t count) {
@@ -106,12 +127,11 @@ void SdlRenderer::appendQuads(const Quad* quads, size_t count) {
 void SdlRenderer::flush() {
     if (vertices_.empty())
         return;
-    const SDL_BlendMode mode = sdlBlendMode(batchBlend_);
     // Untextured geometry takes the renderer's draw blend mode, textured geometry the texture's.
     if (batchTexture_) {
-        SDL_SetTextureBlendMode(batchTexture_, mode);
+        SDL_SetTextureBlendMode(batchTexture_, batchBlend_);
     } else {
-        SDL_SetRenderDrawBlendMode(renderer_, mode);
+        SDL_SetRenderDrawBlendMode(renderer_, batchBlend_);
     }
     const int quadCount = int(vertices_.size()) / kVerticesPerQuad;
     SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(), int(vertices_.size()), indices_.data(),
@@ -159,24 +179,24 @@ void SdlRenderer::endFrame() {
 void SdlRenderer::invalidateTextures() {
     vertices_.clear();
     batchTexture_ = nullptr;
-    for (SDL_Texture* texture : ownedTextures_) SDL_DestroyTexture(texture);
-    ownedTextures_.clear();
+    for (const auto& picture : ownedPictures_) SDL_DestroyTexture(picture->texture);
+    ownedPictures_.clear();
     if (checker_)
-        SDL_DestroyTexture(checker_);
-    checker_ = nullptr;
+        SDL_DestroyTexture(checker_->texture);
+    checker_.reset();
     // The handles point at what was just destroyed.
     TextureCache::instance().invalidateBackendHandles();
 }
 
-SDL_Texture* SdlRenderer::textureFor(Texture& texture) {
+SdlRenderer::Picture* SdlRenderer::pictureFor(Texture& texture) {
     if (!texture.backendHandle) {
-        SDL_Texture* loaded = texture.isPlaceholder() ? nullptr : loadTexture(texture.fullPath());
-        texture.backendHandle = loaded ? loaded : checkerTexture();
+        Picture* loaded = texture.isPlaceholder() ? nullptr : loadPicture(texture.fullPath());
+        texture.backendHandle = loaded ? loaded : checkerPicture();
     }
-    return static_cast<SDL_Texture*>(texture.backendHandle);
+    return static_cast<Picture*>(texture.backendHandle);
 }
 
-SDL_Texture* SdlRenderer::loadTexture(const std::string& path) {
+SdlRenderer::Picture* SdlRenderer::loadPicture(const std::string& path) {
     SurfacePtr surface(IMG_Load(path.c_str()));
     SDL_Texture* texture = surface ? SDL_CreateTextureFromSurface(renderer_, surface.get()) : nullptr;
     if (!texture) {
@@ -185,22 +205,23 @@ SDL_Texture* SdlRenderer::loadTexture(const std::string& path) {
         return nullptr;
     }
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    ownedTextures_.push_back(texture);
-    return texture;
+    ownedPictures_.push_back(std::make_unique<Picture>(Picture{texture, PictureCoverage::of(surface.get())}));
+    return ownedPictures_.back().get();
 }
 
-SDL_Texture* SdlRenderer::checkerTexture() {
+SdlRenderer::Picture* SdlRenderer::checkerPicture() {
     if (checker_)
-        return checker_;
+        return checker_.get();
     SurfacePtr surface = makeCheckerSurface();
-    checker_ = surface ? SDL_CreateTextureFromSurface(renderer_, surface.get()) : nullptr;
-    if (!checker_) {
+    SDL_Texture* texture = surface ? SDL_CreateTextureFromSurface(renderer_, surface.get()) : nullptr;
+    if (!texture) {
         log("renderer: cannot make the placeholder checker (%s); missing pictures draw as solid quads",
             SDL_GetError());
         return nullptr;
     }
-    SDL_SetTextureScaleMode(checker_, SDL_ScaleModeNearest);
-    return checker_;
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    checker_ = std::make_unique<Picture>(Picture{texture, PictureCoverage::opaqueOf(kCheckerSize, kCheckerSize)});
+    return checker_.get();
 }
 
 bool SdlRenderer::saveScreenshot(const std::string& path) {

@@ -2,16 +2,20 @@
 // The desktop renderer: batches the engine's quads into SDL_RenderGeometry calls.
 #include <SDL.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/Renderer.h"
+#include "sdl/PictureCoverage.h"
 
 namespace engine {
 
 // Draws quads through an SDL renderer, one draw call per run of quads that share a texture
 // and a blend mode. Pictures load lazily from their files and stay until invalidateTextures.
 // One SdlRenderer at a time owns the textures' backend handles.
+// It draws no more than shows: opaque pictures are drawn without blending, and the fully
+// transparent parts of large pictures are left out, which looks the same and fills less.
 class SdlRenderer : public Renderer {
   public:
     // Draw with this SDL renderer (not owned; it must outlive this object).
@@ -36,21 +40,29 @@ class SdlRenderer : public Renderer {
     size_t drawCallsThisFrame() const { return drawCalls_; }
 
   private:
-    SDL_Texture* textureFor(Texture& texture);
-    SDL_Texture* loadTexture(const std::string& path);
-    SDL_Texture* checkerTexture();
+    // A texture with what the renderer knows of its pixels.
+    struct Picture {
+        SDL_Texture* texture;
+        PictureCoverage coverage;
+    };
+
+    Picture* pictureFor(Texture& texture);
+    Picture* loadPicture(const std::string& path);
+    Picture* checkerPicture();
+    SDL_BlendMode blendFor(const Picture* picture, const Quad& quad, BlendMode blend) const;
     void appendQuads(const Quad* quads, size_t count);
     void applyClip();
 
     SDL_Renderer* renderer_;
-    std::vector<SDL_Texture*> ownedTextures_;  // every texture loaded from a file
-    SDL_Texture* checker_ = nullptr;           // stands in for missing or unreadable pictures
+    std::vector<std::unique_ptr<Picture>> ownedPictures_;  // every texture loaded from a file
+    std::unique_ptr<Picture> checker_;  // stands in for missing or unreadable pictures
 
     // The run of quads waiting to be drawn.
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;  // two triangles per quad, grown as needed, never rebuilt
     SDL_Texture* batchTexture_ = nullptr;
-    BlendMode batchBlend_ = BlendMode::Normal;
+    SDL_BlendMode batchBlend_ = SDL_BLENDMODE_BLEND;
+    std::vector<Quad> parts_;  // the showing parts of one quad, reused
 
     std::vector<SDL_Rect> clips_;  // pixel rectangles, innermost last
     SDL_Rect viewportClip_{};      // the design area's pixels: the outermost clip
