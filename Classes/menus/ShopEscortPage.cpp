@@ -3,7 +3,7 @@
 #include <array>
 
 #include "app/Widgets.h"
-#include "menus/ShopLayer.h"
+#include "menus/ShopFrame.h"
 #include "engine/Log.h"
 #include "engine/MessageBox.h"
 #include "engine/Node.h"
@@ -30,7 +30,7 @@ constexpr std::array<int, 2> kTopEscortPrice{30000, 50000};
 
 }  // namespace
 
-ShopEscortPage::ShopEscortPage(ShopLayer& shop) : ShopOfferPage(shop, kTab, kEscorts, kFirstButtonTag) {}
+ShopEscortPage::ShopEscortPage(ShopFrame& shop) : ShopOfferPage(shop, kTab, kEscorts, kFirstButtonTag) {}
 
 void ShopEscortPage::buy(engine::Node* sender) {
     Config& c = *Config::sharedConfig();

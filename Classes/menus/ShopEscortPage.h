@@ -6,7 +6,7 @@
 // in order at their stored prices, the top two at their own prices whatever else is owned.
 class ShopEscortPage : public ShopOfferPage {
   public:
-    explicit ShopEscortPage(ShopLayer& shop);
+    explicit ShopEscortPage(ShopFrame& shop);
 
   private:
     void buy(engine::Node* sender) override;

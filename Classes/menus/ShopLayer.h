@@ -4,9 +4,9 @@
 #include <initializer_list>
 
 #include "menus/ShopEscortPage.h"
+#include "menus/ShopFrame.h"
 #include "menus/ShopPlanePage.h"
 #include "menus/ShopSkillPage.h"
-#include "engine/Layer.h"
 #include "engine/Menu.h"
 #include "engine/Ref.h"
 
@@ -20,7 +20,7 @@ class TableViewTestLayer;
 // The shop screen: the frame (tabs, back and start buttons, gold, dialogs) around three tabbed
 // pages; where it was opened from is read from the shared state's entry flags (menuToShop,
 // selectToShop, gameToShop, goOnToShop).
-class ShopLayer : public engine::Layer {
+class ShopLayer : public ShopFrame {
   public:
     // A new shop for the entry flag set now, auto-released, or null when the layer cannot be set up.
     static ShopLayer* create();
@@ -49,23 +49,17 @@ class ShopLayer : public engine::Layer {
     void showBackMenuDialog();
     // The answer to the back-to-menu question: tag 50 leaves, tag 51 stays.
     void dialogBackMenuCallBack(engine::Node* sender);
-    // Tell the player a higher item is already owned.
-    void showDialog();
-    // Tell the player a purchase failed.
-    void showFailB();
-    // Tell the player a purchase succeeded.
-    void showSuccessDialog();
+    void showDialog() override;
+    void showFailB() override;
+    void showSuccessDialog() override;
     // Close the notice or failure dialog.
     void dialogButtonCallBack();
     // Close the success dialog.
     void successButtonCallBack();
 
-    // A pack button of the pack list: buys that pack when the touch began inside the list.
-    void skillBuyCallBack(engine::Node* sender);
-    // Show the gold the player holds.
-    void showGold();
-    // True while a notice, the success dialog or the back-to-menu question is open.
-    bool anyDialogOpen() const;
+    void skillBuyCallBack(engine::Node* sender) override;
+    void showGold() override;
+    bool anyDialogOpen() const override;
 
   private:
     struct DialogLine;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "menus/ShopLayer.h"
+#include "menus/ShopFrame.h"
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
@@ -27,7 +27,7 @@ void showButtonPicture(engine::MenuItemImage* button, const char* file) {
 
 }  // namespace
 
-ShopOfferPage::ShopOfferPage(ShopLayer& shop, const Tab& tab, std::span<const Offer> offers, int firstButtonTag)
+ShopOfferPage::ShopOfferPage(ShopFrame& shop, const Tab& tab, std::span<const Offer> offers, int firstButtonTag)
     : ShopPage(shop, tab), offers(offers), firstButtonTag(firstButtonTag), buttons(offers.size(), nullptr) {}
 
 void ShopOfferPage::build() {

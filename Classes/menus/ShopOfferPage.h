@@ -25,7 +25,7 @@ class ShopOfferPage : public ShopPage {
 
   protected:
     // firstButtonTag is the button tag of offer 0; the card tags come from the tab's range.
-    ShopOfferPage(ShopLayer& shop, const Tab& tab, std::span<const Offer> offers, int firstButtonTag);
+    ShopOfferPage(ShopFrame& shop, const Tab& tab, std::span<const Offer> offers, int firstButtonTag);
 
     // A card's buy button was tapped.
     virtual void buy(engine::Node* sender) = 0;

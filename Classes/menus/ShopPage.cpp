@@ -1,6 +1,6 @@
 #include "menus/ShopPage.h"
 
-#include "menus/ShopLayer.h"
+#include "menus/ShopFrame.h"
 
 void ShopPage::tearDown() {
     for (int tag = tab_.firstTag; tag <= tab_.lastTag; ++tag) shop.removeChildByTag(tag);

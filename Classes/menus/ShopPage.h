@@ -2,7 +2,7 @@
 // One tabbed page of the shop.
 #include "app/Config.h"
 
-class ShopLayer;
+class ShopFrame;
 
 // A page builds its nodes straight into the shop layer under its own range of tags, and takes
 // them down again when another tab is chosen; the shop keeps the frame, the dialogs and the gold.
@@ -17,7 +17,7 @@ class ShopPage {
         bool ConfigFields::*shown;
     };
 
-    ShopPage(ShopLayer& shop, const Tab& tab) : shop(shop), tab_(tab) {}
+    ShopPage(ShopFrame& shop, const Tab& tab) : shop(shop), tab_(tab) {}
     virtual ~ShopPage() = default;
     ShopPage(const ShopPage&) = delete;
     ShopPage& operator=(const ShopPage&) = delete;
@@ -36,7 +36,7 @@ class ShopPage {
     // Forget the pointers into the nodes that tearDown has just removed.
     virtual void forgetNodes() = 0;
 
-    ShopLayer& shop;
+    ShopFrame& shop;
 
   private:
     Tab tab_;

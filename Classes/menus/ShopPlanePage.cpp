@@ -4,7 +4,7 @@
 #include <array>
 
 #include "app/Widgets.h"
-#include "menus/ShopLayer.h"
+#include "menus/ShopFrame.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 
@@ -25,7 +25,7 @@ constexpr std::array<ShopOfferPage::Offer, 6> kPlanes = [] {
 
 }  // namespace
 
-ShopPlanePage::ShopPlanePage(ShopLayer& shop) : ShopOfferPage(shop, kTab, kPlanes, kFirstButtonTag) {}
+ShopPlanePage::ShopPlanePage(ShopFrame& shop) : ShopOfferPage(shop, kTab, kPlanes, kFirstButtonTag) {}
 
 void ShopPlanePage::buy(engine::Node* sender) {
     Config& c = *Config::sharedConfig();

@@ -6,7 +6,7 @@
 // first is free, and a model below the highest taken one is refused.
 class ShopPlanePage : public ShopOfferPage {
   public:
-    explicit ShopPlanePage(ShopLayer& shop);
+    explicit ShopPlanePage(ShopFrame& shop);
 
   private:
     void buy(engine::Node* sender) override;

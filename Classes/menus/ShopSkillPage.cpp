@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "app/Widgets.h"
-#include "menus/ShopLayer.h"
+#include "menus/ShopFrame.h"
 #include "engine/BitmapLabel.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
@@ -38,7 +38,7 @@ Config& config() {
 
 }  // namespace
 
-ShopSkillPage::ShopSkillPage(ShopLayer& shop) : ShopPage(shop, kTab) {}
+ShopSkillPage::ShopSkillPage(ShopFrame& shop) : ShopPage(shop, kTab) {}
 
 void ShopSkillPage::build() {
     Config& c = config();

@@ -13,7 +13,7 @@ class Node;
 // purchase of a pack from the pack list.
 class ShopSkillPage : public ShopPage {
   public:
-    explicit ShopSkillPage(ShopLayer& shop);
+    explicit ShopSkillPage(ShopFrame& shop);
 
     void build() override;
     // Refresh the counters whose counts changed; nothing while the page is hidden.

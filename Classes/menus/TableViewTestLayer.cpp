@@ -4,7 +4,7 @@
 
 #include "app/Config.h"
 #include "menus/CustomTableViewCell.h"
-#include "menus/ShopLayer.h"
+#include "menus/ShopFrame.h"
 #include "engine/Log.h"
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
@@ -91,7 +91,7 @@ engine::TableViewCell* TableViewTestLayer::tableCellAtIndex(engine::TableView*, 
         card->setPosition(22.0f + 128.0f * column, 0);
         auto* button = engine::MenuItemSprite::create(
             engine::Sprite::create("excBuy.png"), nullptr, [this](engine::Node* sender) {
-                if (auto* shop = dynamic_cast<ShopLayer*>(parent())) {
+                if (auto* shop = dynamic_cast<ShopFrame*>(parent())) {
                     shop->skillBuyCallBack(sender);
                 } else {
                     engine::log("pack list outside a shop; pack ignored");
