@@ -12,7 +12,8 @@ namespace {
 
 constexpr int kFirstCardTag = 50;
 constexpr int kFirstButtonTag = 200;
-constexpr ShopPage::Tab kTab{311, "huhang.png", kFirstCardTag, kFirstCardTag + 4, &ConfigFields::huhangPageOn};
+constexpr ShopPage::Tab kTab{311, "huhang.png", kFirstCardTag, kFirstCardTag + 4,
+                             &ConfigFields::huhangPageOn};
 
 constexpr std::array<const char*, 5> kCards{"huhang1.png", "huhang2.png", "huhang3.png", "huhang4.png",
                                             "huhang5.png"};
@@ -30,9 +31,11 @@ constexpr std::array<int, 2> kTopEscortPrice{30000, 50000};
 
 }  // namespace
 
-ShopEscortPage::ShopEscortPage(ShopFrame& shop) : ShopOfferPage(shop, kTab, kEscorts, kFirstButtonTag) {}
+ShopEscortPage::ShopEscortPage(ShopFrame& shop)
+    : ShopOfferPage(shop, kTab, kEscorts, kFirstButtonTag,
+                    [this](engine::Node* sender) { huhangBuyCallBack(sender); }) {}
 
-void ShopEscortPage::buy(engine::Node* sender) {
+void ShopEscortPage::huhangBuyCallBack(engine::Node* sender) {
     Config& c = *Config::sharedConfig();
     const int tag = sender->tag();
     const int index = tag - kFirstButtonTag;

@@ -8,8 +8,10 @@ class ShopEscortPage : public ShopOfferPage {
   public:
     explicit ShopEscortPage(ShopFrame& shop);
 
+    // An escort's buy button: buys the escort for gold.
+    void huhangBuyCallBack(engine::Node* sender);
+
   private:
-    void buy(engine::Node* sender) override;
     void clearSelection() override;
     // A top escort: bought when the gold is there, a message box otherwise.
     void buyTopEscort(int index);

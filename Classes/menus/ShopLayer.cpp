@@ -142,7 +142,7 @@ void ShopLayer::update(float) {
 }
 
 void ShopLayer::skillBuyCallBack(Node* sender) {
-    skillPage.buyPack(sender);
+    skillPage.skillBuyCallBack(sender);
 }
 
 // Frame: tabs, bottom buttons, gold -------------------------------------------------------------
@@ -211,6 +211,10 @@ void ShopLayer::showGold() {
 
 // Tabs and pages -------------------------------------------------------------------------------
 
+void ShopLayer::resetButtonID() {
+    for (ShopPage* page : pages()) page->setSelected(false);
+}
+
 std::array<ShopPage*, 3> ShopLayer::pages() {
     return {&skillPage, &planePage, &escortPage};
 }
@@ -246,7 +250,8 @@ void ShopLayer::switchToPage(ShopPage& page) {
     if (packList)
         packList->setVisible(&page == &skillPage);
     page.build();
-    for (ShopPage* each : pages()) each->setSelected(each == &page);
+    resetButtonID();
+    page.setSelected(true);
     showTabPictures();
 }
 

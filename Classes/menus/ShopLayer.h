@@ -39,6 +39,8 @@ class ShopLayer : public ShopFrame {
 
     // Build the tabs, the back and start buttons and the gold display.
     void buttonAdd();
+    // Mark no tab as selected.
+    void resetButtonID();
 
     // The start button: opens the battle of currentLevel.
     void startCallBack();

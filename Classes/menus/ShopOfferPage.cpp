@@ -27,8 +27,13 @@ void showButtonPicture(engine::MenuItemImage* button, const char* file) {
 
 }  // namespace
 
-ShopOfferPage::ShopOfferPage(ShopFrame& shop, const Tab& tab, std::span<const Offer> offers, int firstButtonTag)
-    : ShopPage(shop, tab), offers(offers), firstButtonTag(firstButtonTag), buttons(offers.size(), nullptr) {}
+ShopOfferPage::ShopOfferPage(ShopFrame& shop, const Tab& tab, std::span<const Offer> offers,
+                             int firstButtonTag, BuyHandler onBuy)
+    : ShopPage(shop, tab),
+      offers(offers),
+      firstButtonTag(firstButtonTag),
+      onBuy(std::move(onBuy)),
+      buttons(offers.size(), nullptr) {}
 
 void ShopOfferPage::build() {
     const Config& c = *Config::sharedConfig();
@@ -37,8 +42,8 @@ void ShopOfferPage::build() {
         engine::Sprite* card = engine::Sprite::create(offer.card);
         card->setAnchorPoint({0, 0});
         card->setPosition(offerCardPosition(i));
-        engine::MenuItemImage* button = engine::MenuItemImage::create(
-            c.*offer.owned ? kOwnedPicture : kForSalePicture, "", [this](engine::Node* sender) { buy(sender); });
+        engine::MenuItemImage* button =
+            engine::MenuItemImage::create(c.*offer.owned ? kOwnedPicture : kForSalePicture, "", onBuy);
         button->setPosition(card->contentSize().width / 2, card->contentSize().height / 2 - 80);
         button->setTag(firstButtonTag + i);
         engine::Menu* menu = engine::Menu::create({button});

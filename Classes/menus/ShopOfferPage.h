@@ -1,5 +1,6 @@
 #pragma once
 // A shop page of numbered cards, each with a buy button: the ship models and the escorts.
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -24,11 +25,13 @@ class ShopOfferPage : public ShopPage {
     void build() override;
 
   protected:
-    // firstButtonTag is the button tag of offer 0; the card tags come from the tab's range.
-    ShopOfferPage(ShopFrame& shop, const Tab& tab, std::span<const Offer> offers, int firstButtonTag);
+    // A card's buy button, tapped; the button is the sender.
+    using BuyHandler = std::function<void(engine::Node* sender)>;
 
-    // A card's buy button was tapped.
-    virtual void buy(engine::Node* sender) = 0;
+    // firstButtonTag is the button tag of offer 0; the card tags come from the tab's range.
+    ShopOfferPage(ShopFrame& shop, const Tab& tab, std::span<const Offer> offers, int firstButtonTag,
+                  BuyHandler onBuy);
+
     // Make no offer of this page the selected one.
     virtual void clearSelection() = 0;
     // Mark the offer owned and selected, show it owned and tell the player.
@@ -40,5 +43,6 @@ class ShopOfferPage : public ShopPage {
   private:
     void forgetNodes() override;
 
+    BuyHandler onBuy;
     std::vector<engine::MenuItemImage*> buttons;
 };

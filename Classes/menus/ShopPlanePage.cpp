@@ -25,9 +25,11 @@ constexpr std::array<ShopOfferPage::Offer, 6> kPlanes = [] {
 
 }  // namespace
 
-ShopPlanePage::ShopPlanePage(ShopFrame& shop) : ShopOfferPage(shop, kTab, kPlanes, kFirstButtonTag) {}
+ShopPlanePage::ShopPlanePage(ShopFrame& shop)
+    : ShopOfferPage(shop, kTab, kPlanes, kFirstButtonTag,
+                    [this](engine::Node* sender) { planeBuyCallBack(sender); }) {}
 
-void ShopPlanePage::buy(engine::Node* sender) {
+void ShopPlanePage::planeBuyCallBack(engine::Node* sender) {
     Config& c = *Config::sharedConfig();
     const int tag = sender->tag();
     const int index = tag - kFirstButtonTag;
@@ -35,22 +37,23 @@ void ShopPlanePage::buy(engine::Node* sender) {
         engine::log("ship model button with tag %d: there is no such model; ignored", tag);
     } else if (!shop.anyDialogOpen()) {
         Widgets::playButtonSound();
-        const bool anyOwned = std::any_of(kPlanes.begin(), kPlanes.end(), [&c](const Offer& o) { return c.*o.owned; });
+        const bool anyOwned =
+            std::any_of(kPlanes.begin(), kPlanes.end(), [&c](const Offer& o) { return c.*o.owned; });
         if (!anyOwned) {
-            takeModel(tag);
+            buyPlaneSuccess(tag);
         } else if (!(c.*kPlanes[index].owned)) {
             // Models are taken up the ladder only.
             if (tag < c.buyPlaneMax) {
                 shop.showDialog();
             } else {
-                takeModel(tag);
+                buyPlaneSuccess(tag);
             }
         }
     }
     c.saveData();
 }
 
-void ShopPlanePage::takeModel(int tag) {
+void ShopPlanePage::buyPlaneSuccess(int tag) {
     Config::sharedConfig()->buyPlaneMax = tag;
     take(tag - kFirstButtonTag);
 }

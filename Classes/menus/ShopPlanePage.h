@@ -8,9 +8,11 @@ class ShopPlanePage : public ShopOfferPage {
   public:
     explicit ShopPlanePage(ShopFrame& shop);
 
+    // A model's buy button: acquires the model when it is not below the highest owned.
+    void planeBuyCallBack(engine::Node* sender);
+    // Make ship model tag - 100 owned and selected, and the highest taken.
+    void buyPlaneSuccess(int tag);
+
   private:
-    void buy(engine::Node* sender) override;
     void clearSelection() override;
-    // Take model tag - 100 and remember it as the highest taken.
-    void takeModel(int tag);
 };

@@ -30,7 +30,8 @@ constexpr int kFirstPackTag = 1050;
 constexpr int kPackTagStride = 3;
 constexpr int kPacksPerRow = 2;
 
-constexpr ShopPage::Tab kTab{71, "skill.png", kFirstCounterTag, kFirstCounterTag + 7, &ConfigFields::skillPageOn};
+constexpr ShopPage::Tab kTab{71, "skill.png", kFirstCounterTag, kFirstCounterTag + 7,
+                             &ConfigFields::skillPageOn};
 
 Config& config() {
     return *Config::sharedConfig();
@@ -79,7 +80,7 @@ void ShopSkillPage::update() {
     }
 }
 
-void ShopSkillPage::buyPack(engine::Node* sender) {
+void ShopSkillPage::skillBuyCallBack(engine::Node* sender) {
     Config& c = config();
     const engine::Vec2 holder = sender->parent() ? sender->parent()->position() : engine::Vec2();
     engine::log("node==%f,%f", holder.x, holder.y);

@@ -19,7 +19,7 @@ class ShopSkillPage : public ShopPage {
     // Refresh the counters whose counts changed; nothing while the page is hidden.
     void update();
     // A pack button of the pack list: buys that pack when the touch began inside the list.
-    void buyPack(engine::Node* sender);
+    void skillBuyCallBack(engine::Node* sender);
     // Forget the counters the shared state points at, for a shop that is going away.
     void forgetSharedLabels();
 

@@ -101,7 +101,8 @@ Tree readClasses(const std::filesystem::path& root) {
 
 TEST(IncludeLayers, RulesCatchEachKindOfBreak) {
     const Tree base{
-        {"app/Screens.cpp", {"app/Screens.h", "menus/StartMenu.h", "menus/ShopLayer.h", "battle/GameLayer.h"}},
+        {"app/Screens.cpp",
+         {"app/Screens.h", "menus/StartMenu.h", "menus/ShopLayer.h", "battle/GameLayer.h"}},
         {"app/Screens.h", {}},
         {"app/Config.h", {}},
         {"units/UnitSprite.h", {}},
