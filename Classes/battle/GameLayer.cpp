@@ -52,7 +52,6 @@ constexpr int kBossWave = 100;
 
 constexpr int kRebornFrames = 25;
 constexpr int kFullHp = 5;
-constexpr float kFieldMargin = 150;
 
 // Past the first chapter, levels open with one message; the introduction is level 0's alone.
 constexpr int kLastChapterOneLevel = 7;
@@ -69,20 +68,6 @@ constexpr Background kBackgrounds[] = {
     {23, "levelBg4.png"}, {29, "levelBg5.png"}, {34, "levelBg6.png"},
 };
 constexpr const char* kLastBackground = "levelBg7.png";
-
-// Pickup drops of an ordinary enemy: kind 0 at r <= 2, kind 5 at r > 60, r in 0..99.
-constexpr int kWeaponDropKind = 0;
-constexpr int kWeaponDropMaxRoll = 2;
-constexpr int kCoinKind = 5;
-constexpr int kCoinDropMinRoll = 60;
-
-// The boss drops eight coins; each offset is its size times a fresh draw, x before y.
-struct DropSpread {
-    float x;
-    float y;
-};
-constexpr DropSpread kBossDrops[] = {{30, 30},  {30, 30},  {-30, 30},  {-30, -50},
-                                     {50, -50}, {30, -50}, {-50, -50}, {-30, -50}};
 
 // What a story tap does: the flag it acts on, the panel it takes away, and the flag and panel
 // of the next message; no next flag means the fight starts.
@@ -135,33 +120,6 @@ const char* backgroundFor(int level) {
             return background.picture;
     }
     return kLastBackground;
-}
-
-int randomPercent() {
-    return static_cast<int>(100 * Config::randomFraction());
-}
-
-float randomFraction() {
-    return static_cast<float>(Config::randomFraction());
-}
-
-// Visit the units of a list in order, stopping at a null entry and skipping members that are
-// not units. A unit the visit takes out of the list is replaced by the next one, which is
-// visited in its turn.
-template <class Unit, class Visit>
-void forEachUnit(engine::RefArray* list, Visit&& visit) {
-    if (!list)
-        return;
-    for (size_t i = 0; i < list->count();) {
-        engine::Ref* member = list->objectAtIndex(i);
-        if (!member)
-            return;
-        const size_t before = list->count();
-        if (auto* unit = dynamic_cast<Unit*>(member))
-            visit(unit);
-        if (list->count() >= before)
-            ++i;
-    }
 }
 
 // Two copies of a picture, one above the other, scrolling down one screen per period forever.
@@ -280,9 +238,7 @@ void GameLayer::onExit() {
 void GameLayer::addGame() {
     engine::SpriteFrameCache::instance().addSpriteFramesWithFile("ship2.plist");
     initBackground();
-    const float w = winSize.width;
-    const float h = winSize.height;
-    fieldRect = {0, 0, w, h + kFieldMargin};
+    passes.measureField();
 
     hud.build(*this, [this] { doPause(); });
     engine::AudioEngine::instance().playBackgroundMusic("Music/game1.mp3", true);
@@ -322,6 +278,7 @@ void GameLayer::addLogic() {
     c.addenemytype();
     hud.startScoreAt(c.scoreValue);
     levelManager = new LevelManager(this);
+    passes.dropThrough(levelManager);
     ship = Ship::create();
     if (ship)
         addChild(ship, kShipZ, kShipTag);
@@ -424,130 +381,15 @@ void GameLayer::onTouchEnded(const engine::Touch&) {
 // Passes ------------------------------------------------------------------------------------
 
 bool GameLayer::collide(UnitSprite* a, UnitSprite* b) {
-    if (!a || !b)
-        return false;
-    return a->collideRect().intersectsRect(b->collideRect());
-}
-
-bool GameLayer::outsideField(const engine::Node* node) const {
-    return !node->boundingBox().intersectsRect(fieldRect);
-}
-
-bool GameLayer::shipCanBeTouched() const {
-    return ship && ship->isActive();
+    return CollisionPasses::collide(a, b);
 }
 
 void GameLayer::checkIsCollide() {
-    hitEnemies();
-    collectPickups();
-    hitShipWithEnemyBullets();
-}
-
-void GameLayer::hitEnemies() {
-    // Nothing moves during the pass, so the first enemy's walk culls every stray bullet and the
-    // later walks need not look again.
-    bool strayBulletsCulled = false;
-    forEachUnit<UnitSprite>(enemy_items, [this, &strayBulletsCulled](UnitSprite* enemy) {
-        const engine::Rect enemyBox = enemy->collideRect();
-        // Spent or stray bullets go here, so with no enemy left they are not culled at all.
-        forEachUnit<Bullet>(play_bullet, [this, enemy, &enemyBox, strayBulletsCulled](Bullet* bullet) {
-            if (enemyBox.intersectsRect(bullet->collideRect())) {
-                enemy->hurt();
-                bullet->hurt();
-            }
-            if (bullet->getHp() <= 0 || (!strayBulletsCulled && outsideField(bullet)))
-                bullet->destroy();
-        });
-        strayBulletsCulled = true;
-        if (shipCanBeTouched() && collide(enemy, ship)) {
-            // The enemy takes the hit even when the ship's shield or immunity swallows it.
-            enemy->hurt();
-            if (ship->canHurt && !ship->shielded)
-                ship->hurt();
-        }
-        if (outsideField(enemy))
-            enemy->removeFromParent();
-    });
-}
-
-void GameLayer::collectPickups() {
-    forEachUnit<UnitSprite>(play_items, [this](UnitSprite* item) {
-        if (shipCanBeTouched() && collide(item, ship))
-            item->hurt();
-        if (outsideField(item))
-            item->destroy();
-    });
-}
-
-void GameLayer::hitShipWithEnemyBullets() {
-    forEachUnit<UnitSprite>(enemy_bullet, [this](UnitSprite* bullet) {
-        if (shipCanBeTouched() && ship->canHurt && !ship->shielded && collide(bullet, ship)) {
-            bullet->hurt();
-            ship->hurt();
-        }
-        if (outsideField(bullet))
-            bullet->removeFromParent();
-    });
+    passes.hitAll();
 }
 
 void GameLayer::removeInactiveUnit(float dt) {
-    // By index, re-reading the count: units dropped or destroyed on the way change the list.
-    for (size_t i = 0; i < children().size();) {
-        engine::Node* child = children()[i];
-        if (auto* sprite = dynamic_cast<engine::Sprite*>(child))
-            updateAndRemoveIfDead(sprite, dt);
-        // A destroyed unit leaves its place to the next child, which must not miss its turn.
-        if (i < children().size() && children()[i] == child)
-            ++i;
-    }
-    if (ship && !ship->isActive()) {
-        ship->destroy();
-        ship = nullptr;
-    }
-}
-
-void GameLayer::updateAndRemoveIfDead(engine::Sprite* sprite, float dt) {
-    sprite->update(dt);
-    const int tag = sprite->tag();
-    if (tag != UnitSprite::kPlayerBulletTag && tag != UnitSprite::kEnemyBulletTag &&
-        tag != UnitSprite::kPickupTag && tag != UnitSprite::kEnemyTag && tag != UnitSprite::kBossTag) {
-        return;
-    }
-    auto* unit = dynamic_cast<UnitSprite*>(sprite);
-    if (!unit || unit->isActive())
-        return;
-    if (tag == UnitSprite::kEnemyTag) {
-        removeDeadEnemy(unit);
-    } else if (tag == UnitSprite::kBossTag) {
-        if (ship)
-            removeDeadBoss(unit);
-    } else {
-        unit->destroy();
-    }
-}
-
-void GameLayer::removeDeadEnemy(UnitSprite* enemy) {
-    const engine::Vec2 at = enemy->position();
-    if (randomPercent() <= kWeaponDropMaxRoll && ship && levelManager) {
-        levelManager->addItemToGameLayer(kWeaponDropKind, at);
-    }
-    if (randomPercent() > kCoinDropMinRoll && ship && levelManager)
-        levelManager->addItemToGameLayer(kCoinKind, at);
-    enemy->destroy();
-}
-
-void GameLayer::removeDeadBoss(UnitSprite* boss) {
-    ship->canHurt = false;
-    const engine::Vec2 at = boss->position();
-    for (const DropSpread& spread : kBossDrops) {
-        const float x = at.x + spread.x * randomFraction();
-        const float y = at.y + spread.y * randomFraction();
-        if (levelManager)
-            levelManager->addItemToGameLayer(kCoinKind, {x, y});
-    }
-    boss->destroy();
-    config().pendingOverAction = true;
-    ship->overaction();
+    passes.removeInactive(dt);
 }
 
 void GameLayer::checkIsReborn() {

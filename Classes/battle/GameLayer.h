@@ -4,6 +4,7 @@
 
 #include "battle/BattleHud.h"
 #include "battle/BattleSkills.h"
+#include "battle/CollisionPasses.h"
 #include "battle/BattleStory.h"
 #include "engine/Layer.h"
 #include "engine/Ref.h"
@@ -26,6 +27,7 @@ class UnitSprite;
 class GameLayer : public engine::Layer {
     // The rooms come first: the public views below refer into them.
     BattleSkills skills{*this};
+    CollisionPasses passes{*this};
 
   public:
     // A new battle layer, auto-released.
@@ -143,20 +145,9 @@ class GameLayer : public engine::Layer {
     void endLostRun();
     void endWonLevel();
 
-    // Passes.
-    void hitEnemies();
-    void collectPickups();
-    void hitShipWithEnemyBullets();
-    void updateAndRemoveIfDead(engine::Sprite* sprite, float dt);
-    void removeDeadEnemy(UnitSprite* enemy);
-    void removeDeadBoss(UnitSprite* boss);
-    bool outsideField(const engine::Node* node) const;
-    bool shipCanBeTouched() const;
-
     int secondsElapsed = 0;
     int waveIndex = 0;
     engine::Size winSize;
-    engine::Rect fieldRect;
     LevelManager* levelManager = nullptr;
     int resultTotal = 0;
     engine::Sprite* bgA = nullptr;
