@@ -32,29 +32,20 @@ constexpr int kLastLevel = 35;
 constexpr int kTouchPriority = 4;
 
 constexpr int kShipTag = 1001;
-constexpr int kWarningTag = 909;
 constexpr int kPauseOverlayTag = 1600;
 
 constexpr int kShipZ = 3000;
-constexpr int kStoryZ = 3500;
-constexpr int kWarningZ = 10000;
 constexpr int kPauseOverlayZ = 9999;
 constexpr int kBackgroundZ = -10;
 constexpr int kMeteoriteZ = -8;
 
 // The battle clock: waves on spawn clock 1 to 26 with one empty tick between cycles, the
 // warning three seconds before the boss.
-constexpr int kLastWaveSecond = 105;
-constexpr int kLastWaveIndexBeforeReset = 25;
-constexpr int kWarningSecond = 103;
-constexpr int kBossSecond = 106;
-constexpr int kBossWave = 100;
 
 constexpr int kRebornFrames = 25;
 constexpr int kFullHp = 5;
 
 // Past the first chapter, levels open with one message; the introduction is level 0's alone.
-constexpr int kLastChapterOneLevel = 7;
 
 constexpr float kBackgroundSeconds = 30;
 constexpr float kMeteoriteSeconds = 15;
@@ -68,30 +59,6 @@ constexpr Background kBackgrounds[] = {
     {23, "levelBg4.png"}, {29, "levelBg5.png"}, {34, "levelBg6.png"},
 };
 constexpr const char* kLastBackground = "levelBg7.png";
-
-// What a story tap does: the flag it acts on, the panel it takes away, and the flag and panel
-// of the next message; no next flag means the fight starts.
-struct StoryStep {
-    bool ConfigFields::*flag;
-    StoryPanel removed;
-    bool ConfigFields::*nextFlag;
-    StoryPanel next;
-};
-constexpr StoryStep kStorySteps[] = {
-    {&ConfigFields::tapToFirstTwo, StoryPanel::FirstOne, &ConfigFields::tapToFirstTask, StoryPanel::FirstTwo},
-    {&ConfigFields::tapToFirstTask, StoryPanel::FirstTwo, &ConfigFields::tapToSecondTask,
-     StoryPanel::FirstTask},
-    {&ConfigFields::tapToSecondTask, StoryPanel::FirstTask, &ConfigFields::tapToThirdTask,
-     StoryPanel::SecondTask},
-    {&ConfigFields::tapToThirdTask, StoryPanel::SecondTask, &ConfigFields::tapToFourthTask,
-     StoryPanel::ThirdTask},
-    {&ConfigFields::tapToFourthTask, StoryPanel::ThirdTask, &ConfigFields::tapToStart,
-     StoryPanel::FourthTask},
-    {&ConfigFields::tapToStart, StoryPanel::FourthTask, nullptr, StoryPanel::FourthTask},
-};
-// Past the first chapter the single message leads straight into the fight.
-constexpr StoryStep kOneWordStep = {&ConfigFields::tapToSecondTask, StoryPanel::OneWordTask, nullptr,
-                                    StoryPanel::OneWordTask};
 
 engine::RefArray** const kUnitLists[] = {&play_bullet, &enemy_bullet, &enemy_items, &play_items};
 
@@ -189,11 +156,7 @@ void GameLayer::startLevel(int level) {
 
 GameLayer::GameLayer() {
     // The first story tap needs its step flag before the first message is shown.
-    if (config().currentLevel == 0) {
-        config().tapToFirstTwo = true;
-    } else {
-        config().tapToSecondTask = true;
-    }
+    BattleMessages::armFirstStep();
 }
 
 GameLayer::~GameLayer() {
@@ -224,7 +187,7 @@ void GameLayer::onEnterTransitionDidFinish() {
     winSize = engine::Director::instance().winSize();
     c.gameLayer = this;
     addGame();
-    showFirstStoryMessage();
+    messages.showFirst();
     c.pendingOverAction = false;
 }
 
@@ -279,13 +242,14 @@ void GameLayer::addLogic() {
     hud.startScoreAt(c.scoreValue);
     levelManager = new LevelManager(this);
     passes.dropThrough(levelManager);
+    clock.spawnThrough(levelManager);
     ship = Ship::create();
     if (ship)
         addChild(ship, kShipZ, kShipTag);
     hud.enablePause();
     scheduleUpdate();
     schedule(
-        "scoreCounter", [this](float) { scoreCounter(); }, 1.0f);
+        "scoreCounter", [this](float) { clock.tick(); }, 1.0f);
 }
 
 void GameLayer::update(float dt) {
@@ -298,32 +262,9 @@ void GameLayer::update(float dt) {
     skills.followShip();
 }
 
-void GameLayer::scoreCounter() {
-    if (gameState == 0 && secondsElapsed <= kLastWaveSecond) {
-        if (waveIndex <= kLastWaveIndexBeforeReset) {
-            ++waveIndex;
-            if (levelManager)
-                levelManager->loadLevelResource(waveIndex);
-        } else {
-            waveIndex = 0;
-        }
-    }
-    ++secondsElapsed;
-    if (secondsElapsed == kWarningSecond)
-        addWarning();
-    if (secondsElapsed == kBossSecond) {
-        Config& c = config();
-        c.warningPlaying = false;
-        engine::AudioEngine::instance().stopEffect(static_cast<unsigned>(c.warningSoundId));
-        if (levelManager)
-            levelManager->loadLevelResource(kBossWave);
-        removeChildByTag(kWarningTag);
-    }
-}
-
 void GameLayer::doPause() {
     Config& c = config();
-    if (gameState == 1 || gameState == 2 || gameState == 3 || c.isWin || storyWaiting())
+    if (gameState == 1 || gameState == 2 || gameState == 3 || c.isWin || messages.waiting())
         return;
     engine::Layer* overlay = Screens::newPauseOverlay();
     if (!overlay) {
@@ -343,8 +284,9 @@ void GameLayer::doPause() {
 bool GameLayer::onTouchBegan(const engine::Touch& touch) {
     if (!engine::Rect(0, 0, winSize.width, winSize.height).containsPoint(touch.location))
         return false;
-    if (storyWaiting()) {
-        advanceStory();
+    if (messages.waiting()) {
+        if (messages.advance())
+            addLogic();
         return true;
     }
     Config& c = config();
@@ -356,7 +298,7 @@ bool GameLayer::onTouchBegan(const engine::Touch& touch) {
 }
 
 void GameLayer::onTouchMoved(const engine::Touch& touch) {
-    if (storyWaiting() || gameState != 0 || !ship || !ship->canMove)
+    if (messages.waiting() || gameState != 0 || !ship || !ship->canMove)
         return;
     dragging = true;
     const engine::Vec2 step = touch.location - touch.previousLocation;
@@ -370,7 +312,7 @@ void GameLayer::onTouchMoved(const engine::Touch& touch) {
 }
 
 void GameLayer::onTouchEnded(const engine::Touch&) {
-    if (storyWaiting() || gameState != 0 || !ship || !ship->canMove)
+    if (messages.waiting() || gameState != 0 || !ship || !ship->canMove)
         return;
     if (!dragging)
         return;
@@ -414,105 +356,8 @@ void GameLayer::checkIsReborn() {
 
 // Story -------------------------------------------------------------------------------------
 
-void GameLayer::addFirstOne() {
-    showStoryPanel(StoryPanel::FirstOne);
-}
-void GameLayer::addFirstTwo() {
-    showStoryPanel(StoryPanel::FirstTwo);
-}
-void GameLayer::addFirstTask() {
-    showStoryPanel(StoryPanel::FirstTask);
-}
-void GameLayer::addSecondTask() {
-    showStoryPanel(StoryPanel::SecondTask);
-}
-void GameLayer::addThirdTask() {
-    showStoryPanel(StoryPanel::ThirdTask);
-}
-void GameLayer::addFourthTask() {
-    showStoryPanel(StoryPanel::FourthTask);
-}
-void GameLayer::addOneWordTask() {
-    showStoryPanel(StoryPanel::OneWordTask);
-}
-
-void GameLayer::showFirstStoryMessage() {
-    const int level = config().currentLevel;
-    if (level > kLastChapterOneLevel) {
-        addOneWordTask();
-    } else if (level != 0) {
-        addFirstTask();
-    } else {
-        addFirstOne();
-    }
-}
-
-bool GameLayer::storyWaiting() const {
-    const Config& c = config();
-    return std::any_of(std::begin(kStorySteps), std::end(kStorySteps),
-                       [&c](const StoryStep& step) { return c.*step.flag; });
-}
-
-void GameLayer::advanceStory() {
-    Config& c = config();
-    for (const StoryStep& row : kStorySteps) {
-        if (!(c.*row.flag))
-            continue;
-        const bool oneWord = row.flag == kOneWordStep.flag && c.currentLevel > kLastChapterOneLevel;
-        const StoryStep& step = oneWord ? kOneWordStep : row;
-        c.*step.flag = false;
-        removeChildByTag(BattleStory::tag(step.removed));
-        if (step.nextFlag) {
-            c.*step.nextFlag = true;
-            showStoryPanel(step.next);
-        } else {
-            addLogic();
-        }
-        return;
-    }
-}
-
-void GameLayer::showStoryPanel(StoryPanel which) {
-    const int level = config().currentLevel;
-    const StoryMessage* message = BattleStory::message(which, level);
-    engine::Layer* panel = engine::Layer::create();
-    engine::Sprite* background = engine::Sprite::create("taskbg.png");
-    background->setScaleY(1.4f);
-    background->setPosition(winSize.width / 2, winSize.height / 2);
-    panel->addChild(background);
-    if (message) {
-        engine::BitmapLabel* text =
-            engine::BitmapLabel::create(message->text, BattleStory::font(which, level));
-        text->setScale(0.8f);
-        text->setAnchorPoint({0, 0});
-        text->setPosition(message->x, message->y);
-        panel->addChild(text);
-    } else {
-        engine::log("story: panel %d has no message for level %d", BattleStory::tag(which), level);
-    }
-    engine::Sprite* portrait =
-        message && message->portrait ? engine::Sprite::create(message->portrait) : engine::Sprite::create();
-    const engine::Size frame = background->contentSize();
-    if (BattleStory::portraitOnRight(which)) {
-        portrait->setAnchorPoint({1, 1});
-        portrait->setPosition(frame.width - 30, frame.height - 30);
-    } else {
-        portrait->setAnchorPoint({0, 1});
-        portrait->setPosition(30, frame.height - 30);
-    }
-    background->addChild(portrait);
-    addChild(panel, kStoryZ, BattleStory::tag(which));
-}
-
 void GameLayer::addWarning() {
-    Config& c = config();
-    c.warningPlaying = true;
-    c.warningSoundId =
-        static_cast<int>(engine::AudioEngine::instance().playEffect("Music/warning.mp3", true));
-    engine::Sprite* warning = engine::Sprite::create("warning.png");
-    warning->setPosition(winSize.width / 2, winSize.height / 6 * 4);
-    addChild(warning, kWarningZ, kWarningTag);
-    warning->runAction(engine::Blink::create(3.0f, 9));
+    messages.showWarning();
 }
 
 // Skills ------------------------------------------------------------------------------------

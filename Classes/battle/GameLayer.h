@@ -2,10 +2,11 @@
 // The battle layer of one level: story messages, the fight, its HUD and its per-frame passes.
 #include <array>
 
+#include "battle/BattleClock.h"
 #include "battle/BattleHud.h"
+#include "battle/BattleMessages.h"
 #include "battle/BattleSkills.h"
 #include "battle/CollisionPasses.h"
-#include "battle/BattleStory.h"
 #include "engine/Layer.h"
 #include "engine/Ref.h"
 #include "engine/RefArray.h"
@@ -28,6 +29,8 @@ class GameLayer : public engine::Layer {
     // The rooms come first: the public views below refer into them.
     BattleSkills skills{*this};
     CollisionPasses passes{*this};
+    BattleMessages messages{*this};
+    BattleClock clock{*this, messages};
 
   public:
     // A new battle layer, auto-released.
@@ -59,8 +62,6 @@ class GameLayer : public engine::Layer {
     void update(float dt) override;
     // Count the shown score and best score up, show the gold and the hit-point bar.
     void updateUI();
-    // The one-second battle clock that feeds the spawner, the warning and the boss.
-    void scoreCounter();
     // The pause button.
     void doPause();
 
@@ -73,20 +74,6 @@ class GameLayer : public engine::Layer {
     // Notice a lost ship or a won level.
     void checkIsReborn();
 
-    // Level 0's first introduction message (panel 110).
-    void addFirstOne();
-    // Level 0's second introduction message, the ship's systems check (panel 111).
-    void addFirstTwo();
-    // The first of the four messages of levels 0 to 7 (panel 105).
-    void addFirstTask();
-    // The second of the four messages of levels 0 to 7 (panel 106).
-    void addSecondTask();
-    // The third of the four messages of levels 0 to 7 (panel 107).
-    void addThirdTask();
-    // The last of the four messages of levels 0 to 7 (panel 108).
-    void addFourthTask();
-    // The single message of levels 8 to 35 (panel 109).
-    void addOneWordTask();
     // The blinking boss warning with its looping alarm.
     void addWarning();
 
@@ -109,9 +96,9 @@ class GameLayer : public engine::Layer {
     static void saveScore();
 
     // Seconds of battle counted by the clock.
-    int getSecondsElapsed() const { return secondsElapsed; }
+    int getSecondsElapsed() const { return clock.secondsElapsed(); }
     // The spawn clock value last handed to the spawner (0 on the cycle's empty tick).
-    int getWaveIndex() const { return waveIndex; }
+    int getWaveIndex() const { return clock.waveIndex(); }
 
     // Battle state: 0 playing, 1 ship lost, 2 level won, 3 paused.
     int gameState = 0;
@@ -133,20 +120,12 @@ class GameLayer : public engine::Layer {
     void addGame();
     void initBackground();
 
-    // Story.
-    void showStoryPanel(StoryPanel panel);
-    void showFirstStoryMessage();
-    bool storyWaiting() const;
-    void advanceStory();
-
     // Level end.
     void revive();
     void openShopOverBattle();
     void endLostRun();
     void endWonLevel();
 
-    int secondsElapsed = 0;
-    int waveIndex = 0;
     engine::Size winSize;
     LevelManager* levelManager = nullptr;
     int resultTotal = 0;

@@ -1,0 +1,32 @@
+#pragma once
+// The battle's one-second clock: it feeds the spawner its waves, then the warning and the boss.
+class BattleMessages;
+class GameLayer;
+class LevelManager;
+
+// Counts the seconds of the fight. While the fight runs, the spawn clock walks waves 1 to 26
+// with one empty tick between cycles until second 105; the warning shows at second 103 and
+// the boss comes at 106.
+class BattleClock {
+  public:
+    BattleClock(GameLayer& battle, BattleMessages& messages) : battle(battle), messages(messages) {}
+    BattleClock(const BattleClock&) = delete;
+    BattleClock& operator=(const BattleClock&) = delete;
+
+    // The spawner the waves go to; null spawns nothing.
+    void spawnThrough(LevelManager* spawner) { waves = spawner; }
+    // One second of battle.
+    void tick();
+
+    // Seconds counted so far.
+    int secondsElapsed() const { return seconds; }
+    // The spawn clock value last handed to the spawner (0 on the cycle's empty tick).
+    int waveIndex() const { return wave; }
+
+  private:
+    GameLayer& battle;
+    BattleMessages& messages;
+    LevelManager* waves = nullptr;
+    int seconds = 0;
+    int wave = 0;
+};
