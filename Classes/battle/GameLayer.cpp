@@ -282,42 +282,15 @@ void GameLayer::doPause() {
 // Input -------------------------------------------------------------------------------------
 
 bool GameLayer::onTouchBegan(const engine::Touch& touch) {
-    if (!engine::Rect(0, 0, winSize.width, winSize.height).containsPoint(touch.location))
-        return false;
-    if (messages.waiting()) {
-        if (messages.advance())
-            addLogic();
-        return true;
-    }
-    Config& c = config();
-    if (gameState != 1 && gameState != 3 && !c.isWin && ship) {
-        skills.tap(convertToNodeSpace(touch.location));
-        c.saveData();
-    }
-    return true;
+    return touches.began(touch);
 }
 
 void GameLayer::onTouchMoved(const engine::Touch& touch) {
-    if (messages.waiting() || gameState != 0 || !ship || !ship->canMove)
-        return;
-    dragging = true;
-    const engine::Vec2 step = touch.location - touch.previousLocation;
-    config().moveDeltaX = step.x;
-    const engine::Size size = ship->contentSize();
-    engine::Vec2 target = ship->position() + step;
-    target.x = std::max(size.width, std::min(winSize.width - size.width, target.x));
-    target.y = std::max(0.75f * size.height, std::min(winSize.height - size.height, target.y));
-    ship->change();
-    ship->setPosition(target);
+    touches.moved(touch);
 }
 
 void GameLayer::onTouchEnded(const engine::Touch&) {
-    if (messages.waiting() || gameState != 0 || !ship || !ship->canMove)
-        return;
-    if (!dragging)
-        return;
-    ship->changeReverse();
-    dragging = false;
+    touches.ended();
 }
 
 // Passes ------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "battle/BattleHud.h"
 #include "battle/BattleMessages.h"
 #include "battle/BattleSkills.h"
+#include "battle/BattleTouches.h"
 #include "battle/CollisionPasses.h"
 #include "engine/Layer.h"
 #include "engine/Ref.h"
@@ -31,6 +32,7 @@ class GameLayer : public engine::Layer {
     CollisionPasses passes{*this};
     BattleMessages messages{*this};
     BattleClock clock{*this, messages};
+    BattleTouches touches{*this, messages, skills};
 
   public:
     // A new battle layer, auto-released.
@@ -131,7 +133,6 @@ class GameLayer : public engine::Layer {
     int resultTotal = 0;
     engine::Sprite* bgA = nullptr;
     engine::Sprite* bgB = nullptr;
-    bool dragging = false;
     int rebornDelay = 0;
 
     BattleHud hud;

@@ -1,0 +1,64 @@
+#include "battle/BattleTouches.h"
+
+#include <algorithm>
+
+#include "app/Config.h"
+#include "battle/BattleMessages.h"
+#include "battle/BattleSkills.h"
+#include "battle/GameLayer.h"
+#include "units/Ship.h"
+#include "engine/Director.h"
+#include "engine/Touch.h"
+
+namespace {
+
+Config& config() {
+    return *Config::sharedConfig();
+}
+
+}  // namespace
+
+bool BattleTouches::began(const engine::Touch& touch) {
+    const engine::Size size = engine::Director::instance().winSize();
+    if (!engine::Rect(0, 0, size.width, size.height).containsPoint(touch.location))
+        return false;
+    if (messages.waiting()) {
+        if (messages.advance())
+            battle.addLogic();
+        return true;
+    }
+    Config& c = config();
+    const int state = battle.gameState;
+    if (state != 1 && state != 3 && !c.isWin && battle.ship) {
+        skills.tap(battle.convertToNodeSpace(touch.location));
+        c.saveData();
+    }
+    return true;
+}
+
+bool BattleTouches::shipCanMove() const {
+    return !messages.waiting() && battle.gameState == 0 && battle.ship && battle.ship->canMove;
+}
+
+void BattleTouches::moved(const engine::Touch& touch) {
+    if (!shipCanMove())
+        return;
+    dragging = true;
+    Ship* ship = battle.ship;
+    const engine::Size screen = engine::Director::instance().winSize();
+    const engine::Vec2 step = touch.location - touch.previousLocation;
+    config().moveDeltaX = step.x;
+    const engine::Size size = ship->contentSize();
+    engine::Vec2 target = ship->position() + step;
+    target.x = std::max(size.width, std::min(screen.width - size.width, target.x));
+    target.y = std::max(0.75f * size.height, std::min(screen.height - size.height, target.y));
+    ship->change();
+    ship->setPosition(target);
+}
+
+void BattleTouches::ended() {
+    if (!shipCanMove() || !dragging)
+        return;
+    battle.ship->changeReverse();
+    dragging = false;
+}
