@@ -1,5 +1,5 @@
 #pragma once
-// The battle layer of one level: story messages, the fight, its HUD and its per-frame passes.
+// The battle layer of one level: the frame loop and the wiring of the battle's rooms.
 #include <array>
 
 #include "battle/BattleClock.h"
@@ -8,31 +8,33 @@
 #include "battle/BattleSkills.h"
 #include "battle/BattleTouches.h"
 #include "battle/CollisionPasses.h"
+#include "battle/RunEnding.h"
 #include "engine/Layer.h"
 #include "engine/Ref.h"
 #include "engine/RefArray.h"
-#include "engine/Sprite.h"
 
 namespace engine {
 class BitmapLabel;
-class Menu;
-class ParticleBurst;
-class Texture;
+class Sprite;
 }  // namespace engine
 
 class LevelManager;
 class Ship;
 class UnitSprite;
 
-// One level's battle: builds the scrolling background and the HUD, shows the story, then runs
-// the fight from one per-frame update and the one-second battle clock.
+// One level's battle, the scene the rest of the game knows. It builds the scrolling background,
+// starts the fight and runs its frame loop; each concern lives in a room of its own that it owns
+// and calls: the HUD, the skills, the touches, the collision passes, the story messages and
+// warning, the clock, and the end of the run.
 class GameLayer : public engine::Layer {
     // The rooms come first: the public views below refer into them.
+    BattleHud hud;
     BattleSkills skills{*this};
     CollisionPasses passes{*this};
     BattleMessages messages{*this};
     BattleClock clock{*this, messages};
     BattleTouches touches{*this, messages, skills};
+    RunEnding ending{*this};
 
   public:
     // A new battle layer, auto-released.
@@ -73,8 +75,6 @@ class GameLayer : public engine::Layer {
     void checkIsCollide();
     // Move every unit by its own update, remove the dead ones and roll their drops.
     void removeInactiveUnit(float dt);
-    // Notice a lost ship or a won level.
-    void checkIsReborn();
 
     // The blinking boss warning with its looping alarm.
     void addWarning();
@@ -86,14 +86,8 @@ class GameLayer : public engine::Layer {
 
     // Pause the battle and offer to spend a stored life, or the shop when none is left.
     void addGoOn();
-    // The continue prompt's buttons: tag 770 accepts, tag 771 declines.
-    void goOnBack(engine::Node* node);
-    // Pause the battle and show the results of the won level.
-    void gameOver();
     // Show the results panel of the level, won or lost.
     void addGameOver();
-    // The results button: the start menu after a loss, the shop or level select after a win.
-    void gameOverMenuCallBack(engine::Node* sender);
     // Enter the run's score into the high-score table; needs no battle, so others call it too.
     static void saveScore();
 
@@ -101,6 +95,9 @@ class GameLayer : public engine::Layer {
     int getSecondsElapsed() const { return clock.secondsElapsed(); }
     // The spawn clock value last handed to the spawner (0 on the cycle's empty tick).
     int getWaveIndex() const { return clock.waveIndex(); }
+
+    // The ship's drawing order.
+    static constexpr int kShipZ = 3000;
 
     // Battle state: 0 playing, 1 ship lost, 2 level won, 3 paused.
     int gameState = 0;
@@ -122,20 +119,7 @@ class GameLayer : public engine::Layer {
     void addGame();
     void initBackground();
 
-    // Level end.
-    void revive();
-    void openShopOverBattle();
-    void endLostRun();
-    void endWonLevel();
-
-    engine::Size winSize;
     LevelManager* levelManager = nullptr;
-    int resultTotal = 0;
-    engine::Sprite* bgA = nullptr;
-    engine::Sprite* bgB = nullptr;
-    int rebornDelay = 0;
-
-    BattleHud hud;
     // This battle's reference to each global unit list.
     std::array<engine::RefPtr<engine::RefArray>, 4> unitLists;
 };

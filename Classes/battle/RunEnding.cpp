@@ -1,0 +1,254 @@
+#include "battle/RunEnding.h"
+
+#include <string>
+
+#include "app/Config.h"
+#include "app/Screens.h"
+#include "app/Widgets.h"
+#include "battle/GameLayer.h"
+#include "units/Ship.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Menu.h"
+#include "engine/Sprite.h"
+
+namespace {
+
+constexpr int kLastLevel = 35;
+constexpr int kLevelCount = kLastLevel + 1;
+constexpr int kRebornFrames = 25;
+constexpr float kLevelEndDelay = 0.2f;
+constexpr int kPromptTag = 600;
+constexpr int kPromptZ = 100000;
+constexpr int kAcceptTag = 770;
+constexpr int kDeclineTag = 771;
+constexpr int kShopOverBattleTag = 932;
+constexpr int kShopOverBattleZ = 100001;
+constexpr int kResultsTag = 10000;
+constexpr int kResultsZ = 10000;
+constexpr int kBonusItemPoints = 220;
+constexpr int kHitPointPoints = 4000;
+constexpr int kHitPointPercent = 20;
+
+Config& config() {
+    return *Config::sharedConfig();
+}
+
+// A picture on a panel with its anchor, scale and place.
+void addPicture(engine::Node* panel, engine::Sprite* picture, engine::Vec2 anchor, float scale,
+                engine::Vec2 at) {
+    picture->setAnchorPoint(anchor);
+    picture->setScale(scale);
+    picture->setPosition(at);
+    panel->addChild(picture);
+}
+
+// One text of the results panel.
+struct PanelText {
+    std::string text;
+    engine::Vec2 anchor;
+    float scale;
+    engine::Vec2 at;
+};
+
+}  // namespace
+
+void RunEnding::watch() {
+    Config& c = config();
+    if (c.shipLife > 0) {
+        if (c.isWin) {
+            battle.gameState = 2;
+            battle.ship = nullptr;
+            battle.scheduleOnce(
+                "gameOver", [this](float) { pauseForResults(); }, kLevelEndDelay);
+        }
+        return;
+    }
+    if (++rebornDelay > kRebornFrames) {
+        battle.gameState = 1;
+        battle.ship = nullptr;
+        battle.scheduleOnce(
+            "addGoOn", [this](float) { showContinuePrompt(); }, kLevelEndDelay);
+        rebornDelay = 0;
+    }
+}
+
+void RunEnding::showContinuePrompt() {
+    engine::Director::instance().pause();
+    // The shop may call again while a prompt is still up; one prompt is enough.
+    if (battle.getChildByTag(kPromptTag))
+        return;
+    const engine::Size screen = engine::Director::instance().winSize();
+    const float w = screen.width;
+    const float h = screen.height;
+    const engine::Vec2 centre(0.5f, 0.5f);
+    engine::Sprite* panel = engine::Sprite::create("back.png");
+    panel->setPosition(w / 2, h / 2);
+    Widgets::addLabel(panel, "是否使用1个生命复活", 0.9f, centre, {w / 2, h / 2 + 100});
+    const int lives = config().lifeCount;
+    if (lives < 1) {
+        Widgets::addLabel(panel, "你已经没有剩余的生命，是否去商店", 0.8f, centre, {w / 2, h / 2 + 50});
+    } else {
+        Widgets::addLabel(panel, "你目前拥有  个生命", 0.8f, centre, {w / 2, h / 2 + 50});
+        Widgets::addLabel(panel, std::to_string(lives), 0.8f, centre, {w / 2 + 29, h / 2 + 50});
+    }
+    const auto onTap = [this](engine::Node* node) { answerPrompt(node); };
+    engine::MenuItemSprite* accept = Widgets::labelledButton("dialogButton.png", "确定", onTap);
+    accept->setPosition(w / 2 - 80, h / 2 - 20);
+    accept->setTag(kAcceptTag);
+    engine::MenuItemSprite* decline = Widgets::labelledButton("dialogButton.png", "取消", onTap);
+    decline->setPosition(w / 2 + 80, h / 2 - 20);
+    decline->setTag(kDeclineTag);
+    engine::Menu* menu = engine::Menu::create({accept, decline});
+    menu->setAnchorPoint({0, 0});
+    menu->setPosition(0, 0);
+    panel->addChild(menu);
+    battle.addChild(panel, kPromptZ, kPromptTag);
+}
+
+void RunEnding::answerPrompt(engine::Node* node) {
+    if (!node)
+        return;
+    Widgets::playButtonSound();
+    if (node->tag() == kAcceptTag) {
+        if (config().lifeCount > 0) {
+            revive();
+        } else {
+            openShopOverBattle();
+        }
+    } else if (node->tag() == kDeclineTag) {
+        battle.removeChildByTag(kPromptTag);
+        showResults();
+    }
+}
+
+void RunEnding::revive() {
+    Config& c = config();
+    battle.gameState = 0;
+    engine::Director::instance().resume();
+    --c.lifeCount;
+    battle.removeChildByTag(kPromptTag);
+    c.shipLife = 1;
+    c.hudunLock = 1;
+    battle.ship = Ship::create();
+    if (!battle.ship) {
+        engine::log("revive: no new ship could be built; the battle goes on without one");
+        return;
+    }
+    // A revived ship has no tag.
+    battle.addChild(battle.ship, GameLayer::kShipZ);
+    if (c.pendingOverAction) {
+        // The boss fell in the moment the ship was lost: the level is still won.
+        battle.ship->overaction();
+        c.pendingOverAction = false;
+    }
+}
+
+void RunEnding::openShopOverBattle() {
+    Config& c = config();
+    c.saveData();
+    c.goOnToShop = true;
+    c.menuToShop = c.selectToShop = c.gameToShop = false;
+    battle.removeChildByTag(kPromptTag);
+    engine::Layer* shop = Screens::newShopOverBattle();
+    if (!shop) {
+        engine::log("continue: the shop could not be built; the prompt shows again");
+        c.goOnToShop = false;
+        showContinuePrompt();
+        return;
+    }
+    // The battle stays paused under the shop, which brings the prompt back when it closes.
+    battle.addChild(shop, kShopOverBattleZ, kShopOverBattleTag);
+}
+
+void RunEnding::pauseForResults() {
+    engine::Director::instance().pause();
+    showResults();
+}
+
+void RunEnding::showResults() {
+    const Config& c = config();
+    const bool won = battle.gameState == 2;
+    const engine::Size screen = engine::Director::instance().winSize();
+    engine::Sprite* panel = engine::Sprite::create("gameOverBg.png");
+    panel->setPosition(screen.width / 2, screen.height / 2);
+    const engine::Size b = panel->contentSize();
+    addPicture(panel, engine::Sprite::create(won ? "win.png" : "lose.png"), {0, 1}, 1, {10, b.height - 10});
+    addPicture(panel, engine::Sprite::create("task.png"), {1, 1}, 1, {b.width - 70, b.height - 30});
+    addPicture(panel, engine::Sprite::createWithSpriteFrameName("IG1.png"), {0, 0}, 1.3f, {60, 244});
+    addPicture(panel, engine::Sprite::createWithSpriteFrameName("I00.png"), {0, 0}, 0.8f, {56, 183});
+
+    resultTotal = c.bonusItemCount * kBonusItemPoints + c.shipHp * kHitPointPoints + c.killScore;
+    const PanelText texts[] = {
+        {std::to_string(c.currentLevel + 1), {1, 1}, 1, {b.width - 45, b.height - 32}},
+        {"X " + std::to_string(c.bonusItemCount), {0, 0}, 0.75f, {117, 244}},
+        {std::to_string(c.bonusItemCount * kBonusItemPoints), {1, 0.5f}, 1, {380, b.height / 2 + 75}},
+        {"X " + std::to_string(c.shipHp * kHitPointPercent), {0, 0}, 0.75f, {117, 183}},
+        {"%", {0, 0}, 0.9f, {182, 183}},
+        {std::to_string(c.shipHp * kHitPointPoints), {1, 0.5f}, 1, {380, b.height / 2 + 8}},
+        {std::to_string(c.killScore), {1, 0.5f}, 1, {380, b.height / 2 - 75}},
+        {std::to_string(resultTotal), {1, 0}, 1, {380, 30}},
+        {"得分", {0, 0}, 1, {60, 102}},
+        {"总计", {0, 0}, 1, {60, 30}},
+    };
+    for (const PanelText& text : texts) Widgets::addLabel(panel, text.text, text.scale, text.anchor, text.at);
+
+    engine::MenuItemSprite* button = Widgets::labelledButton(
+        "button.png", won ? "继续" : "菜单", [this](engine::Node* sender) { leaveResults(sender); });
+    button->setAnchorPoint({0, 0});
+    button->setPosition(won ? 240 : 60, -122);
+    engine::Menu* menu = engine::Menu::create({button});
+    menu->setAnchorPoint({0, 0});
+    menu->setPosition(0, 0);
+    panel->addChild(menu);
+    battle.addChild(panel, kResultsZ, kResultsTag);
+}
+
+void RunEnding::leaveResults(engine::Node*) {
+    Widgets::playButtonSound();
+    if (battle.gameState == 1) {
+        endLostRun();
+    } else if (battle.gameState == 2) {
+        endWonLevel();
+    }
+    config().hudunLock = 1;
+}
+
+void RunEnding::endLostRun() {
+    Config& c = config();
+    c.resetScoreOnStart = true;
+    if (resultTotal >= c.maxScore)
+        c.maxScore = resultTotal;
+    c.saveData();
+    Screens::showStartMenu(Screens::From::Battle);
+    engine::Director::instance().resume();
+    battle.removeChildByTag(kResultsTag);
+    GameLayer::saveScore();
+}
+
+void RunEnding::endWonLevel() {
+    Config& c = config();
+    if (c.currentLevel == c.maxLevel - 1)
+        ++c.maxLevel;
+    ++c.currentLevel;
+    if (resultTotal >= c.maxScore)
+        c.maxScore = resultTotal;
+    if (resultTotal >= c.scoreValue)
+        c.scoreValue = resultTotal;
+    c.gameToShop = true;
+    c.selectToShop = false;
+    c.menuToShop = false;
+    engine::log("selectToShop==%d", c.selectToShop);
+    engine::log("menuToShop==%d", c.menuToShop);
+    engine::log("gameToShop==%d", c.gameToShop);
+    c.saveData();
+    // Only the screen that is shown is built: a level select made for nothing would still take
+    // over the scene number and the shared page markers.
+    if (c.currentLevel == kLevelCount) {
+        Screens::showLevelSelect(Screens::From::Battle);
+    } else {
+        Screens::openShop(Screens::From::Battle);
+    }
+    engine::Director::instance().resume();
+    battle.removeChildByTag(kResultsTag);
+}

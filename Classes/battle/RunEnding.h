@@ -1,0 +1,40 @@
+#pragma once
+// The end of a run: a lost ship's continue prompt and revive, the results, and the way out.
+namespace engine {
+class Node;
+}  // namespace engine
+
+class GameLayer;
+
+// Notices a lost ship or a won level, then pauses the battle for the continue prompt (a stored
+// life revives the ship, none offers the shop over the battle) or for the results panel, whose
+// button saves the run and leaves for the next screen.
+class RunEnding {
+  public:
+    explicit RunEnding(GameLayer& battle) : battle(battle) {}
+    RunEnding(const RunEnding&) = delete;
+    RunEnding& operator=(const RunEnding&) = delete;
+
+    // One frame: a ship lost for 25 frames brings the prompt, a won level the results, each
+    // 0.2 s later.
+    void watch();
+    // Pause the battle and offer to spend a stored life, or the shop when none is left.
+    void showContinuePrompt();
+    // Show the results panel of the level, won or lost.
+    void showResults();
+
+  private:
+    // The prompt's buttons: tag 770 accepts, tag 771 declines.
+    void answerPrompt(engine::Node* node);
+    void revive();
+    void openShopOverBattle();
+    void pauseForResults();
+    // The results button: the start menu after a loss, the shop or level select after a win.
+    void leaveResults(engine::Node* sender);
+    void endLostRun();
+    void endWonLevel();
+
+    GameLayer& battle;
+    int rebornDelay = 0;
+    int resultTotal = 0;
+};
