@@ -1,5 +1,8 @@
 #include "battle/CollisionPasses.h"
 
+#include <type_traits>
+#include <typeinfo>
+
 #include "app/Config.h"
 #include "battle/GameLayer.h"
 #include "level/LevelManager.h"
@@ -40,6 +43,24 @@ float randomFraction() {
     return static_cast<float>(Config::randomFraction());
 }
 
+// The object as a T, or null: a dynamic cast, skipped where the answer is already known. The
+// passes ask this for every unit and every pair of bullet and enemy each frame, and a list
+// holds one concrete class, so checking the exact type first saves nearly every cast.
+template <class T, class From>
+T* castOrNull(From* object) {
+    if constexpr (std::is_final_v<T>) {
+        return typeid(*object) == typeid(T) ? static_cast<T*>(object) : nullptr;
+    } else {
+        static const std::type_info* lastMatch = nullptr;  // a concrete class seen to be a T
+        if (lastMatch && typeid(*object) == *lastMatch)
+            return static_cast<T*>(object);
+        T* cast = dynamic_cast<T*>(object);
+        if (cast)
+            lastMatch = &typeid(*object);
+        return cast;
+    }
+}
+
 // Visit the units of a list in order, stopping at a null entry and skipping members that are
 // not units. A unit the visit takes out of the list is replaced by the next one, which is
 // visited in its turn.
@@ -52,7 +73,7 @@ void forEachUnit(engine::RefArray* list, Visit&& visit) {
         if (!member)
             return;
         const size_t before = list->count();
-        if (auto* unit = dynamic_cast<Unit*>(member))
+        if (auto* unit = castOrNull<Unit>(member))
             visit(unit);
         if (list->count() >= before)
             ++i;
@@ -75,6 +96,10 @@ bool CollisionPasses::collide(UnitSprite* a, UnitSprite* b) {
 }
 
 bool CollisionPasses::outsideField(const engine::Node* node) const {
+    // A box holds its anchor point; an anchor within the field means an overlap, box unneeded.
+    const engine::Vec2 anchor = node->anchorPoint();
+    if (anchor.x >= 0 && anchor.x <= 1 && anchor.y >= 0 && anchor.y <= 1 && fieldRect.containsPoint(node->position()))
+        return false;
     return !node->boundingBox().intersectsRect(fieldRect);
 }
 
@@ -110,7 +135,7 @@ void CollisionPasses::hitEnemies() {
             if (battle.ship->canHurt && !battle.ship->shielded)
                 battle.ship->hurt();
         }
-        if (outsideField(enemy))
+        if (enemy->parent() && outsideField(enemy))
             enemy->removeFromParent();
     });
 }
@@ -130,7 +155,8 @@ void CollisionPasses::hitShipWithEnemyBullets() {
             bullet->hurt();
             battle.ship->hurt();
         }
-        if (outsideField(bullet))
+        // Bullets already taken off stay in the list for the rest of the battle: no need to look.
+        if (bullet->parent() && outsideField(bullet))
             bullet->removeFromParent();
     });
 }
@@ -139,7 +165,7 @@ void CollisionPasses::removeInactive(float dt) {
     // By index, re-reading the count: units dropped or destroyed on the way change the list.
     for (size_t i = 0; i < battle.children().size();) {
         engine::Node* child = battle.children()[i];
-        if (auto* sprite = dynamic_cast<engine::Sprite*>(child))
+        if (auto* sprite = castOrNull<engine::Sprite>(child))
             updateAndRemoveIfDead(sprite, dt);
         // A destroyed unit leaves its place to the next child, which must not miss its turn.
         if (i < battle.children().size() && battle.children()[i] == child)
@@ -158,7 +184,7 @@ void CollisionPasses::updateAndRemoveIfDead(engine::Sprite* sprite, float dt) {
         tag != UnitSprite::kPickupTag && tag != UnitSprite::kEnemyTag && tag != UnitSprite::kBossTag) {
         return;
     }
-    auto* unit = dynamic_cast<UnitSprite*>(sprite);
+    auto* unit = castOrNull<UnitSprite>(sprite);
     if (!unit || unit->isActive())
         return;
     if (tag == UnitSprite::kEnemyTag) {

@@ -50,8 +50,15 @@ void Node::addChild(Node* child, int zOrder, int tag) {
     child->zOrder_ = zOrder;
     if (tag != -1) child->tag_ = tag;
     child->arrival_ = nextArrival();
-    children_.push_back(child);
-    childrenDirty_ = true;
+    if (childrenDirty_) {
+        children_.push_back(child);
+    } else {
+        // Kept sorted as it grows (a battle adds children every frame): the newest child goes
+        // after every child of its drawing order or lower, which is where a sort would put it.
+        const auto at = std::upper_bound(children_.begin(), children_.end(), zOrder,
+                                         [](int z, const Node* other) { return z < other->zOrder_; });
+        children_.insert(at, child);
+    }
     if (running_) {
         child->onEnter();
         child->onEnterTransitionDidFinish();
