@@ -42,7 +42,8 @@ void startBattle();
 engine::Layer* newPauseOverlay();
 engine::Layer* newShopOverBattle();
 
-// The battle under its overlays; each does nothing (and logs) when there is no battle.
+// The battle under its overlays; with no battle there is nothing to touch, and the two that
+// swap overlays say so in the log.
 // The pause overlay gives way to the options over the battle.
 void openOptionsOverBattle();
 // The options over the battle give way to a new pause overlay.
