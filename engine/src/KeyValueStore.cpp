@@ -95,8 +95,11 @@ void KeyValueStore::flush() {
     ensureLoaded();
     if (!changedSinceWrite_)
         return;
-    if (FileUtils::instance().writeFileAtomically(filePath(), serialize(entries_)))
-        changedSinceWrite_ = false;
+    if (!FileUtils::instance().writeFileAtomically(filePath(), serialize(entries_)))
+        return;
+    changedSinceWrite_ = false;
+    if (flushListener_)
+        flushListener_();
 }
 
 std::string KeyValueStore::filePath() const {
@@ -111,6 +114,7 @@ void KeyValueStore::setFilePath(const std::string& path) {
 void KeyValueStore::resetForTests() {
     forgetValues();
     customPath_.clear();
+    flushListener_ = nullptr;
 }
 
 bool KeyValueStore::lookUp(const std::string& key, Type type, int& value) {

@@ -131,6 +131,25 @@ TEST_F(KeyValueStoreTest, UnchangedStoreIsNotRewritten) {
     EXPECT_EQ(before.st_ino, after.st_ino);
 }
 
+TEST_F(KeyValueStoreTest, FlushListenerHearsOnlyFlushesThatWroteTheFile) {
+    int heard = 0;
+    store.setFlushListener([&] { ++heard; });
+    store.flush();
+    EXPECT_EQ(heard, 0) << "nothing to write";
+    store.setInteger("coin", 1);
+    store.flush();
+    EXPECT_EQ(heard, 1);
+    store.setInteger("coin", 1);
+    store.flush();
+    EXPECT_EQ(heard, 1) << "unchanged value";
+
+    store.setFilePath(dir.file("missing/pelagor.store"));
+    store.setInteger("coin", 2);
+    LogCapture log;
+    store.flush();
+    EXPECT_EQ(heard, 1) << "failed write";
+}
+
 TEST_F(KeyValueStoreTest, FailedFlushKeepsValuesForTheNextFlush) {
     const std::string folder = dir.file("data");
     const std::string nestedPath = folder + "/pelagor.store";

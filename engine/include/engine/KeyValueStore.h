@@ -1,6 +1,7 @@
 #pragma once
 // The saved-progress store: integers and bools by key, persisted at flush.
 #include <array>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -33,6 +34,10 @@ class KeyValueStore {
     // Write everything set so far to the file in one atomic replacement; nothing is written when
     // no value changed since the last flush or load.
     void flush();
+
+    // Called after every flush that wrote the file; a host that keeps files in memory copies them
+    // to lasting storage here. An empty function removes the listener.
+    void setFlushListener(std::function<void()> listener) { flushListener_ = std::move(listener); }
 
     // The file the store reads and writes (default: the writable folder's "pelagor.store").
     std::string filePath() const;
@@ -73,6 +78,7 @@ class KeyValueStore {
     std::string customPath_;
     bool loaded_ = false;
     bool changedSinceWrite_ = false;
+    std::function<void()> flushListener_;
 };
 
 }  // namespace engine
