@@ -21,6 +21,9 @@ jobs="$(nproc)"
 pelagor_build default
 (cd "$PELAGOR_ROOT" && ctest --preset default --parallel "$jobs")
 
+# The browser build in headless Chromium; it says so when it has to skip.
+bash "$PELAGOR_ROOT/scripts/web-test.sh"
+
 if [ "${PELAGOR_SKIP_SANITIZERS:-0}" != "1" ]; then
   pelagor_build asan
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \

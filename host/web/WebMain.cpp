@@ -1,0 +1,102 @@
+// The browser build's entry: opens the canvas, points the engine at the packed resources and the
+// IndexedDB data folder, and starts the session. Functions for the page follow.
+#include <SDL.h>
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "HostOptions.h"
+#include "HostSetup.h"
+#include "WebSession.h"
+#include "WebStorage.h"
+#include "sdl/SdlWindow.h"
+
+namespace {
+
+constexpr engine::Size kDesignSize{480, 854};
+// Sharper than this costs fill rate on phones for no visible gain.
+constexpr float kMaxDesignScale = 2;
+constexpr int kLastLevel = 35;
+
+WebSession* session = nullptr;
+std::string lastSnapshot;
+
+// The canvas's pixels: the design's proportions fitted to the page's device pixels.
+engine::Size canvasPixelSize() {
+    const engine::Size page{float(EM_ASM_DOUBLE({ return window.innerWidth * (window.devicePixelRatio || 1); })),
+                            float(EM_ASM_DOUBLE({ return window.innerHeight * (window.devicePixelRatio || 1); }))};
+    const engine::Size limit{kDesignSize.width * kMaxDesignScale, kDesignSize.height * kMaxDesignScale};
+    return engine::fitToDisplay(kDesignSize, {std::min(page.width, limit.width), std::min(page.height, limit.height)});
+}
+
+// "--start-level N", which the page passes for its ?level=N address.
+int startLevelFrom(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--start-level") != 0)
+            continue;
+        char* end = nullptr;
+        const long level = std::strtol(argv[i + 1], &end, 10);
+        if (end != argv[i + 1] && *end == '\0' && level >= 0 && level <= kLastLevel)
+            return int(level);
+        std::fprintf(stderr, "pelagor: --start-level needs a level index from 0 to %d; starting at the menu\n",
+                     kLastLevel);
+    }
+    return -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    HostOptions options;
+    options.resources = "/Resources";
+    options.dataDir = kWebDataDir;
+    applyPathOptions(options);
+    syncSavesAfterEveryFlush();
+
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "pelagor: no video in this browser (%s)\n", SDL_GetError());
+        return 1;
+    }
+    const engine::Size size = canvasPixelSize();
+    SDL_Window* window =
+        SDL_CreateWindow("Pelagor", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, int(size.width), int(size.height), 0);
+    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+    if (!renderer) {
+        std::fprintf(stderr, "pelagor: cannot draw on the page (%s)\n", SDL_GetError());
+        return 1;
+    }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) == 0)
+        std::printf("web: canvas %d x %d, renderer \"%s\"\n", int(size.width), int(size.height), info.name);
+
+    // Lives as long as the page: the browser calls its frames after main returns.
+    session = new WebSession(renderer, startLevelFrom(argc, argv));
+    session->start();
+    return 0;
+}
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void pelagor_web_play() {
+    if (session)
+        session->play();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* pelagor_web_snapshot() {
+    lastSnapshot = session ? session->snapshot() : "null";
+    return lastSnapshot.c_str();
+}
+
+// "frames totalMs worstMs" of the drawn frames since the last reset.
+EMSCRIPTEN_KEEPALIVE const char* pelagor_web_frame_stats(int reset) {
+    static char text[96];
+    const FrameStats stats = session ? session->takeFrameStats(reset != 0) : FrameStats{};
+    std::snprintf(text, sizeof text, "%ld %.3f %.3f", stats.frames, stats.totalMs, stats.worstMs);
+    return text;
+}
+
+}  // extern "C"

@@ -1,0 +1,184 @@
+#include "WebSession.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <memory>
+
+#include "HostSetup.h"
+#include "NativeBridge.h"
+#include "battle/GameLayer.h"
+#include "menus/StartMenu.h"
+#include "engine/Audio.h"
+#include "engine/Director.h"
+#include "engine/HostWait.h"
+#include "engine/Log.h"
+#include "sdl/SdlAudioBackend.h"
+
+namespace {
+
+constexpr double kStepSeconds = 1.0 / 60;
+// Behind by more than this many steps (a stalled tab), the rest of the backlog is dropped.
+constexpr int kMaxStepsPerFrame = 5;
+
+double nowSeconds() { return emscripten_get_now() / 1000; }
+
+EM_BOOL onVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, void* session) {
+    static_cast<WebSession*>(session)->setVisibleFromPage(!event->hidden);
+    return EM_FALSE;
+}
+
+}  // namespace
+
+WebSession::WebSession(SDL_Renderer* renderer, int startLevel)
+    : sdlRenderer_(renderer), renderer_(renderer), clock_(kStepSeconds, kMaxStepsPerFrame), startLevel_(startLevel) {}
+
+void WebSession::start() {
+    engine::Director::instance().setRenderer(&renderer_);
+    engine::AudioEngine::instance().setBackend(std::make_unique<engine::SdlAudioBackend>());
+    // The page has no sound switch of its own: the game's options decide.
+    registerHostMethods(true, [this] { quit(); });
+    engine::setHostWaiter([this](double seconds, std::function<void()> then) { waitThen(seconds, std::move(then)); });
+    emscripten_set_visibilitychange_callback(this, EM_FALSE, onVisibilityChange);
+
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(sdlRenderer_, &width, &height);
+    pelagor::nativeInit(width, height);
+    if (startLevel_ >= 0)
+        GameLayer::startLevel(startLevel_);
+    resetClock();
+    emscripten_set_main_loop_arg(frameCallback, this, 0, EM_FALSE);
+}
+
+void WebSession::play() {
+    if (!quit_)
+        return;
+    quit_ = false;
+    // As a phone would relaunch the game: a fresh start menu over the progress it saved.
+    engine::Director::instance().replaceScene(StartMenu::scene());
+    pelagor::enterForeground();
+    resetClock();
+}
+
+FrameStats WebSession::takeFrameStats(bool reset) {
+    const FrameStats stats = stats_;
+    if (reset)
+        stats_ = {};
+    return stats;
+}
+
+void WebSession::frameCallback(void* session) { static_cast<WebSession*>(session)->frame(); }
+
+void WebSession::frame() {
+    handleEvents();
+    if (quit_ || hidden_)
+        return;
+    runDueSteps();
+}
+
+void WebSession::handleEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET) {
+            // The WebGL context was lost and restored: tell the game as the phone's renderer would.
+            int width = 0;
+            int height = 0;
+            SDL_GetRendererOutputSize(sdlRenderer_, &width, &height);
+            pelagor::nativeInit(width, height);
+        } else if (!quit_) {
+            input_.handleEvent(event);
+        }
+    }
+}
+
+// Fixed steps paced to the page's clock; only the last step of a catch-up is drawn.
+void WebSession::runDueSteps() {
+    const double now = nowSeconds();
+    const int due = clock_.advance(now - lastSeconds_);
+    lastSeconds_ = now;
+    if (due == 0)
+        return;
+    const double started = emscripten_get_now();
+    for (int i = 0; i < due && !quit_; ++i) step(i == due - 1);
+    const double spent = emscripten_get_now() - started;
+    ++stats_.frames;
+    stats_.totalMs += spent;
+    if (spent > stats_.worstMs)
+        stats_.worstMs = spent;
+    if (!firstFrameShown_) {
+        firstFrameShown_ = true;
+        EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame(); });
+    }
+}
+
+void WebSession::step(bool draw) {
+    engine::Director& director = engine::Director::instance();
+    // Catch-up steps advance the game with the null renderer: only the last one is shown.
+    if (!draw)
+        director.setRenderer(nullptr);
+    director.mainLoop(float(kStepSeconds));
+    if (!draw)
+        director.setRenderer(&renderer_);
+    ++frame_;
+}
+
+// A page cannot end its process: the game stops where a phone would close it, and the page
+// offers to start again.
+void WebSession::quit() {
+    if (quit_)
+        return;
+    quit_ = true;
+    input_.cancelTouch();
+    cancelWait();
+    if (!hidden_)
+        pelagor::enterBackground();
+    engine::log("web: the player quit; the page offers to start again");
+    EM_ASM({ if (Module.onGameQuit) Module.onGameQuit(); });
+}
+
+void WebSession::setVisibleFromPage(bool visible) {
+    if (visible == !hidden_)
+        return;
+    hidden_ = !visible;
+    if (quit_)
+        return;
+    if (hidden_) {
+        input_.cancelTouch();
+        cancelWait();
+        pelagor::enterBackground();
+    } else {
+        pelagor::enterForeground();
+        // Time spent hidden is not game time.
+        resetClock();
+    }
+}
+
+// The game's waits become a browser timeout: the page never blocks.
+void WebSession::waitThen(double seconds, std::function<void()> then) {
+    cancelWait();
+    afterWait_ = std::move(then);
+    waitTimeout_ = emscripten_set_timeout(
+        [](void* session) {
+            auto* self = static_cast<WebSession*>(session);
+            self->waitTimeout_ = 0;
+            std::function<void()> rest = std::move(self->afterWait_);
+            self->afterWait_ = nullptr;
+            if (rest)
+                rest();
+        },
+        seconds * 1000, this);
+}
+
+// Going away again before the wait is over: what was to follow (resuming music) no longer applies.
+void WebSession::cancelWait() {
+    if (waitTimeout_ != 0)
+        emscripten_clear_timeout(waitTimeout_);
+    waitTimeout_ = 0;
+    afterWait_ = nullptr;
+}
+
+void WebSession::resetClock() {
+    lastSeconds_ = nowSeconds();
+    clock_.reset();
+}

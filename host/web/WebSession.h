@@ -1,0 +1,64 @@
+#pragma once
+// The game in a browser page: the frame loop as the page's animation callback, in fixed 1/60 s
+// steps; page visibility as background and foreground; quit as a return to the start screen.
+#include <SDL.h>
+
+#include <functional>
+#include <string>
+
+#include "Snapshot.h"
+#include "sdl/FixedStepClock.h"
+#include "sdl/SdlInput.h"
+#include "sdl/SdlRenderer.h"
+
+// Time spent on drawn frames (game steps, drawing and presenting), for the page's measurements.
+struct FrameStats {
+    long frames = 0;
+    double totalMs = 0;
+    double worstMs = 0;
+};
+
+class WebSession {
+  public:
+    WebSession(SDL_Renderer* renderer, int startLevel);
+    WebSession(const WebSession&) = delete;
+    WebSession& operator=(const WebSession&) = delete;
+
+    // Launch the game and hand the frame loop to the browser; returns at once.
+    void start();
+    // The player tapped the page's start button: after a quit, the game starts over at its menu.
+    void play();
+    // The running game as JSON (shared state and scene tree), for the page's tests.
+    std::string snapshot() { return snapshots_.takeSnapshot(frame_); }
+    // Drawn-frame times since the last reset, and reset when asked.
+    FrameStats takeFrameStats(bool reset);
+    // The page was hidden or shown again: background and foreground.
+    void setVisibleFromPage(bool visible);
+
+  private:
+    static void frameCallback(void* session);
+    void frame();
+    void handleEvents();
+    void runDueSteps();
+    void step(bool draw);
+    void quit();
+    void waitThen(double seconds, std::function<void()> then);
+    void cancelWait();
+    void resetClock();
+
+    SDL_Renderer* sdlRenderer_;
+    engine::SdlRenderer renderer_;
+    engine::SdlInput input_;
+    SnapshotWriter snapshots_;
+    engine::FixedStepClock clock_;
+    int startLevel_;
+    long frame_ = 0;
+    double lastSeconds_ = 0;
+    bool hidden_ = false;
+    bool quit_ = false;
+    bool firstFrameShown_ = false;
+    FrameStats stats_;
+    // The rest of a wait the game asked for, and the browser timeout that runs it.
+    std::function<void()> afterWait_;
+    long waitTimeout_ = 0;
+};

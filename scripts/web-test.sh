@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# The browser build's test: builds the site (scripts/web.sh --no-serve) and plays it in Debian's
+# headless Chromium through playwright-core. Skips, saying so, only when emscripten or chromium
+# cannot be installed on this machine. Extra arguments go to tests/web/browser-test.mjs
+# (--shots DIR keeps the screenshots, --measure adds the 40-second battle frame-time run).
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$root/scripts/common.sh"
+
+if ! pelagor_install_packages emscripten node-acorn dpkg-dev nodejs npm chromium ||
+  ! command -v emcc >/dev/null 2>&1 || ! command -v chromium >/dev/null 2>&1; then
+  echo "pelagor-web: SKIPPED: emscripten or chromium cannot be installed here, so the browser build is not tested"
+  exit 0
+fi
+
+started=$SECONDS
+bash "$root/scripts/web.sh" --no-serve
+echo "pelagor-web: build took $((SECONDS - started)) s"
+
+(cd "$root/tests/web" && npm ci --no-audit --no-fund --loglevel=error)
+node "$root/tests/web/browser-test.mjs" "$root/build-web/site" "$@"

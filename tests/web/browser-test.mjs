@@ -1,0 +1,345 @@
+// The browser build in real headless Chromium: the page loads from a server on 127.0.0.1, the
+// player taps through the start menu into a battle, progress survives a reload and a closed tab,
+// an unreadable store is kept aside, quit and page visibility behave, and no error reaches the
+// console. Run: node tests/web/browser-test.mjs SITE_DIR [--shots DIR] [--measure]
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { chromium } from 'playwright-core';
+import { serveSite } from './serve.mjs';
+
+const DESIGN = { width: 480, height: 854 };
+// A portrait phone's screen.
+const VIEWPORT = { width: 412, height: 780 };
+const CHROMIUM = process.env.PELAGOR_CHROMIUM || '/usr/bin/chromium';
+// What a slow or busy machine may take before a step counts as failed.
+const STEP_TIMEOUT_MS = 20000;
+// Page load to the first drawn frame: the budget is 2 s; the test fails only far beyond it.
+const FIRST_FRAME_LIMIT_MS = 10000;
+
+const args = process.argv.slice(2);
+const siteDir = args[0];
+const shotsDir = args.includes('--shots') ? args[args.indexOf('--shots') + 1] : null;
+const measure = args.includes('--measure');
+if (!siteDir) {
+  console.error('usage: node browser-test.mjs SITE_DIR [--shots DIR] [--measure]');
+  process.exit(2);
+}
+
+const results = [];
+const consoleErrors = [];
+
+async function check(name, body) {
+  const started = Date.now();
+  try {
+    await body();
+    results.push({ name, ok: true });
+    console.log(`ok   ${name} (${Date.now() - started} ms)`);
+  } catch (error) {
+    results.push({ name, ok: false });
+    console.log(`FAIL ${name}: ${error && error.stack ? error.stack : error}`);
+  }
+}
+
+function expect(condition, message) {
+  if (!condition) throw new Error(message);
+}
+
+// --- the game as the test sees it ---------------------------------------------------------------
+
+async function snapshot(page) {
+  return JSON.parse(await page.evaluate(() => Module.UTF8ToString(Module._pelagor_web_snapshot())));
+}
+
+function findNode(node, predicate) {
+  if (predicate(node)) return node;
+  for (const child of node.children || []) {
+    const found = findNode(child, predicate);
+    if (found) return found;
+  }
+  return null;
+}
+
+const ofClass = (name) => (node) => node.class === name;
+const tagged = (tag) => (node) => node.tag === tag;
+const labelled = (text) => (node) => (node.children || []).some((child) => child.text === text);
+
+// The screen now showing: the layer right under the running scene.
+function screenOf(snap) {
+  const layer = (snap.scene.children || [])[0];
+  return layer ? layer.class : null;
+}
+
+async function waitForScreen(page, name) {
+  const deadline = Date.now() + STEP_TIMEOUT_MS;
+  let seen = null;
+  while (Date.now() < deadline) {
+    const snap = await snapshot(page);
+    seen = screenOf(snap);
+    // A fade shows the new screen only once the transition has finished.
+    if (seen === name && snap.scene.class === 'Scene') return snap;
+    await page.waitForTimeout(100);
+  }
+  throw new Error(`screen ${name} did not show; last seen ${seen}`);
+}
+
+// Page pixels of a design point (origin bottom left, y up) on the letterboxed canvas.
+async function pagePoint(page, x, y) {
+  const box = await page.locator('#canvas').boundingBox();
+  return {
+    x: box.x + (x / DESIGN.width) * box.width,
+    y: box.y + ((DESIGN.height - y) / DESIGN.height) * box.height,
+  };
+}
+
+function centreOf(node) {
+  const [x, y, w, h] = node.box;
+  return [x + w / 2, y + h / 2];
+}
+
+// A finger tap, or a mouse click, on a design point.
+async function tap(page, x, y, { mouse = false } = {}) {
+  const point = await pagePoint(page, x, y);
+  if (mouse) await page.mouse.click(point.x, point.y);
+  else await page.touchscreen.tap(point.x, point.y);
+}
+
+async function tapNode(page, predicate, options) {
+  const node = findNode((await snapshot(page)).scene, predicate);
+  expect(node, 'the node to tap is not on the screen');
+  await tap(page, ...centreOf(node), options);
+}
+
+// The picture has many colours, not one flat fill: decoded by the page's own 2D canvas.
+async function colourCount(page, png) {
+  return page.evaluate(async (data) => {
+    const image = new Image();
+    image.src = 'data:image/png;base64,' + data;
+    await image.decode();
+    const canvas = document.createElement('canvas');
+    canvas.width = image.width;
+    canvas.height = image.height;
+    const context = canvas.getContext('2d');
+    context.drawImage(image, 0, 0);
+    const pixels = context.getImageData(0, 0, image.width, image.height).data;
+    const colours = new Set();
+    for (let i = 0; i < pixels.length; i += 4 * 7) colours.add((pixels[i] << 16) | (pixels[i + 1] << 8) | pixels[i + 2]);
+    return colours.size;
+  }, png.toString('base64'));
+}
+
+async function screenshot(page, name) {
+  const png = await page.screenshot();
+  if (shotsDir) writeFileSync(join(shotsDir, name + '.png'), png);
+  const colours = await colourCount(page, png);
+  expect(colours > 50, `screenshot ${name} has only ${colours} colours`);
+  return colours;
+}
+
+async function readStore(page) {
+  return page.evaluate(() => {
+    try {
+      return Module.FS.readFile('/data/pelagor.store', { encoding: 'utf8' });
+    } catch (error) {
+      return null;
+    }
+  });
+}
+
+// Open the page, wait for its first drawn frame and tap the start step; returns the load time.
+async function openGame(page, url) {
+  await page.goto(url);
+  await page.waitForFunction(() => window.pelagorFirstFrameMs, null, { timeout: STEP_TIMEOUT_MS });
+  const firstFrameMs = await page.evaluate(() => window.pelagorFirstFrameMs);
+  await page.locator('#start-button:not([disabled])').click();
+  await page.locator('#start').waitFor({ state: 'hidden' });
+  return firstFrameMs;
+}
+
+function watchConsole(page) {
+  page.on('console', (message) => {
+    if (message.type() === 'error') consoleErrors.push(message.text());
+  });
+  page.on('pageerror', (error) => consoleErrors.push(String(error)));
+}
+
+// --- the run -------------------------------------------------------------------------------------
+
+const profile = mkdtempSync(join(tmpdir(), 'pelagor-chromium-'));
+if (shotsDir) mkdirSync(shotsDir, { recursive: true });
+const server = await serveSite(siteDir);
+const url = `http://127.0.0.1:${server.address().port}/`;
+const context = await chromium.launchPersistentContext(profile, {
+  executablePath: CHROMIUM,
+  headless: true,
+  // Chromium's sandbox cannot start as root.
+  chromiumSandbox: process.getuid() !== 0,
+  viewport: VIEWPORT,
+  hasTouch: true,
+  isMobile: true,
+  deviceScaleFactor: 1,
+  args: [
+    '--use-angle=swiftshader',
+    '--enable-unsafe-swiftshader',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+    '--no-first-run',
+  ],
+});
+
+let page = await context.newPage();
+watchConsole(page);
+
+try {
+  await check('the page loads and draws its first frame', async () => {
+    const firstFrameMs = await openGame(page, url);
+    console.log(`     first drawn frame ${firstFrameMs.toFixed(0)} ms after navigation`);
+    expect(firstFrameMs < FIRST_FRAME_LIMIT_MS, `first frame after ${firstFrameMs} ms`);
+  });
+
+  await check('the canvas is letterboxed to the design proportions and the page does not scroll', async () => {
+    const box = await page.locator('#canvas').boundingBox();
+    expect(Math.abs(box.width / box.height - DESIGN.width / DESIGN.height) < 0.01, `canvas ${box.width} x ${box.height}`);
+    expect(box.width <= VIEWPORT.width && box.height <= VIEWPORT.height, 'canvas larger than the screen');
+    const scrolls = await page.evaluate(() => document.documentElement.scrollHeight > window.innerHeight);
+    expect(!scrolls, 'the page scrolls');
+  });
+
+  await check('the start menu shows', async () => {
+    await waitForScreen(page, 'StartMenu');
+    await page.waitForTimeout(500);
+    console.log(`     start menu screenshot: ${await screenshot(page, 'start-menu')} colours`);
+  });
+
+  await check('taps lead through the story intro, level select and the shop into a battle', async () => {
+    await tapNode(page, tagged(30));
+    await waitForScreen(page, 'Juqing');
+    for (let step = 0; step < 4; ++step) {
+      await tap(page, 240, 427, { mouse: step % 2 === 1 });
+      await page.waitForTimeout(150);
+    }
+    const select = await waitForScreen(page, 'SelectLayer');
+    const firstLevel = (n) => n.class === 'MenuItemImage' && n.tag === 0;
+    expect(findNode(select.scene, firstLevel), 'no level 1 on level select');
+    await tapNode(page, firstLevel);
+    await waitForScreen(page, 'ShopLayer');
+    await tapNode(page, labelled('开始'), { mouse: true });
+    await waitForScreen(page, 'GameLayer');
+    // The radio messages before the fight advance on taps.
+    const deadline = Date.now() + STEP_TIMEOUT_MS;
+    let battle = await snapshot(page);
+    while (!findNode(battle.scene, tagged(1001)) && Date.now() < deadline) {
+      await tap(page, 240, 427);
+      await page.waitForTimeout(300);
+      battle = await snapshot(page);
+    }
+    expect(findNode(battle.scene, tagged(1001)), 'the ship never came');
+  });
+
+  await check('a drag moves the ship, and the battle is drawn', async () => {
+    await page.waitForTimeout(5500);
+    const before = (await snapshot(page)).config.shipPosition;
+    const from = await pagePoint(page, before.x, before.y - 40);
+    await page.mouse.move(from.x, from.y);
+    await page.mouse.down();
+    for (let i = 1; i <= 10; ++i) await page.mouse.move(from.x - i * 8, from.y, { steps: 1 });
+    await page.mouse.up();
+    await page.waitForTimeout(200);
+    const after = (await snapshot(page)).config.shipPosition;
+    expect(after.x < before.x - 20, `ship from x ${before.x} to ${after.x}`);
+    console.log(`     battle screenshot: ${await screenshot(page, 'battle')} colours`);
+  });
+
+  await check('progress survives a reload and a closed tab', async () => {
+    const saved = await readStore(page);
+    expect(saved && saved.includes('bool isFirstGame 0'), `store after the intro: ${saved}`);
+    await page.reload();
+    await page.waitForFunction(() => window.pelagorFirstFrameMs, null, { timeout: STEP_TIMEOUT_MS });
+    expect((await readStore(page)) === saved, 'the store changed over the reload');
+    await page.close();
+
+    page = await context.newPage();
+    watchConsole(page);
+    await openGame(page, url);
+    expect((await readStore(page)) === saved, 'the store did not survive closing the tab');
+    // No second intro: the start item goes straight to level select.
+    await waitForScreen(page, 'StartMenu');
+    await tapNode(page, tagged(30));
+    await waitForScreen(page, 'SelectLayer');
+  });
+
+  await check('a hidden page stops the game and a shown one resumes it', async () => {
+    const setHidden = (hidden) =>
+      page.evaluate((value) => {
+        Object.defineProperty(document, 'hidden', { configurable: true, get: () => value });
+        Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (value ? 'hidden' : 'visible') });
+        document.dispatchEvent(new Event('visibilitychange'));
+      }, hidden);
+    await setHidden(true);
+    const hiddenFrame = (await snapshot(page)).frame;
+    await page.waitForTimeout(500);
+    expect((await snapshot(page)).frame === hiddenFrame, 'frames ran while hidden');
+    await setHidden(false);
+    await page.waitForTimeout(500);
+    expect((await snapshot(page)).frame > hiddenFrame + 10, 'frames did not resume');
+  });
+
+  await check('quit stops at a start step and starts again at the menu', async () => {
+    await page.goto(url);
+    await openGame(page, url);
+    await waitForScreen(page, 'StartMenu');
+    await tapNode(page, tagged(35));
+    await page.locator('#start-button', { hasText: 'Tap to play again' }).waitFor({ timeout: STEP_TIMEOUT_MS });
+    const stoppedFrame = (await snapshot(page)).frame;
+    await page.waitForTimeout(300);
+    expect((await snapshot(page)).frame === stoppedFrame, 'frames ran after quit');
+    await page.locator('#start-button').click();
+    await waitForScreen(page, 'StartMenu');
+    await page.waitForTimeout(300);
+    expect((await snapshot(page)).frame > stoppedFrame, 'the game did not start again');
+  });
+
+  await check('an unreadable store is kept aside and the game starts with fresh progress', async () => {
+    await page.evaluate(
+      () =>
+        new Promise((done, fail) => {
+          Module.FS.writeFile('/data/pelagor.store', 'not a store\n');
+          Module.FS.syncfs(false, (error) => (error ? fail(error) : done()));
+        }),
+    );
+    await page.reload();
+    await page.waitForFunction(() => window.pelagorFirstFrameMs, null, { timeout: STEP_TIMEOUT_MS });
+    const snap = await snapshot(page);
+    expect(snap.config.coin === 30000 && snap.config.isFirstGame === true, 'progress was not fresh');
+    const aside = await page.evaluate(() => Module.FS.readFile('/data/pelagor.store.unreadable', { encoding: 'utf8' }));
+    expect(aside === 'not a store\n', `kept aside: ${aside}`);
+  });
+
+  if (measure) {
+    await check('frame time of the heaviest battle', async () => {
+      await openGame(page, url + '?level=35');
+      await waitForScreen(page, 'GameLayer');
+      await tap(page, 240, 427);
+      await page.evaluate(() => Module.UTF8ToString(Module._pelagor_web_frame_stats(1)));
+      await page.waitForTimeout(40000);
+      const [frames, totalMs, worstMs] = (await page.evaluate(() => Module.UTF8ToString(Module._pelagor_web_frame_stats(1))))
+        .split(' ')
+        .map(Number);
+      console.log(`     level 36, 40 s: ${frames} drawn frames, mean ${(totalMs / frames).toFixed(3)} ms, worst ${worstMs.toFixed(1)} ms`);
+    });
+  }
+
+  await check('no error reached the console', async () => {
+    expect(consoleErrors.length === 0, 'console errors:\n' + consoleErrors.join('\n'));
+  });
+} finally {
+  await context.close();
+  server.close();
+  rmSync(profile, { recursive: true, force: true });
+}
+
+const failed = results.filter((result) => !result.ok).length;
+console.log(`browser: ${results.length - failed} passed, ${failed} failed`);
+process.exit(failed === 0 ? 0 : 1);
