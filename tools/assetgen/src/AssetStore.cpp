@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <fstream>
 
+#include "PngWriter.h"
+
 namespace assetgen {
 namespace {
 
@@ -76,8 +78,7 @@ void AssetStore::writePng(const std::string& name, cairo_surface_t* picture, boo
     const std::string relPath = englishPass_ ? "en/" + name : name;
     const auto path = pathOf(relPath);
     prepareFolder(path);
-    cairo_surface_flush(picture);
-    if (cairo_surface_write_to_png(picture, path.c_str()) != CAIRO_STATUS_SUCCESS) fail("cannot write " + path.string());
+    if (!writeLeanPng(path, picture)) fail("cannot write " + path.string());
     manifest_.push_back("file " + relPath + sizeSuffix(picture));
     if (preview) keepPreview(relPath, picture);
 }

@@ -82,17 +82,20 @@ void addNonAscii(std::set<char32_t>& chars, const std::string& text) {
 // --- Glyph rasterising --------------------------------------------------------------------
 
 struct FontLook {
-    const char* name;  // "ziti" gives ziti.fnt and ziti.png
+    const char* name;  // "ziti" gives ziti.fnt
+    const char* page;  // the page picture; fonts of one look share it
     int pixelSize;
     Rgba top, bottom, outline;
     int outlineRadius;
 };
 
+// Grey pages, so they store as grey and alpha at a quarter of the colour size; labels the game
+// tints keep their tint. The story fonts look alike and share one page.
 const FontLook kFonts[] = {
-    {"ziti", 28, {1.0, 1.0, 1.0, 1}, {0.82, 0.9, 1.0, 1}, {0.02, 0.04, 0.12, 0.9}, 2},
-    {"juqing1", 26, {0.85, 0.98, 1.0, 1}, {0.5, 0.85, 1.0, 1}, {0.0, 0.06, 0.16, 0.9}, 2},
-    {"juqing2", 26, {0.88, 1.0, 0.88, 1}, {0.55, 0.95, 0.62, 1}, {0.0, 0.1, 0.05, 0.9}, 2},
-    {"juqing3", 26, {1.0, 0.96, 0.84, 1}, {1.0, 0.72, 0.42, 1}, {0.14, 0.04, 0.0, 0.9}, 2},
+    {"ziti", "ziti.png", 28, {1.0, 1.0, 1.0, 1}, {0.88, 0.88, 0.88, 1}, {0.05, 0.05, 0.05, 0.9}, 2},
+    {"juqing1", "juqing.png", 26, {1.0, 1.0, 1.0, 1}, {0.8, 0.8, 0.8, 1}, {0.04, 0.04, 0.04, 0.9}, 2},
+    {"juqing2", "juqing.png", 26, {1.0, 1.0, 1.0, 1}, {0.8, 0.8, 0.8, 1}, {0.04, 0.04, 0.04, 0.9}, 2},
+    {"juqing3", "juqing.png", 26, {1.0, 1.0, 1.0, 1}, {0.8, 0.8, 0.8, 1}, {0.04, 0.04, 0.04, 0.9}, 2},
 };
 
 struct Glyph {
@@ -222,7 +225,7 @@ std::string fntText(const FontLook& look, const std::vector<Glyph>& glyphs, int 
          " bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 padding=0,0,0,0 spacing=1,1\n";
     t += "common lineHeight=" + std::to_string(lineHeight) + " base=" + std::to_string(base) +
          " scaleW=" + std::to_string(w) + " scaleH=" + std::to_string(h) + " pages=1 packed=0\n";
-    t += "page id=0 file=\"" + std::string(look.name) + ".png\"\n";
+    t += "page id=0 file=\"" + std::string(look.page) + "\"\n";
     t += "chars count=" + std::to_string(glyphs.size()) + "\n";
     for (const Glyph& g : glyphs) {
         t += "char id=" + std::to_string(static_cast<unsigned>(g.code)) + " x=" + std::to_string(g.x) +
@@ -255,13 +258,16 @@ std::set<char32_t> collectCharacters(const std::filesystem::path& seedFile, cons
 
 void writeFonts(AssetStore& store, const std::set<char32_t>& characters, const std::filesystem::path& licenceFile) {
     Face face;
+    std::set<std::string> pagesWritten;
     for (const FontLook& look : kFonts) {
         int lineHeight = 0, base = 0;
         std::vector<Glyph> glyphs = rasterise(face, characters, look, lineHeight, base);
         const int width = 1024;
         const int height = packGlyphs(glyphs, width);
-        Surface texture = composeTexture(glyphs, width, height);
-        store.writePng(std::string(look.name) + ".png", texture.get(), look.name == std::string("ziti"));
+        if (pagesWritten.insert(look.page).second) {
+            Surface texture = composeTexture(glyphs, width, height);
+            store.writePng(look.page, texture.get(), look.name == std::string("ziti"));
+        }
         store.writeText(std::string(look.name) + ".fnt", fntText(look, glyphs, lineHeight, base, width, height));
     }
     store.writeText("fonts-LICENSE.txt",
