@@ -78,7 +78,7 @@ void AssetStore::writePng(const std::string& name, cairo_surface_t* picture, boo
     const std::string relPath = englishPass_ ? "en/" + name : name;
     const auto path = pathOf(relPath);
     prepareFolder(path);
-    if (!writeLeanPng(path, picture)) fail("cannot write " + path.string());
+    pendingPngs_.emplace_back(path, writeLeanPngLater(path, picture));
     manifest_.push_back("file " + relPath + sizeSuffix(picture));
     if (preview) keepPreview(relPath, picture);
 }
@@ -137,6 +137,9 @@ void AssetStore::keepPreview(const std::string& label, cairo_surface_t* picture)
 }
 
 void AssetStore::writeManifest() {
+    for (auto& [path, written] : pendingPngs_)
+        if (!written.get()) fail("cannot write " + path.string());
+    pendingPngs_.clear();
     std::vector<std::string> lines = manifest_;
     std::sort(lines.begin(), lines.end());
     lines.erase(std::unique(lines.begin(), lines.end()), lines.end());

@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <filesystem>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,8 @@ private:
 
     std::filesystem::path root_;
     std::vector<std::string> manifest_;
+    // PNGs still being compressed, finished before the manifest is written.
+    std::vector<std::pair<std::filesystem::path, std::future<bool>>> pendingPngs_;
     std::vector<Preview> previews_;
     bool englishPass_ = false;
     long textsAtLastWrite_ = 0;

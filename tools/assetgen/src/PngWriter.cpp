@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <semaphore>
 #include <vector>
 
 #include "Canvas.h"
@@ -17,6 +18,8 @@ namespace {
 constexpr size_t kMaxPaletteColours = 256;
 // More iterations find a little more and cost minutes on a full run of the generator.
 constexpr int kZopfliIterations = 5;
+// Pictures compressed at once by writeLeanPngLater.
+constexpr int kEncoderThreads = 6;
 
 using Byte = unsigned char;
 
@@ -200,18 +203,26 @@ std::vector<Byte> compressed(const std::vector<Byte>& data) {
     return result;
 }
 
-}  // namespace
+// A picture's pixels, kept apart from cairo so they can be encoded on another thread.
+struct LeanPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<Rgba8> pixels;
+};
 
-bool writeLeanPng(const std::filesystem::path& path, cairo_surface_t* picture) {
-    const int w = widthOf(picture), h = heightOf(picture);
-    const std::vector<Rgba8> pixels = straightPixels(picture);
-    const Layout layout = layoutOf(pixels);
+LeanPicture leanPictureOf(cairo_surface_t* picture) {
+    return {widthOf(picture), heightOf(picture), straightPixels(picture)};
+}
+
+bool encode(const std::filesystem::path& path, const LeanPicture& picture) {
+    const int w = picture.width, h = picture.height;
+    const Layout layout = layoutOf(picture.pixels);
     const size_t bpp = layout.paletted ? 1 : (layout.grey ? 1 : 3) + (layout.opaque ? 0 : 1);
 
     std::vector<Byte> rows;
     std::vector<Byte> above(static_cast<size_t>(w) * bpp, 0);
     for (int y = 0; y < h; ++y) {
-        const std::vector<Byte> row = rowBytes(&pixels[static_cast<size_t>(y) * w], w, layout);
+        const std::vector<Byte> row = rowBytes(&picture.pixels[static_cast<size_t>(y) * w], w, layout);
         appendFilteredRow(rows, row, above, bpp, layout.paletted);
         above = row;
     }
@@ -225,6 +236,18 @@ bool writeLeanPng(const std::filesystem::path& path, cairo_surface_t* picture) {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
     return bool(out.flush());
+}
+
+}  // namespace
+
+std::future<bool> writeLeanPngLater(const std::filesystem::path& path, cairo_surface_t* picture) {
+    static std::counting_semaphore<kEncoderThreads> freeEncoders(kEncoderThreads);
+    return std::async(std::launch::async, [path, lean = leanPictureOf(picture)] {
+        freeEncoders.acquire();
+        const bool written = encode(path, lean);
+        freeEncoders.release();
+        return written;
+    });
 }
 
 }  // namespace assetgen
