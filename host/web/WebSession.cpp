@@ -11,7 +11,6 @@
 #include "menus/StartMenu.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
-#include "engine/HostWait.h"
 #include "engine/Log.h"
 #include "sdl/SdlAudioBackend.h"
 
@@ -38,7 +37,6 @@ void WebSession::start() {
     engine::AudioEngine::instance().setBackend(std::make_unique<engine::SdlAudioBackend>());
     // The page has no sound switch of its own: the game's options decide.
     registerHostMethods(true, [this] { quit(); });
-    engine::setHostWaiter([this](double seconds, std::function<void()> then) { waitThen(seconds, std::move(then)); });
     emscripten_set_visibilitychange_callback(this, EM_FALSE, onVisibilityChange);
 
     int width = 0;
@@ -130,7 +128,6 @@ void WebSession::quit() {
         return;
     quit_ = true;
     input_.cancelTouch();
-    cancelWait();
     if (!hidden_)
         pelagor::enterBackground();
     engine::log("web: the player quit; the page offers to start again");
@@ -145,37 +142,12 @@ void WebSession::setVisibleFromPage(bool visible) {
         return;
     if (hidden_) {
         input_.cancelTouch();
-        cancelWait();
         pelagor::enterBackground();
     } else {
         pelagor::enterForeground();
         // Time spent hidden is not game time.
         resetClock();
     }
-}
-
-// The game's waits become a browser timeout: the page never blocks.
-void WebSession::waitThen(double seconds, std::function<void()> then) {
-    cancelWait();
-    afterWait_ = std::move(then);
-    waitTimeout_ = emscripten_set_timeout(
-        [](void* session) {
-            auto* self = static_cast<WebSession*>(session);
-            self->waitTimeout_ = 0;
-            std::function<void()> rest = std::move(self->afterWait_);
-            self->afterWait_ = nullptr;
-            if (rest)
-                rest();
-        },
-        seconds * 1000, this);
-}
-
-// Going away again before the wait is over: what was to follow (resuming music) no longer applies.
-void WebSession::cancelWait() {
-    if (waitTimeout_ != 0)
-        emscripten_clear_timeout(waitTimeout_);
-    waitTimeout_ = 0;
-    afterWait_ = nullptr;
 }
 
 void WebSession::resetClock() {

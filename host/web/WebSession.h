@@ -3,7 +3,6 @@
 // steps; page visibility as background and foreground; quit as a return to the start screen.
 #include <SDL.h>
 
-#include <functional>
 #include <string>
 
 #include "Snapshot.h"
@@ -42,8 +41,6 @@ class WebSession {
     void runDueSteps();
     void step(bool draw);
     void quit();
-    void waitThen(double seconds, std::function<void()> then);
-    void cancelWait();
     void resetClock();
 
     SDL_Renderer* sdlRenderer_;
@@ -58,7 +55,4 @@ class WebSession {
     bool quit_ = false;
     bool firstFrameShown_ = false;
     FrameStats stats_;
-    // The rest of a wait the game asked for, and the browser timeout that runs it.
-    std::function<void()> afterWait_;
-    long waitTimeout_ = 0;
 };
