@@ -33,18 +33,25 @@ engine::Size canvasPixelSize() {
     return engine::fitToDisplay(kDesignSize, {std::min(page.width, limit.width), std::min(page.height, limit.height)});
 }
 
+// The value after name among the arguments the page passes, or null.
+const char* argumentAfter(int argc, char** argv, const char* name) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], name) == 0)
+            return argv[i + 1];
+    }
+    return nullptr;
+}
+
 // "--start-level N", which the page passes for its ?level=N address.
 int startLevelFrom(int argc, char** argv) {
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--start-level") != 0)
-            continue;
-        char* end = nullptr;
-        const long level = std::strtol(argv[i + 1], &end, 10);
-        if (end != argv[i + 1] && *end == '\0' && level >= 0 && level <= kLastLevel)
-            return int(level);
-        std::fprintf(stderr, "pelagor: --start-level needs a level index from 0 to %d; starting at the menu\n",
-                     kLastLevel);
-    }
+    const char* text = argumentAfter(argc, argv, "--start-level");
+    if (!text)
+        return -1;
+    char* end = nullptr;
+    const long level = std::strtol(text, &end, 10);
+    if (end != text && *end == '\0' && level >= 0 && level <= kLastLevel)
+        return int(level);
+    std::fprintf(stderr, "pelagor: --start-level needs a level index from 0 to %d; starting at the menu\n", kLastLevel);
     return -1;
 }
 
@@ -54,7 +61,14 @@ int main(int argc, char** argv) {
     HostOptions options;
     options.resources = "/Resources";
     options.dataDir = kWebDataDir;
-    applyPathOptions(options);
+    // "--language zh|en" for the page's ?lang= address; otherwise the browser's language
+    // (emscripten's LANG) decides on a first visit, as a phone's locale would.
+    if (const char* language = argumentAfter(argc, argv, "--language"))
+        options.language = language;
+    // Says why itself when the packed resources or the data folder are not usable.
+    if (!applyPathOptions(options))
+        return 1;
+    applyLanguageOptions(options);
     syncSavesAfterEveryFlush();
 
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {

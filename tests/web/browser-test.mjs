@@ -63,7 +63,7 @@ function findNode(node, predicate) {
 
 const ofClass = (name) => (node) => node.class === name;
 const tagged = (tag) => (node) => node.tag === tag;
-const labelled = (text) => (node) => (node.children || []).some((child) => child.text === text);
+const labelled = (...texts) => (node) => (node.children || []).some((child) => texts.includes(child.text));
 
 // The screen now showing: the layer right under the running scene.
 function screenOf(snap) {
@@ -225,7 +225,7 @@ try {
     expect(findNode(select.scene, firstLevel), 'no level 1 on level select');
     await tapNode(page, firstLevel);
     await waitForScreen(page, 'ShopLayer');
-    await tapNode(page, labelled('开始'), { mouse: true });
+    await tapNode(page, labelled('开始', 'Start'), { mouse: true });
     await waitForScreen(page, 'GameLayer');
     // The radio messages before the fight advance on taps.
     const deadline = Date.now() + STEP_TIMEOUT_MS;

@@ -68,7 +68,9 @@
   }
 
   const params = new URLSearchParams(window.location.search);
-  const args = params.has('level') ? ['--start-level', params.get('level')] : [];
+  const args = [];
+  if (params.has('level')) args.push('--start-level', params.get('level'));
+  if (params.has('lang')) args.push('--language', params.get('lang'));
 
   window.Module = {
     canvas: canvas,
