@@ -50,7 +50,7 @@ Stage& stage() {
     static Stage* shared = [] {
         auto* s = new Stage();
         s->window = engine::SdlWindow::open("pelagor render bench", kDesign,
-                                            {.vsync = false, .fullscreen = false}, s->error);
+                                            {.vsync = false, .fullscreen = false, .size = {}}, s->error);
         if (!s->window)
             return s;
         engine::View::shared().setDesignResolution(kDesign, engine::ResolutionPolicy::ExactFit);

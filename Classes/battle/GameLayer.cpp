@@ -15,11 +15,14 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/SpriteFrame.h"
+#include "engine/Steering.h"
 
 namespace {
 
 constexpr int kLastLevel = 35;
 constexpr int kTouchPriority = 4;
+// Touch id of the taps that keys make.
+constexpr int kKeyTapTouchId = 91;
 constexpr int kShipTag = 1001;
 constexpr int kPauseOverlayTag = 1600;
 constexpr int kPauseOverlayZ = 9999;
@@ -131,12 +134,14 @@ void GameLayer::onEnterTransitionDidFinish() {
     setTouchEnabled(true);
     c.sceneId = 4;
     c.gameLayer = this;
+    setKeypadEnabled(true);
     addGame();
     messages.showFirst();
     c.pendingOverAction = false;
 }
 
 void GameLayer::onExit() {
+    engine::Steering::instance().withdraw();
     engine::Layer::onExit();
     config().saveData();
 }
@@ -192,6 +197,9 @@ void GameLayer::addLogic() {
     scheduleUpdate();
     schedule(
         "scoreCounter", [this](float) { clock.tick(); }, 1.0f);
+    // Keys and sticks drag from mid-screen, clear of the skill and pause buttons.
+    const engine::Size screen = engine::Director::instance().winSize();
+    engine::Steering::instance().offer({screen.width / 2, screen.height / 2});
 }
 
 void GameLayer::update(float dt) {
@@ -233,6 +241,38 @@ void GameLayer::onTouchMoved(const engine::Touch& touch) {
 
 void GameLayer::onTouchEnded(const engine::Touch&) {
     touches.ended();
+}
+
+bool GameLayer::onKeyCommand(engine::KeyCommand command) {
+    using engine::KeyCommand;
+    switch (command) {
+        case KeyCommand::Pause:
+        case KeyCommand::Escape:
+            doPause();
+            return true;
+        case KeyCommand::Confirm:
+            if (!messages.waiting())
+                return false;
+            tapAt({engine::Director::instance().winSize().width / 2, engine::Director::instance().winSize().height / 2});
+            return true;
+        case KeyCommand::Skill1:
+        case KeyCommand::Skill2:
+        case KeyCommand::Skill3: {
+            const engine::Sprite* button = skills.bar.buttons[size_t(command) - size_t(KeyCommand::Skill1)];
+            if (!button || gameState != 0)
+                return false;
+            const engine::Rect box = button->boundingBox();
+            tapAt(convertToWorldSpace({box.midX(), box.midY()}));
+            return true;
+        }
+    }
+    return false;
+}
+
+// The same tap a finger makes there, so every rule of the story and the buttons holds.
+void GameLayer::tapAt(engine::Vec2 point) {
+    engine::TouchDispatcher::instance().touchBegan(kKeyTapTouchId, point);
+    engine::TouchDispatcher::instance().touchEnded(kKeyTapTouchId, point);
 }
 
 // The rooms, as the rest of the game and the tests reach them ------------------------------

@@ -59,6 +59,9 @@ class GameLayer : public engine::Layer {
     void onTouchMoved(const engine::Touch& touch) override;
     // The end of a drag: the ship straightens up.
     void onTouchEnded(const engine::Touch& touch) override;
+    // Keys and pad buttons: pause and escape pause, confirm advances the story, a skill key
+    // taps its skill button.
+    bool onKeyCommand(engine::KeyCommand command) override;
 
     // Start the fight: unit lists, enemy table and wave file, spawner, ship, frame loop, clock.
     void addLogic();
@@ -114,6 +117,8 @@ class GameLayer : public engine::Layer {
 
   private:
     GameLayer();
+    // A tap there for a key, through the touch dispatcher.
+    void tapAt(engine::Vec2 point);
 
     // HUD, background and music.
     void addGame();

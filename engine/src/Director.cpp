@@ -7,6 +7,7 @@
 #include "engine/Layer.h"
 #include "engine/Log.h"
 #include "engine/Scheduler.h"
+#include "engine/Steering.h"
 #include "engine/Texture.h"
 #include "engine/Touch.h"
 #include "engine/Transition.h"
@@ -165,6 +166,7 @@ void Director::resetForTests() {
     Scheduler::instance().resetForTests();
     TouchDispatcher::instance().resetForTests();
     KeyDispatcher::instance().resetForTests();
+    Steering::instance().resetForTests();
     AutoreleasePool::current().drain();
     frames_ = 0;
 }

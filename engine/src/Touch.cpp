@@ -174,6 +174,15 @@ void KeyDispatcher::backPressed() {
     }
 }
 
+bool KeyDispatcher::command(KeyCommand command) {
+    const std::vector<KeyDelegate*> delegates = delegates_;
+    for (auto it = delegates.rbegin(); it != delegates.rend(); ++it) {
+        const bool stillThere = std::find(delegates_.begin(), delegates_.end(), *it) != delegates_.end();
+        if (stillThere && (*it)->onKeyCommand(command)) return true;
+    }
+    return false;
+}
+
 void KeyDispatcher::resetForTests() { delegates_.clear(); }
 
 }  // namespace engine

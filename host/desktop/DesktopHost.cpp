@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -13,14 +14,18 @@
 #include "InputScript.h"
 #include "NativeBridge.h"
 #include "SessionInputs.h"
+#include "ScriptedDevices.h"
 #include "Snapshot.h"
+#include "WindowPlacement.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
 #include "engine/RecordingAudioBackend.h"
+#include "engine/Touch.h"
 #include "sdl/FixedStepClock.h"
+#include "sdl/GameControls.h"
 #include "sdl/SdlAudioBackend.h"
 #include "sdl/SdlInput.h"
 #include "sdl/SdlRenderer.h"
@@ -35,6 +40,7 @@ constexpr Uint32 kMinimisedWaitMs = 100;
 constexpr engine::Size kDesignSize{480, 854};
 constexpr int kNoWindowStatus = 2;
 constexpr const char* kLastRunFile = "last-run.rec";
+constexpr const char* kIconFile = "icon.png";
 
 std::string timestampedScreenshotPath() {
     char stamp[32];
@@ -63,8 +69,12 @@ class DesktopSession {
     void handleEvents();
     void handleWindowEvent(const SDL_WindowEvent& event);
     bool handleHostKey(const SDL_KeyboardEvent& key);
-    void runDueSteps();
+    void runFrame();
+    void waitForFrame();
+    void syncFrameSize();
+    void redraw();
     void step(bool draw);
+    void loseFocus();
     void resetClock();
     void goToBackground();
     void comeToForeground();
@@ -74,6 +84,8 @@ class DesktopSession {
     engine::SdlWindow& window_;
     engine::SdlRenderer renderer_;
     engine::SdlInput input_;
+    engine::GameControls controls_;
+    ScriptedDevices devices_;
     SnapshotWriter snapshots_;
     ScriptPlayer script_;
     SessionInputs& inputs_;
@@ -84,6 +96,13 @@ class DesktopSession {
     int startLevel_ = -1;
     engine::FixedStepClock clock_{kStepSeconds, kMaxStepsPerRender};
     Uint64 lastCounter_ = 0;
+    double frameSeconds_ = 0;  // > 0: frames drawn at this interval, not the display's
+    Uint64 nextFrame_ = 0;
+    engine::Size drawnSize_;  // the drawing size the view and SDL's viewport were last given
+
+  public:
+    // The size the window last had as a window (fullscreen keeps it for later).
+    engine::Size windowedSize;
 };
 
 DesktopSession::DesktopSession(const HostOptions& options, engine::SdlWindow& window,
@@ -97,12 +116,18 @@ DesktopSession::DesktopSession(const HostOptions& options, engine::SdlWindow& wi
                    scriptFailed_ |= !snapshots_.writeSnapshot(event.path, frame_);
                },
            .screenshot = [this](const ScriptEvent& event) { scriptFailed_ |= !saveScreenshot(event.path); },
-           .quit = [this] { quit_ = true; }}),
+           .quit = [this] { quit_ = true; },
+           .device = [this](const ScriptEvent& event) { scriptFailed_ |= !devices_.apply(event, window_.window()); }}),
       inputs_(inputs) {
     engine::Director::instance().setRenderer(&renderer_);
     engine::AudioEngine::instance().setBackend(std::make_unique<engine::SdlAudioBackend>());
     registerHostMethods(options.soundOn, [this] { quit_ = true; });
     startLevel_ = options.startLevel;
+    // Any window shape shows the whole portrait screen, with bars.
+    engine::View::shared().setLetterbox(true);
+    if (options.frameRate > 0)
+        frameSeconds_ = 1.0 / options.frameRate;
+    windowedSize = window.windowSize();
 }
 
 DesktopSession::~DesktopSession() {
@@ -125,7 +150,7 @@ int DesktopSession::run() {
             SDL_WaitEventTimeout(nullptr, kMinimisedWaitMs);
             continue;
         }
-        runDueSteps();
+        runFrame();
     }
     return scriptFailed_ ? 1 : 0;
 }
@@ -145,12 +170,12 @@ void DesktopSession::handleEvents() {
                 restoreDrawing();
                 break;
             case SDL_KEYDOWN:
-                if (!handleHostKey(event.key) && !inputs_.ownsInput())
+                if (!handleHostKey(event.key) && !inputs_.ownsInput() && !controls_.handleEvent(event))
                     input_.handleEvent(event);
                 break;
             default:
                 // While a replay or the autopilot plays, the player's hands would change the session.
-                if (!inputs_.ownsInput())
+                if (!inputs_.ownsInput() && !controls_.handleEvent(event))
                     input_.handleEvent(event);
                 break;
         }
@@ -160,7 +185,12 @@ void DesktopSession::handleEvents() {
 void DesktopSession::handleWindowEvent(const SDL_WindowEvent& event) {
     switch (event.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            engine::View::shared().setFrameSize(window_.pixelSize());
+            syncFrameSize();
+            if (!window_.isFullscreen())
+                windowedSize = window_.windowSize();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            loseFocus();
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
             goToBackground();
@@ -191,15 +221,55 @@ bool DesktopSession::handleHostKey(const SDL_KeyboardEvent& key) {
 }
 
 // Fixed steps paced to real time; only the last step of a catch-up is drawn.
-void DesktopSession::runDueSteps() {
+void DesktopSession::runFrame() {
+    if (frameSeconds_ > 0)
+        waitForFrame();
+    syncFrameSize();
     const Uint64 now = SDL_GetPerformanceCounter();
     const int due = clock_.advance(double(now - lastCounter_) / double(SDL_GetPerformanceFrequency()));
     lastCounter_ = now;
     if (due == 0) {
-        SDL_Delay(Uint32(clock_.untilNextStep() * 1000));
+        // At a set frame rate a frame without a step still shows; otherwise wait for the step.
+        if (frameSeconds_ > 0)
+            redraw();
+        else
+            SDL_Delay(Uint32(clock_.untilNextStep() * 1000));
         return;
     }
-    for (int i = 0; i < due && !quit_; ++i) step(i == due - 1);
+    for (int i = 0; i < due && !quit_; ++i) {
+        // Input is taken before every step, not once a frame: a key pressed during a
+        // catch-up counts from the next step, at any frame rate.
+        if (i > 0)
+            handleEvents();
+        step(i == due - 1);
+    }
+}
+
+// Not every window system reports every size change (a window made fullscreen before it was
+// shown may never hear of it), so the drawing size is checked each frame.
+void DesktopSession::syncFrameSize() {
+    const engine::Size pixels = window_.pixelSize();
+    if (pixels == drawnSize_)
+        return;
+    drawnSize_ = pixels;
+    engine::View::shared().setFrameSize(pixels);
+    SDL_RenderSetViewport(window_.renderer(), nullptr);
+}
+
+void DesktopSession::waitForFrame() {
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    const Uint64 now = SDL_GetPerformanceCounter();
+    if (nextFrame_ > now)
+        SDL_Delay(Uint32((nextFrame_ - now) * 1000 / frequency));
+    // Late frames do not make the next ones early.
+    nextFrame_ = std::max(nextFrame_, SDL_GetPerformanceCounter()) + Uint64(frameSeconds_ * double(frequency));
+}
+
+void DesktopSession::redraw() {
+    renderer_.beginFrame();
+    if (engine::Scene* scene = engine::Director::instance().runningScene())
+        scene->visit(renderer_, engine::Transform{});
+    renderer_.endFrame();
 }
 
 void DesktopSession::step(bool draw) {
@@ -210,6 +280,8 @@ void DesktopSession::step(bool draw) {
     script_.applyFrame(frame_);
     if (quit_)
         return;
+    // Keys and sticks steer once per game step, so the speed is the same at any frame rate.
+    controls_.step(float(kStepSeconds));
     engine::Director& director = engine::Director::instance();
     // Catch-up steps advance the game with the null renderer: only the last one is shown.
     if (!draw)
@@ -223,6 +295,13 @@ void DesktopSession::step(bool draw) {
 void DesktopSession::resetClock() {
     lastCounter_ = SDL_GetPerformanceCounter();
     clock_.reset();
+}
+
+// Alt+Tab or a click elsewhere: nothing stays held, and a battle pauses as its button would.
+void DesktopSession::loseFocus() {
+    controls_.releaseAll();
+    input_.cancelTouch();
+    engine::KeyDispatcher::instance().command(engine::KeyCommand::Pause);
 }
 
 void DesktopSession::goToBackground() {
@@ -276,9 +355,15 @@ int runDesktopHost(const HostOptions& given) {
     if (!applyPathOptions(options))
         return kNoWindowStatus;
     applyLanguageOptions(options);
+    const std::string dataDir = engine::FileUtils::instance().writableDir();
+    const WindowPlacement remembered = loadWindowPlacement(dataDir).value_or(WindowPlacement{});
     std::string error;
     std::unique_ptr<engine::SdlWindow> window = engine::SdlWindow::open(
-        "Pelagor", kDesignSize, {.vsync = options.vsync, .fullscreen = options.fullscreen}, error);
+        "Pelagor", kDesignSize,
+        {.vsync = options.vsync,
+         .fullscreen = options.fullscreen || remembered.fullscreen,
+         .size = {float(remembered.width), float(remembered.height)}},
+        error);
     if (!window) {
         std::fprintf(stderr,
                      "pelagor: cannot open a window (%s)\n"
@@ -287,6 +372,7 @@ int runDesktopHost(const HostOptions& given) {
                      error.c_str());
         return kNoWindowStatus;
     }
+    window->setIcon(engine::FileUtils::instance().fullPathForFilename(kIconFile));
     int status = 0;
     {
         // The last run's input is always kept, so a session worth seeing again can be replayed.
@@ -296,6 +382,10 @@ int runDesktopHost(const HostOptions& given) {
         status = session.run();
         if (!inputs.finish(session.framesRun()) && status == 0)
             status = 1;
+        const engine::Size windowed = session.windowedSize;
+        saveWindowPlacement(dataDir, {.width = int(windowed.width > 0 ? windowed.width : remembered.width),
+                                      .height = int(windowed.height > 0 ? windowed.height : remembered.height),
+                                      .fullscreen = window->isFullscreen()});
     }
     window.reset();
     SDL_Quit();

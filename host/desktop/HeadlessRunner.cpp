@@ -47,7 +47,12 @@ int runHeadless(const HostOptions& given) {
                                  engine::log("script line %d: screenshot needs a window; skipped headless",
                                              event.line);
                              },
-                         .quit = [&quitRequested] { quitRequested = true; }});
+                         .quit = [&quitRequested] { quitRequested = true; },
+                         .device =
+                             [](const ScriptEvent& event) {
+                                 engine::log("script line %d: keys, pads and focus need a window; skipped headless",
+                                             event.line);
+                             }});
     inputs.start(options, options.record);
 
     if (options.dateYear > 0) ScoreTable::fixDate(options.dateYear, options.dateMonth, options.dateDay);

@@ -14,6 +14,7 @@ struct HostOptions {
     std::string script;           // input script file
     bool vsync = true;            // desktop only
     bool fullscreen = false;      // desktop only
+    int frameRate = 0;            // desktop only: > 0 draws this many frames a second, not the display's rate
     int startLevel = -1;          // >= 0: open the battle of this level index at start
     int dateYear = 0;             // headless, > 0: the day high scores are dated with (--date)
     int dateMonth = 0;

@@ -26,6 +26,9 @@ constexpr VerbInfo kVerbs[] = {
     {"snapshot", ScriptVerb::Snapshot, VerbInfo::Args::Path},
     {"screenshot", ScriptVerb::Screenshot, VerbInfo::Args::Path},
     {"quit", ScriptVerb::Quit, VerbInfo::Args::None},
+    {"key", ScriptVerb::Key, VerbInfo::Args::Path},
+    {"pad", ScriptVerb::Pad, VerbInfo::Args::Path},
+    {"unfocus", ScriptVerb::Unfocus, VerbInfo::Args::None},
 };
 
 const VerbInfo* findVerb(const std::string& name) {
@@ -134,6 +137,11 @@ void ScriptPlayer::apply(const ScriptEvent& event) {
             break;
         case ScriptVerb::Quit:
             if (hooks_.quit) hooks_.quit();
+            break;
+        case ScriptVerb::Key:
+        case ScriptVerb::Pad:
+        case ScriptVerb::Unfocus:
+            if (hooks_.device) hooks_.device(event);
             break;
     }
 }

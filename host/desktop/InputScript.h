@@ -7,14 +7,15 @@
 #include "engine/Geometry.h"
 
 // What a script line asks for.
-enum class ScriptVerb { Down, Move, Up, Tap, Back, Background, Foreground, Snapshot, Screenshot, Quit };
+// Key, Pad and Unfocus are window events (keys, a virtual game controller, focus loss).
+enum class ScriptVerb { Down, Move, Up, Tap, Back, Background, Foreground, Snapshot, Screenshot, Quit, Key, Pad, Unfocus };
 
 // One parsed script line.
 struct ScriptEvent {
     long frame = 0;
     ScriptVerb verb = ScriptVerb::Quit;
     engine::Vec2 point;  // design points, origin bottom left (touch verbs)
-    std::string path;    // snapshot and screenshot
+    std::string path;    // snapshot and screenshot; the words after key and pad
     int line = 0;        // line number in the file, for messages
 };
 
@@ -29,6 +30,7 @@ public:
         std::function<void(const ScriptEvent&)> snapshot;
         std::function<void(const ScriptEvent&)> screenshot;
         std::function<void()> quit;
+        std::function<void(const ScriptEvent&)> device;
     };
 
     ScriptPlayer(std::vector<ScriptEvent> events, Hooks hooks);

@@ -15,6 +15,7 @@ namespace {
 
 constexpr int kUsageError = 2;
 constexpr int kLastLevel = 35;
+constexpr int kMaxFrameRate = 500;
 
 struct OptionInfo {
     const char* name;
@@ -31,6 +32,7 @@ constexpr OptionInfo kOptions[] = {
     {"--script", "FILE", "apply input events from FILE, one \"FRAME VERB ARGS\" a line"},
     {"--no-vsync", nullptr, "desktop: do not wait for the display's refresh"},
     {"--fullscreen", nullptr, "desktop: start in fullscreen (F11 or Alt+Enter toggles)"},
+    {"--frame-rate", "N", "desktop: draw N frames a second (1 to 500) instead of the display's rate"},
     {"--start-level", "N", "open the battle of level index N (0 to 35) at once, for practice and tests"},
     {"--date", "YYYY-MM-DD", "headless: date the high scores with this day instead of today"},
     {"--language", "zh|en", "show the game in Chinese or English (default: the saved choice, else the locale)"},
@@ -51,7 +53,9 @@ void printHelp() {
         std::printf("  %-20s %s\n", left.c_str(), option.help);
     }
     std::printf("\nscript verbs: down X Y, move X Y, up X Y, tap X Y, back, background, foreground,\n"
-                "snapshot PATH, screenshot PATH (window only), quit; X and Y in design points.\n");
+                "snapshot PATH, screenshot PATH (window only), quit; X and Y in design points.\n"
+                "window only: key down|up KEYNAME, unfocus, pad attach|detach, pad axis leftx|lefty VALUE,\n"
+                "pad button BUTTON down|up (a virtual game controller).\n");
 }
 
 const OptionInfo* findOption(const char* name) {
@@ -108,6 +112,14 @@ bool applyOption(HostOptions& options, const std::string& name, const char* valu
             std::fprintf(stderr, "pelagor: --frames needs a number of 0 or more, not \"%s\"\n", value);
             return false;
         }
+    } else if (name == "--frame-rate") {
+        long rate = 0;
+        if (!parseNumber(value, rate) || rate < 1 || rate > kMaxFrameRate) {
+            std::fprintf(stderr, "pelagor: --frame-rate needs a number from 1 to %d, not \"%s\"\n", kMaxFrameRate,
+                         value);
+            return false;
+        }
+        options.frameRate = static_cast<int>(rate);
     } else if (name == "--start-level") {
         long level = 0;
         if (!parseNumber(value, level) || level > kLastLevel) {

@@ -3,12 +3,17 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
+#include <memory>
+#include <vector>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
 
 #include "DesktopTestSupport.h"
+#include "HeadlessRun.h"
+#include "PrivateDisplay.h"
 #include "MiniJson.h"
 
 namespace {
@@ -87,6 +92,117 @@ TEST_F(DesktopHostTest, StepsArePacedToRealTimeWithoutVsync) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_GE(seconds, 1.95);
     EXPECT_LT(seconds, 30.0);
+}
+
+// The first level's story wants six taps; the ship then flies in (up and down only).
+constexpr const char* kIntoTheFight =
+    "2 tap 240 400\n4 tap 240 400\n6 tap 240 400\n8 tap 240 400\n10 tap 240 400\n12 tap 240 400\n";
+
+// Run each prepared run in turn, each with its arguments; the statuses in order. Not at once:
+// only the window with the focus gets controller events, and a new window takes the focus.
+// On a display of their own, as other tests' windows would take the focus (and pause the battle).
+std::vector<int> execInTurn(std::vector<std::unique_ptr<DesktopRun>>& runs,
+                            const std::function<std::string(size_t)>& extra) {
+    const desktoptest::PrivateDisplay display;
+    std::vector<int> statuses;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        statuses.push_back(display.ok() ? runs[i]->exec(display.environment() + " SDL_AUDIODRIVER=dummy", extra(i))
+                                        : -1);
+    }
+    return statuses;
+}
+
+double shipX(const DesktopRun& run, const std::string& snapshot) {
+    const std::optional<testjson::Value> parsed = testjson::parse(run.read(snapshot));
+    return parsed ? (*parsed)["config"]["shipPosition"]["x"].number : -1;
+}
+
+// Keys and a virtual controller steer through the event queue at three display rates; the
+// game steps at 1/60 s, so the distance is the same up to one step's worth of timing.
+TEST_F(DesktopHostTest, KeysAndAControllerFlyAtOneSpeedAtAnyFrameRate) {
+    const std::string script = std::string(kIntoTheFight) +
+                               "20 snapshot {dir}/a.json\n"
+                               "21 key down Left Shift\n21 key down Right\n"
+                               "81 key up Right\n81 key up Left Shift\n"
+                               "90 snapshot {dir}/b.json\n"
+                               "91 pad attach\n95 pad axis leftx -32767\n115 pad axis leftx 0\n"
+                               "125 snapshot {dir}/c.json\n126 quit\n";
+    // One second slow to the right, then a third of a second at full speed to the left.
+    const double slowSecond = 140;
+    const double fullThird = 420.0 / 3;
+    const double slowStep = 140.0 / 60;
+    const double fullStep = 420.0 / 60;
+    const int rates[] = {30, 60, 144};
+    std::vector<std::unique_ptr<DesktopRun>> runs;
+    for (size_t i = 0; i < std::size(rates); ++i) {
+        runs.push_back(std::make_unique<DesktopRun>());
+        runs.back()->script(script);
+    }
+    const std::vector<int> statuses = execInTurn(runs, [&rates](size_t i) {
+        return "--no-vsync --start-level 0 --frame-rate " + std::to_string(rates[i]);
+    });
+    for (size_t i = 0; i < runs.size(); ++i) {
+        ASSERT_EQ(statuses[i], 0) << runs[i]->read("err.txt");
+        const double a = shipX(*runs[i], "a.json");
+        const double b = shipX(*runs[i], "b.json");
+        const double c = shipX(*runs[i], "c.json");
+        EXPECT_NEAR(b - a, slowSecond, slowStep + 0.01) << rates[i] << " Hz, keys";
+        EXPECT_NEAR(b - c, fullThird, fullStep + 0.01) << rates[i] << " Hz, controller";
+        EXPECT_NE(runs[i]->read("err.txt").find("game controller \"Virtual Controller\" connected"), std::string::npos);
+    }
+}
+
+TEST_F(DesktopHostTest, LosingFocusOrTheControllerPausesTheBattle) {
+    struct Case {
+        const char* name;
+        const char* events;
+    };
+    const Case cases[] = {
+        {"focus", "30 unfocus\n"},
+        {"controller", "20 pad attach\n30 pad detach\n"},
+        {"pause key", "30 key down P\n31 key up P\n"},
+        {"escape key", "30 key down Escape\n31 key up Escape\n"},
+    };
+    std::vector<std::unique_ptr<DesktopRun>> runs;
+    for (const Case& c : cases) {
+        runs.push_back(std::make_unique<DesktopRun>());
+        runs.back()->script(std::string(kIntoTheFight) + c.events + "40 snapshot {dir}/s.json\n41 quit\n");
+    }
+    const std::vector<int> statuses = execInTurn(runs, [](size_t) { return "--no-vsync --start-level 0"; });
+    for (size_t i = 0; i < runs.size(); ++i) {
+        ASSERT_EQ(statuses[i], 0) << runs[i]->read("err.txt");
+        const std::optional<testjson::Value> snapshot = testjson::parse(runs[i]->read("s.json"));
+        ASSERT_TRUE(snapshot.has_value()) << cases[i].name;
+        const testjson::Value* overlay = headless::findNode((*snapshot)["scene"], [](const testjson::Value& node) {
+            return node["tag"].number == 1600;
+        });
+        EXPECT_NE(overlay, nullptr) << cases[i].name << ": the pause overlay is up";
+    }
+}
+
+// A portrait game on a landscape screen: the largest fit, centred, black bars at the sides.
+TEST_F(DesktopHostTest, FullscreenOnAWideScreenIsLetterboxed) {
+    const desktoptest::PrivateDisplay wide("1920x1080x24");
+    ASSERT_TRUE(wide.ok()) << "Xvfb did not start";
+    run.script("20 screenshot {dir}/full.png\n21 quit\n");
+    ASSERT_EQ(run.exec(wide.environment() + " SDL_AUDIODRIVER=dummy", "--no-vsync --fullscreen"), 0)
+        << run.read("err.txt");
+    const desktoptest::Picture shot(run.dir.file("full.png"));
+    ASSERT_EQ(shot.width(), 1920);
+    ASSERT_EQ(shot.height(), 1080);
+    const int gameWidth = int(1080.0 * 480 / 854);  // 607
+    const int left = (1920 - gameWidth) / 2;
+    auto columnIsBlack = [&shot](int x) {
+        for (int y = 0; y < shot.height(); y += 7) {
+            const engine::Color4B c = shot.at(x, y);
+            if (c.r + c.g + c.b > 0)
+                return false;
+        }
+        return true;
+    };
+    auto columnHasPicture = [&columnIsBlack](int x) { return !columnIsBlack(x); };
+    for (const int x : {0, 300, left - 2, left + gameWidth + 2, 1600, 1919}) EXPECT_TRUE(columnIsBlack(x)) << x;
+    for (const int x : {left + 3, 960, left + gameWidth - 3}) EXPECT_TRUE(columnHasPicture(x)) << x;
 }
 
 // Checks made before any window opens.

@@ -107,7 +107,7 @@ class WindowTest : public ::testing::Test {
             GTEST_SKIP() << "no DISPLAY: window tests run under Xvfb";
         std::string error;
         window =
-            engine::SdlWindow::open("pelagor test", kDesign, {.vsync = false, .fullscreen = false}, error);
+            engine::SdlWindow::open("pelagor test", kDesign, {.vsync = false, .fullscreen = false, .size = {}}, error);
         ASSERT_NE(window, nullptr) << error;
         engine::View::shared().setDesignResolution(kDesign, engine::ResolutionPolicy::ExactFit);
         engine::View::shared().setFrameSize(window->pixelSize());

@@ -6,6 +6,7 @@
 
 #include "engine/Director.h"
 #include "engine/Touch.h"
+#include "sdl/GameControls.h"
 #include "sdl/SdlInput.h"
 
 namespace {
@@ -167,7 +168,9 @@ TEST_F(SdlInputTest, CancelEndsATouchInProgressOnce) {
     EXPECT_FLOAT_EQ(touches.entries[1].location.x, 200);
 }
 
-TEST_F(SdlInputTest, EscapeBackspaceAndTheBackKeyAreTheBackKey) {
+TEST_F(SdlInputTest, EscapeBackspaceAndTheBackKeyAreTheBackKeyWhereNoScreenUsesEscape) {
+    // As the host feeds keys: the game controls first, then the touch and Back input.
+    engine::GameControls controls;
     const struct {
         SDL_Keycode code;
         Uint8 repeat;
@@ -179,9 +182,25 @@ TEST_F(SdlInputTest, EscapeBackspaceAndTheBackKeyAreTheBackKey) {
     };
     for (const auto& c : cases) {
         back.presses = 0;
-        EXPECT_EQ(input.handleEvent(key(c.code, c.repeat)), c.expectedPresses == 1) << SDL_GetKeyName(c.code);
+        const SDL_Event event = key(c.code, c.repeat);
+        const bool used = controls.handleEvent(event) || input.handleEvent(event);
+        EXPECT_EQ(used, c.repeat == 0) << SDL_GetKeyName(c.code);
         EXPECT_EQ(back.presses, c.expectedPresses) << SDL_GetKeyName(c.code);
     }
+}
+
+TEST_F(SdlInputTest, ALetterboxedWindowMapsThroughItsBars) {
+    // 1920 x 1080: the design area is 607 wide, from x 656.
+    engine::View::shared().setFrameSize({1920, 1080});
+    engine::View::shared().setLetterbox(true);
+    input.handleEvent(mouseButton(SDL_MOUSEBUTTONDOWN, 656, 0));
+    input.handleEvent(mouseButton(SDL_MOUSEBUTTONUP, 960, 540));
+    engine::View::shared().setLetterbox(false);
+    ASSERT_EQ(touches.entries.size(), 2u);
+    EXPECT_NEAR(touches.entries[0].location.x, 0, 0.5);
+    EXPECT_NEAR(touches.entries[0].location.y, 854, 0.5);
+    EXPECT_NEAR(touches.entries[1].location.x, 240, 0.5);
+    EXPECT_NEAR(touches.entries[1].location.y, 427, 0.5);
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
 namespace engine {
 namespace {
 
-constexpr SDL_Keycode kBackKeys[] = {SDLK_ESCAPE, SDLK_BACKSPACE, SDLK_AC_BACK};
+// The phone's Back key; Esc and Backspace are the game controls' escape.
+constexpr SDL_Keycode kBackKeys[] = {SDLK_AC_BACK};
 
 enum class Phase { Began, Moved, Ended };
 

@@ -1,5 +1,7 @@
 #include "sdl/SdlWindow.h"
 
+#include <SDL_image.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -48,12 +50,25 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, Size design
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    const Size size = fitToDisplay(design, usableDisplaySize(design));
+    const Size available = usableDisplaySize(design);
+    // A remembered size is kept unless the display has shrunk since.
+    const bool sizeFits = options.size.width > 0 && options.size.height > 0 &&
+                          options.size.width <= available.width && options.size.height <= available.height;
+    const Size size = sizeFits ? options.size : fitToDisplay(design, available);
     Uint32 flags = SDL_WINDOW_RESIZABLE;
     if (options.fullscreen)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          int(size.width), int(size.height), flags);
+    // A fullscreen window is made at the display's size, so it covers the screen even where
+    // no window manager acts on the fullscreen request; it goes back to size when windowed.
+    SDL_Rect display{0, 0, int(size.width), int(size.height)};
+    if (options.fullscreen && SDL_GetDisplayBounds(0, &display) != 0)
+        display = {0, 0, int(size.width), int(size.height)};
+    SDL_Window* window =
+        options.fullscreen
+            ? SDL_CreateWindow(title.c_str(), display.x, display.y, display.w, display.h, flags)
+            : SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(size.width),
+                               int(size.height), flags);
+
     SDL_Renderer* renderer =
         window ? SDL_CreateRenderer(window, -1, options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0) : nullptr;
     if (!renderer) {
@@ -68,7 +83,9 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, Size design
         log("window: %d x %d, renderer \"%s\"%s", int(size.width), int(size.height), info.name,
             options.vsync ? " with vsync" : "");
     }
-    return std::unique_ptr<SdlWindow>(new SdlWindow(window, renderer));
+    auto opened = std::unique_ptr<SdlWindow>(new SdlWindow(window, renderer));
+    opened->windowedSize_ = size;
+    return opened;
 }
 
 SdlWindow::~SdlWindow() {
@@ -84,10 +101,42 @@ Size SdlWindow::pixelSize() const {
     return {float(width), float(height)};
 }
 
+bool SdlWindow::isFullscreen() const {
+    return SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+Size SdlWindow::windowSize() const {
+    if (isFullscreen())
+        return windowedSize_;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    return {float(width), float(height)};
+}
+
+bool SdlWindow::setIcon(const std::string& path) {
+    SDL_Surface* icon = IMG_Load(path.c_str());
+    if (!icon) {
+        log("window: cannot read the icon \"%s\" (%s)", path.c_str(), IMG_GetError());
+        return false;
+    }
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+    return true;
+}
+
 void SdlWindow::toggleFullscreen() {
-    const bool fullscreen = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const bool fullscreen = isFullscreen();
+    if (!fullscreen)
+        windowedSize_ = windowSize();
     if (SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
         log("window: cannot switch fullscreen (%s)", SDL_GetError());
+        return;
+    }
+    // A window that started fullscreen was made at the screen's size: give it its own back.
+    if (fullscreen) {
+        SDL_SetWindowSize(window_, int(windowedSize_.width), int(windowedSize_.height));
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
 }
 

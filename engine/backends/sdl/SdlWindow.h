@@ -19,6 +19,7 @@ class SdlWindow {
     struct Options {
         bool vsync = true;
         bool fullscreen = false;
+        Size size;  // the window's size; empty: the largest fit of the design on the display
     };
 
     // Open the window; null with the reason in error when there is no display or no renderer.
@@ -36,12 +37,18 @@ class SdlWindow {
     Size pixelSize() const;
     // Switch between a window and fullscreen on the desktop's resolution.
     void toggleFullscreen();
+    bool isFullscreen() const;
+    // The window's size when not fullscreen, in screen units.
+    Size windowSize() const;
+    // Give the window its own icon (a picture file); false when it cannot be read.
+    bool setIcon(const std::string& path);
 
   private:
     SdlWindow(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {}
 
     SDL_Window* window_;
     SDL_Renderer* renderer_;
+    Size windowedSize_;  // the size to have when not fullscreen
 };
 
 }  // namespace engine

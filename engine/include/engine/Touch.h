@@ -86,14 +86,21 @@ struct InputEvent {
 // Called with every touch and Back key fed in, before it is dispatched; null for none.
 void setInputTap(std::function<void(const InputEvent&)> tap);
 
-// Receives the Back key.
+// What a keyboard or a gamepad asks for that no touch expresses. Escape is the desktop's
+// back-or-cancel key; the phone's Back key stays backPressed.
+enum class KeyCommand { Escape, Pause, Confirm, Skill1, Skill2, Skill3 };
+
+// Receives the Back key and key commands.
 class KeyDelegate {
 public:
     virtual ~KeyDelegate();
     virtual void onBackPressed() = 0;
+    // Return true when the command was used, so no older delegate sees it.
+    virtual bool onKeyCommand(KeyCommand) { return false; }
 };
 
-// Hands the Back key to every registered delegate, oldest first.
+// Hands the Back key to every registered delegate, oldest first, and a key command to the
+// newest one that uses it (the screen or dialog on top).
 class KeyDispatcher {
 public:
     static KeyDispatcher& instance();
@@ -101,6 +108,8 @@ public:
     void removeDelegate(KeyDelegate* delegate);
     // Deliver one Back key press.
     void backPressed();
+    // Deliver a command; false when no delegate used it.
+    bool command(KeyCommand command);
     void resetForTests();
 
 private:
