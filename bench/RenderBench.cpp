@@ -148,9 +148,17 @@ void BM_EngineSprites(benchmark::State& state) {
     const int count = int(state.range(0));
     engine::SdlRenderer& renderer = *stage().renderer;
     startScene(count, renderer);
-    for (auto _ : state) engine::Director::instance().mainLoop(kFrame);
+    // One sprite steps back and forth, so every frame differs from the one shown and is drawn.
+    engine::Node* stepper = engine::Director::instance().runningScene()->children().front();
+    const engine::Vec2 home = stepper->position();
+    long frame = 0;
+    for (auto _ : state) {
+        stepper->setPosition(home + engine::Vec2{float(++frame % 2), 0});
+        engine::Director::instance().mainLoop(kFrame);
+    }
     state.SetItemsProcessed(state.iterations() * count);
     state.counters["draws"] = double(renderer.drawCallsThisFrame());
+    state.counters["skipped"] = double(renderer.framesSkipped());
     engine::Director::instance().resetForTests();
 }
 

@@ -213,6 +213,39 @@ TEST_F(SdlRendererTest, LargeMostlyTransparentPictureShowsOnlyItsVisiblePart) {
     }
 }
 
+// A still screen is drawn once; a change in the scene or an event on the window draws again.
+TEST_F(SdlRendererTest, FrameLikeTheOneShownIsNotDrawnAgain) {
+    engine::Sprite* sprite = engine::Sprite::create(writePicture("green.png", 64, 64, kGreen));
+    sprite->setPosition({240, 427});
+    engine::Scene* scene = engine::Scene::create();
+    scene->addChild(sprite);
+    engine::Director& director = engine::Director::instance();
+    director.runWithScene(scene);
+    const long before = renderer->framesSkipped();
+    const auto frameSkipped = [&] {
+        const long skipped = renderer->framesSkipped();
+        director.mainLoop(1.0f / 60);
+        return renderer->framesSkipped() > skipped;
+    };
+    EXPECT_FALSE(frameSkipped()) << "the first frame";
+    EXPECT_TRUE(frameSkipped()) << "nothing changed";
+    EXPECT_EQ(renderer->drawCallsThisFrame(), 1u) << "a skipped frame still counts what it is made of";
+    sprite->setPosition({241, 427});
+    EXPECT_FALSE(frameSkipped()) << "the sprite moved";
+    EXPECT_TRUE(frameSkipped()) << "still again";
+    sprite->setOpacity(200);
+    EXPECT_FALSE(frameSkipped()) << "the sprite faded";
+    SDL_Event exposed{};
+    exposed.type = SDL_WINDOWEVENT;
+    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+    SDL_PushEvent(&exposed);
+    EXPECT_FALSE(frameSkipped()) << "the window was exposed";
+    engine::Director::instance().reloadDrawingResources();
+    EXPECT_FALSE(frameSkipped()) << "the textures were reloaded";
+    EXPECT_EQ(renderer->framesSkipped() - before, 2);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
 TEST_F(SdlRendererTest, MissingPictureDrawsAMagentaAndBlackChecker) {
     testsupport::LogCapture log;
     engine::Sprite* sprite = engine::Sprite::create("no/such/picture.png");

@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "engine/Director.h"
@@ -51,12 +52,47 @@ SurfacePtr makeCheckerSurface() {
     return surface;
 }
 
+bool sameRect(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {}
+void SdlRenderer::Frame::clear() {
+    vertices.clear();
+    batches.clear();
+}
+
+bool SdlRenderer::Frame::sameAs(const Frame& other) const {
+    if (vertices.size() != other.vertices.size() || batches.size() != other.batches.size())
+        return false;
+    for (size_t i = 0; i < batches.size(); ++i) {
+        const Batch& a = batches[i];
+        const Batch& b = other.batches[i];
+        if (a.texture != b.texture || a.blend != b.blend || !sameRect(a.clip, b.clip) ||
+            a.firstVertex != b.firstVertex || a.vertexCount != b.vertexCount)
+            return false;
+    }
+    return vertices.empty() || std::memcmp(vertices.data(), other.vertices.data(),
+                                           vertices.size() * sizeof(SDL_Vertex)) == 0;
+}
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
+    SDL_AddEventWatch(&SdlRenderer::watchWindow, this);
+}
 
 SdlRenderer::~SdlRenderer() {
+    SDL_DelEventWatch(&SdlRenderer::watchWindow, this);
     invalidateTextures();
+}
+
+// Anything that happens to the window may have spoilt what it shows.
+int SdlRenderer::watchWindow(void* self, SDL_Event* event) {
+    if (event->type == SDL_WINDOWEVENT || event->type == SDL_RENDER_TARGETS_RESET ||
+        event->type == SDL_RENDER_DEVICE_RESET) {
+        static_cast<SdlRenderer*>(self)->redraw_ = true;
+    }
+    return 0;
 }
 
 void SdlRenderer::beginFrame() {
@@ -66,15 +102,12 @@ void SdlRenderer::beginFrame() {
     const Rect area = view.viewport();
     originX_ = area.origin.x;
     originY_ = area.origin.y + area.size.height;
-    vertices_.clear();
+    frame_.clear();
+    batchStart_ = 0;
     batchTexture_ = nullptr;
     clips_.clear();
     clippedAway_ = false;
     drawCalls_ = 0;
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    // The whole window is cleared: the bars around a letterboxed area stay black.
-    SDL_RenderClear(renderer_);
     // Nothing the game draws past its edges shows in the bars.
     viewportClip_ = {int(std::lround(area.minX())), int(std::lround(area.minY())),
                      int(std::lround(area.size.width)), int(std::lround(area.size.height))};
@@ -89,7 +122,7 @@ void SdlRenderer::drawQuads(Texture* texture, const Quad* quads, size_t count, B
     for (size_t q = 0; q < count; ++q) {
         const SDL_BlendMode mode = blendFor(picture, quads[q], blend);
         if (sdlTexture != batchTexture_ || mode != batchBlend_) {
-            flush();
+            closeBatch();
             batchTexture_ = sdlTexture;
             batchBlend_ = mode;
         }
@@ -111,37 +144,57 @@ SDL_BlendMode SdlRenderer::blendFor(const Picture* picture, const Quad& quad, Bl
 }
 
 void SdlRenderer::appendQuads(const Quad* quads, size_t count) {
-    const size_t quadsAfter = vertices_.size() / kVerticesPerQuad + count;
+    std::vector<SDL_Vertex>& vertices = frame_.vertices;
+    const size_t quadsAfter = (vertices.size() - batchStart_) / kVerticesPerQuad + count;
     for (size_t q = indices_.size() / kIndicesPerQuad; q < quadsAfter; ++q) {
         for (int index : kQuadIndexPattern) indices_.push_back(int(q) * kVerticesPerQuad + index);
     }
     for (size_t q = 0; q < count; ++q) {
         for (const Vertex& corner : quads[q].corners) {
-            vertices_.push_back({{originX_ + corner.position.x * scaleX_, originY_ - corner.position.y * scaleY_},
+            vertices.push_back({{originX_ + corner.position.x * scaleX_, originY_ - corner.position.y * scaleY_},
                                  {corner.color.r, corner.color.g, corner.color.b, corner.color.a},
                                  {corner.u, corner.v}});
         }
     }
 }
 
-void SdlRenderer::flush() {
-    if (vertices_.empty())
-        return;
-    // Untextured geometry takes the renderer's draw blend mode, textured geometry the texture's.
-    if (batchTexture_) {
-        SDL_SetTextureBlendMode(batchTexture_, batchBlend_);
-    } else {
-        SDL_SetRenderDrawBlendMode(renderer_, batchBlend_);
+// The quads since the batch began become one draw call of the frame.
+void SdlRenderer::closeBatch() {
+    const size_t end = frame_.vertices.size();
+    if (end > batchStart_) {
+        frame_.batches.push_back({batchTexture_, batchBlend_, clip_, batchStart_, end - batchStart_});
+        ++drawCalls_;
     }
-    const int quadCount = int(vertices_.size()) / kVerticesPerQuad;
-    SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(), int(vertices_.size()), indices_.data(),
-                       quadCount * kIndicesPerQuad);
-    ++drawCalls_;
-    vertices_.clear();
+    batchStart_ = end;
+}
+
+void SdlRenderer::flush() {
+    closeBatch();
+    submit();
+}
+
+// Draw the recorded frame into the back buffer.
+void SdlRenderer::submit() {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    // The whole window is cleared: the bars around a letterboxed area stay black.
+    SDL_RenderClear(renderer_);
+    for (const Batch& batch : frame_.batches) {
+        SDL_RenderSetClipRect(renderer_, &batch.clip);
+        // Untextured geometry takes the renderer's draw blend mode, textured geometry the texture's.
+        if (batch.texture) {
+            SDL_SetTextureBlendMode(batch.texture, batch.blend);
+        } else {
+            SDL_SetRenderDrawBlendMode(renderer_, batch.blend);
+        }
+        const int quadCount = int(batch.vertexCount) / kVerticesPerQuad;
+        SDL_RenderGeometry(renderer_, batch.texture, &frame_.vertices[batch.firstVertex], int(batch.vertexCount),
+                           indices_.data(), quadCount * kIndicesPerQuad);
+    }
 }
 
 void SdlRenderer::pushClip(const Rect& rect) {
-    flush();
+    closeBatch();
     const int left = int(std::lround(originX_ + rect.minX() * scaleX_));
     const int right = int(std::lround(originX_ + rect.maxX() * scaleX_));
     const int top = int(std::lround(originY_ - rect.maxY() * scaleY_));
@@ -159,7 +212,7 @@ void SdlRenderer::popClip() {
         log("renderer: popClip without a matching pushClip; ignored");
         return;
     }
-    flush();
+    closeBatch();
     clips_.pop_back();
     applyClip();
 }
@@ -167,17 +220,26 @@ void SdlRenderer::popClip() {
 void SdlRenderer::applyClip() {
     const SDL_Rect& clip = clips_.empty() ? viewportClip_ : clips_.back();
     clippedAway_ = clip.w <= 0 || clip.h <= 0;
-    if (!clippedAway_)
-        SDL_RenderSetClipRect(renderer_, &clip);
+    clip_ = clip;
 }
 
 void SdlRenderer::endFrame() {
-    flush();
+    closeBatch();
+    if (!redraw_ && frame_.sameAs(shown_)) {
+        ++framesSkipped_;
+        return;
+    }
+    redraw_ = false;
+    submit();
     SDL_RenderPresent(renderer_);
+    std::swap(frame_, shown_);
 }
 
 void SdlRenderer::invalidateTextures() {
-    vertices_.clear();
+    frame_.clear();
+    shown_.clear();
+    redraw_ = true;
+    batchStart_ = 0;
     batchTexture_ = nullptr;
     for (const auto& picture : ownedPictures_) SDL_DestroyTexture(picture->texture);
     ownedPictures_.clear();

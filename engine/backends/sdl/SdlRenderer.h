@@ -14,8 +14,10 @@ namespace engine {
 // Draws quads through an SDL renderer, one draw call per run of quads that share a texture
 // and a blend mode. Pictures load lazily from their files and stay until invalidateTextures.
 // One SdlRenderer at a time owns the textures' backend handles.
-// It draws no more than shows: opaque pictures are drawn without blending, and the fully
-// transparent parts of large pictures are left out, which looks the same and fills less.
+// It draws no more than shows: opaque pictures are drawn without blending, the fully
+// transparent parts of large pictures are left out, and a frame exactly like the one on the
+// screen (a still menu) is not drawn again. Each looks the same and fills less; software GL
+// pays for every pixel.
 class SdlRenderer : public Renderer {
   public:
     // Draw with this SDL renderer (not owned; it must outlive this object).
@@ -31,13 +33,15 @@ class SdlRenderer : public Renderer {
     void endFrame() override;
     void invalidateTextures() override;
 
-    // Send the quads batched so far to SDL without presenting, so the frame can be read back.
+    // Draw the frame so far into the back buffer without presenting, so it can be read back.
     void flush();
     // Save what has been drawn into the current frame as a PNG; logs and returns false on failure.
     bool saveScreenshot(const std::string& path);
 
-    // Draw calls sent to SDL since the frame began.
+    // Draw calls the frame is made of so far (a frame like the one shown sends none).
     size_t drawCallsThisFrame() const { return drawCalls_; }
+    // Frames since this renderer began that matched the screen and were not drawn again.
+    long framesSkipped() const { return framesSkipped_; }
 
   private:
     // A texture with what the renderer knows of its pixels.
@@ -52,20 +56,44 @@ class SdlRenderer : public Renderer {
     SDL_BlendMode blendFor(const Picture* picture, const Quad& quad, BlendMode blend) const;
     void appendQuads(const Quad* quads, size_t count);
     void applyClip();
+    void closeBatch();
+    void submit();
+    static int watchWindow(void* self, SDL_Event* event);
+
+    // One draw call of a frame: a run of vertices with its texture, blend mode and clip.
+    struct Batch {
+        SDL_Texture* texture;
+        SDL_BlendMode blend;
+        SDL_Rect clip;
+        size_t firstVertex;
+        size_t vertexCount;
+    };
+    // A frame as recorded, in window pixels: what it takes to draw it again.
+    struct Frame {
+        std::vector<SDL_Vertex> vertices;
+        std::vector<Batch> batches;
+        void clear();
+        bool sameAs(const Frame& other) const;
+    };
 
     SDL_Renderer* renderer_;
     std::vector<std::unique_ptr<Picture>> ownedPictures_;  // every texture loaded from a file
     std::unique_ptr<Picture> checker_;  // stands in for missing or unreadable pictures
 
-    // The run of quads waiting to be drawn.
-    std::vector<SDL_Vertex> vertices_;
+    Frame frame_;           // being recorded
+    Frame shown_;           // on the screen
+    bool redraw_ = true;    // the screen may no longer show shown_ (exposed, resized, reset)
+    long framesSkipped_ = 0;
     std::vector<int> indices_;  // two triangles per quad, grown as needed, never rebuilt
+    // The open batch: its first vertex, texture and blend mode.
+    size_t batchStart_ = 0;
     SDL_Texture* batchTexture_ = nullptr;
     SDL_BlendMode batchBlend_ = SDL_BLENDMODE_BLEND;
     std::vector<Quad> parts_;  // the showing parts of one quad, reused
 
     std::vector<SDL_Rect> clips_;  // pixel rectangles, innermost last
     SDL_Rect viewportClip_{};      // the design area's pixels: the outermost clip
+    SDL_Rect clip_{};              // the clip drawing goes through now
     bool clippedAway_ = false;     // the innermost clip is empty: nothing shows
 
     // Design points to pixels for this frame: originX_ + x * scaleX_, originY_ - y * scaleY_.
