@@ -1,5 +1,6 @@
 #include "app/Widgets.h"
 
+#include "app/Config.h"
 #include "engine/Audio.h"
 #include "engine/BitmapLabel.h"
 #include "engine/Layer.h"
@@ -7,6 +8,8 @@
 
 namespace {
 constexpr float kButtonTextScale = 0.9f;
+// The game has always set 10, not 1; the audio clamps it to full.
+constexpr float kFullVolume = 10.0f;
 }  // namespace
 
 engine::BitmapLabel* Widgets::addLabel(engine::Node* parent, const std::string& text, float scale,
@@ -38,4 +41,11 @@ engine::Scene* Widgets::sceneHolding(engine::Node* layer) {
     if (layer)
         scene->addChild(layer);
     return scene;
+}
+
+void Widgets::applySoundSwitches() {
+    const Config& c = *Config::sharedConfig();
+    engine::AudioEngine& audio = engine::AudioEngine::instance();
+    audio.setEffectsVolume(c.isSound ? kFullVolume : 0.0f);
+    audio.setBackgroundMusicVolume(c.isMusic ? kFullVolume : 0.0f);
 }

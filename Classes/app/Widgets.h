@@ -25,6 +25,9 @@ class Widgets {
                                                   engine::MenuCallback callback, bool mirrored = false);
     // The sound every button tap makes.
     static void playButtonSound();
+    // The volumes follow the sound and music switches of the shared state: full when on,
+    // silent when off.
+    static void applySoundSwitches();
     // A new scene holding the layer (an empty scene when the layer could not be made).
     static engine::Scene* sceneHolding(engine::Node* layer);
 };

@@ -27,7 +27,6 @@ constexpr int kSoundRequest = 50;
 constexpr int kQuitRequest = 100;
 constexpr int kSoundOnAnswer = 50;
 // The game's own volume scale: 10 is what it has always asked for as full volume.
-constexpr float kFullVolume = 10.0f;
 
 
 constexpr int kStartTag = 30;
@@ -115,13 +114,14 @@ void StartMenu::applyHostSoundPreference() {
     if (!hostBridge)
         hostBridge = new MyJniHelper_C();
     hostBridge->callJavaMethod(kSoundRequest);
-    Config* config = Config::sharedConfig();
-    const bool soundOn = soundTag == kSoundOnAnswer;
-    config->isMusic = soundOn;
-    config->isSound = soundOn;
-    engine::AudioEngine& audio = engine::AudioEngine::instance();
-    audio.setEffectsVolume(soundOn ? kFullVolume : 0.0f);
-    audio.setBackgroundMusicVolume(soundOn ? kFullVolume : 0.0f);
+    // A host without sound silences both; a host with sound leaves the player's own
+    // switches, saved from the options screen, as they are.
+    if (soundTag != kSoundOnAnswer) {
+        Config* config = Config::sharedConfig();
+        config->isMusic = false;
+        config->isSound = false;
+    }
+    Widgets::applySoundSwitches();
 }
 
 void StartMenu::playAnim() {

@@ -4,6 +4,7 @@
 #include "app/Screens.h"
 #include "app/Widgets.h"
 #include "engine/Director.h"
+#include "engine/KeyValueStore.h"
 #include "engine/Log.h"
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
@@ -150,11 +151,19 @@ void OptionLayer::choosePlacement(bool left) {
     c.saveData();
 }
 
+// The save writes the switches after its flush; flushing again keeps the player's choice
+// even if the game ends before the next save.
+void OptionLayer::keepSoundChoice() {
+    engine::KeyValueStore::instance().flush();
+    Widgets::applySoundSwitches();
+}
+
 void OptionLayer::setSound() {
     Widgets::playButtonSound();
     Config& c = config();
     c.isSound = !c.isSound;
     c.saveData();
+    keepSoundChoice();
 }
 
 void OptionLayer::setMusic() {
@@ -162,6 +171,7 @@ void OptionLayer::setMusic() {
     Config& c = config();
     c.isMusic = !c.isMusic;
     c.saveData();
+    keepSoundChoice();
 }
 
 void OptionLayer::back() {

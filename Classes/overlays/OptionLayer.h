@@ -33,6 +33,8 @@ class OptionLayer : public engine::Layer {
     void back();
 
   private:
+    // Write the switches to disk now and make the volumes follow them.
+    static void keepSoundChoice();
     OptionLayer() = default;
 
     void addSwitches(engine::Sprite* setBg);

@@ -21,6 +21,7 @@ void writeSounds(engine::JsonWriter& out, engine::RecordingAudioBackend* recorde
             out.beginObject();
             out.key("file").value(effect.name);
             out.key("loop").value(effect.loop);
+            out.key("volume").value(effect.volume);
             out.endObject();
         }
     }
@@ -38,6 +39,7 @@ void writeMusic(engine::JsonWriter& out, engine::RecordingAudioBackend* recorder
     out.key("file").value(music.name);
     out.key("playing").value(music.playing);
     out.key("paused").value(music.paused);
+    out.key("volume").value(recorder->musicVolume());
     out.endObject();
 }
 

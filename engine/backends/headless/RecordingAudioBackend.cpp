@@ -30,7 +30,7 @@ void RecordingAudioBackend::setMusicVolume(float volume) {
 }
 
 unsigned RecordingAudioBackend::playEffect(const std::string& name, const std::string&, bool loop) {
-    effects_.push_back({name, loop, ++lastEffectId_});
+    effects_.push_back({name, loop, ++lastEffectId_, effectsVolume_});
     return lastEffectId_;
 }
 

@@ -16,6 +16,7 @@ class RecordingAudioBackend : public AudioBackend {
         std::string name;
         bool loop = false;
         unsigned id = 0;
+        float volume = 1.0f;  // the effects volume it started at
 
         bool operator==(const EffectEvent&) const = default;
     };

@@ -197,6 +197,28 @@ TEST(StartMenu, MenuMusicStartsWhateverTheHostAnswers) {
     }
 }
 
+// The player's sound switch, off in the options, keeps every effect silent, also after a
+// restart and the start menu's own sound question; the music keeps its own switch.
+TEST(StartMenu, SoundSwitchedOffStaysSilentAcrossARestart) {
+    MenuRun run;
+    // The options corner button, then the sound switch once the options have faded in.
+    run.script("5 tap 40 30\n100 tap 183 481\n" + snapshot(110, "switched"));
+    ASSERT_EQ(run.exec(), 0) << run.stderrText();
+    EXPECT_FALSE(run.shot("switched")["config"]["isSound"].boolean);
+
+    run.script(snapshot(0, "restarted") + "5 tap 240 503\n" + snapshot(120, "started"));
+    ASSERT_EQ(run.exec(), 0) << run.stderrText();
+    const Value restarted = run.shot("restarted");
+    EXPECT_FALSE(restarted["config"]["isSound"].boolean) << "the choice survives the restart";
+    EXPECT_TRUE(restarted["config"]["isMusic"].boolean);
+    EXPECT_FLOAT_EQ(restarted["music"]["volume"].number, 10.0f) << "music has its own switch";
+    const Value started = run.shot("started");
+    ASSERT_FALSE(started["sounds"].items.empty()) << "the start item plays its effect";
+    for (const Value& effect : started["sounds"].items) {
+        EXPECT_FLOAT_EQ(effect["volume"].number, 0.0f) << effect["file"].text;
+    }
+}
+
 // The host's answer arrives inside request 50; anything but 50, or no answer, is sound off.
 TEST(StartMenu, HostAnswerSetsFlagsAndVolumes) {
     struct Case {

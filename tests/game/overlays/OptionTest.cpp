@@ -100,13 +100,20 @@ INSTANTIATE_TEST_SUITE_P(Switches, OptionSwitch,
                                          SwitchCase{"MusicOn", 1, true}, SwitchCase{"MusicOff", 1, false}),
                          [](const testing::TestParamInfo<SwitchCase>& info) { return info.param.name; });
 
-TEST_F(OptionTest, SwitchesChangeNoVolume) {
+// Each switch silences and restores what it names, at once.
+TEST_F(OptionTest, SwitchesSilenceAndRestoreTheirSounds) {
     openFromMenu();
+    engine::AudioEngine& sound = engine::AudioEngine::instance();
+    tap(toggle(0));
+    EXPECT_FLOAT_EQ(sound.effectsVolume(), 0.0f) << "sound off";
+    EXPECT_FLOAT_EQ(sound.backgroundMusicVolume(), 10.0f) << "music untouched";
+    tap(toggle(1));
+    EXPECT_FLOAT_EQ(sound.backgroundMusicVolume(), 0.0f) << "music off";
     tap(toggle(0));
     tap(toggle(1));
-    EXPECT_FLOAT_EQ(engine::AudioEngine::instance().effectsVolume(), 1.0f);
-    EXPECT_FLOAT_EQ(engine::AudioEngine::instance().backgroundMusicVolume(), 1.0f);
-    EXPECT_FALSE(audio().music().has_value());
+    EXPECT_FLOAT_EQ(sound.effectsVolume(), 10.0f);
+    EXPECT_FLOAT_EQ(sound.backgroundMusicVolume(), 10.0f);
+    EXPECT_FALSE(audio().music().has_value()) << "the switches start no music";
 }
 
 struct PlacementCase {
