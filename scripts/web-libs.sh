@@ -4,7 +4,13 @@
 # Emscripten's own ports download from the internet, so they are not used; Debian's source
 # packages give the same library versions the desktop build links.
 
-PELAGOR_WEB_CACHE="${PELAGOR_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/pelagor-web}"
+if [ -n "${XDG_CACHE_HOME:-}" ]; then
+  PELAGOR_WEB_CACHE="${PELAGOR_WEB_CACHE:-$XDG_CACHE_HOME/pelagor-web}"
+elif [ -n "${HOME:-}" ]; then
+  PELAGOR_WEB_CACHE="${PELAGOR_WEB_CACHE:-$HOME/.cache/pelagor-web}"
+else
+  PELAGOR_WEB_CACHE="${PELAGOR_WEB_CACHE:-/var/cache/pelagor-web}"
+fi
 # Bump when the recipe below changes, so old caches are rebuilt instead of reused.
 PELAGOR_WEB_LIBS_RECIPE=1
 

@@ -2,7 +2,7 @@
 # The browser build's test: builds the site (scripts/web.sh --no-serve) and plays it in Debian's
 # headless Chromium through playwright-core. Skips, saying so, only when emscripten or chromium
 # cannot be installed on this machine. Extra arguments go to tests/web/browser-test.mjs
-# (--shots DIR keeps the screenshots, --measure adds the 40-second battle frame-time run).
+# (--shots DIR keeps the screenshots, --measure adds a two-minute frame-time run of the last level, flown by the autopilot).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/scripts/common.sh"

@@ -88,7 +88,8 @@ int main(int argc, char** argv) {
         std::printf("web: canvas %d x %d, renderer \"%s\"\n", int(size.width), int(size.height), info.name);
 
     // Lives as long as the page: the browser calls its frames after main returns.
-    session = new WebSession(renderer, startLevelFrom(argc, argv));
+    const bool autopilot = std::any_of(argv + 1, argv + argc, [](const char* a) { return std::strcmp(a, "--autopilot") == 0; });
+    session = new WebSession(renderer, startLevelFrom(argc, argv), autopilot);
     session->start();
     return 0;
 }
@@ -105,11 +106,18 @@ EMSCRIPTEN_KEEPALIVE const char* pelagor_web_snapshot() {
     return lastSnapshot.c_str();
 }
 
-// "frames totalMs worstMs" of the drawn frames since the last reset.
-EMSCRIPTEN_KEEPALIVE const char* pelagor_web_frame_stats(int reset) {
-    static char text[96];
-    const FrameStats stats = session ? session->takeFrameStats(reset != 0) : FrameStats{};
-    std::snprintf(text, sizeof text, "%ld %.3f %.3f", stats.frames, stats.totalMs, stats.worstMs);
+// "frames meanMs medianMs p99Ms worstMs" of the frames drawn since the last call.
+EMSCRIPTEN_KEEPALIVE const char* pelagor_web_frame_stats() {
+    static char text[128];
+    FrameTimes times = session ? session->takeFrameTimes() : FrameTimes{};
+    if (times.empty())
+        return "0 0 0 0 0";
+    double total = 0;
+    for (float ms : times) total += ms;
+    std::sort(times.begin(), times.end());
+    const auto at = [&times](double share) { return times[std::min(times.size() - 1, size_t(share * double(times.size())))]; };
+    std::snprintf(text, sizeof text, "%zu %.3f %.3f %.3f %.3f", times.size(), total / double(times.size()), at(0.5),
+                  at(0.99), times.back());
     return text;
 }
 

@@ -7,6 +7,7 @@
 
 #include "HostSetup.h"
 #include "NativeBridge.h"
+#include "PilotInput.h"
 #include "battle/GameLayer.h"
 #include "menus/StartMenu.h"
 #include "engine/Audio.h"
@@ -19,6 +20,8 @@ namespace {
 constexpr double kStepSeconds = 1.0 / 60;
 // Behind by more than this many steps (a stalled tab), the rest of the backlog is dropped.
 constexpr int kMaxStepsPerFrame = 5;
+// Frame times kept between two reads: ten minutes of frames.
+constexpr size_t kMaxFrameTimes = 36000;
 
 double nowSeconds() { return emscripten_get_now() / 1000; }
 
@@ -29,8 +32,11 @@ EM_BOOL onVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, vo
 
 }  // namespace
 
-WebSession::WebSession(SDL_Renderer* renderer, int startLevel)
-    : sdlRenderer_(renderer), renderer_(renderer), clock_(kStepSeconds, kMaxStepsPerFrame), startLevel_(startLevel) {}
+WebSession::WebSession(SDL_Renderer* renderer, int startLevel, bool autopilot)
+    : sdlRenderer_(renderer), renderer_(renderer), clock_(kStepSeconds, kMaxStepsPerFrame), startLevel_(startLevel) {
+    if (autopilot)
+        autopilot_ = std::make_unique<pilot::Autopilot>(pilot::Style::Careful, feedPilotInput);
+}
 
 void WebSession::start() {
     engine::Director::instance().setRenderer(&renderer_);
@@ -59,11 +65,10 @@ void WebSession::play() {
     resetClock();
 }
 
-FrameStats WebSession::takeFrameStats(bool reset) {
-    const FrameStats stats = stats_;
-    if (reset)
-        stats_ = {};
-    return stats;
+FrameTimes WebSession::takeFrameTimes() {
+    FrameTimes times;
+    times.swap(frameTimes_);
+    return times;
 }
 
 void WebSession::frameCallback(void* session) { static_cast<WebSession*>(session)->frame(); }
@@ -84,7 +89,8 @@ void WebSession::handleEvents() {
             int height = 0;
             SDL_GetRendererOutputSize(sdlRenderer_, &width, &height);
             pelagor::nativeInit(width, height);
-        } else if (!quit_) {
+        } else if (!quit_ && !autopilot_) {
+            // While the autopilot plays, the player's hands would fight it.
             input_.handleEvent(event);
         }
     }
@@ -99,11 +105,8 @@ void WebSession::runDueSteps() {
         return;
     const double started = emscripten_get_now();
     for (int i = 0; i < due && !quit_; ++i) step(i == due - 1);
-    const double spent = emscripten_get_now() - started;
-    ++stats_.frames;
-    stats_.totalMs += spent;
-    if (spent > stats_.worstMs)
-        stats_.worstMs = spent;
+    if (frameTimes_.size() < kMaxFrameTimes)
+        frameTimes_.push_back(float(emscripten_get_now() - started));
     if (!firstFrameShown_) {
         firstFrameShown_ = true;
         EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame(); });
@@ -111,6 +114,8 @@ void WebSession::runDueSteps() {
 }
 
 void WebSession::step(bool draw) {
+    if (autopilot_)
+        autopilot_->beforeFrame(frame_);
     engine::Director& director = engine::Director::instance();
     // Catch-up steps advance the game with the null renderer: only the last one is shown.
     if (!draw)

@@ -3,23 +3,24 @@
 // steps; page visibility as background and foreground; quit as a return to the start screen.
 #include <SDL.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "Autopilot.h"
 #include "Snapshot.h"
 #include "sdl/FixedStepClock.h"
 #include "sdl/SdlInput.h"
 #include "sdl/SdlRenderer.h"
 
-// Time spent on drawn frames (game steps, drawing and presenting), for the page's measurements.
-struct FrameStats {
-    long frames = 0;
-    double totalMs = 0;
-    double worstMs = 0;
-};
+// Time spent on each drawn frame (game steps, drawing and presenting) in milliseconds, for the
+// page's measurements.
+using FrameTimes = std::vector<float>;
 
 class WebSession {
   public:
-    WebSession(SDL_Renderer* renderer, int startLevel);
+    // startLevel >= 0 opens that level's battle at once; autopilot lets the careful pilot play.
+    WebSession(SDL_Renderer* renderer, int startLevel, bool autopilot);
     WebSession(const WebSession&) = delete;
     WebSession& operator=(const WebSession&) = delete;
 
@@ -29,8 +30,8 @@ class WebSession {
     void play();
     // The running game as JSON (shared state and scene tree), for the page's tests.
     std::string snapshot() { return snapshots_.takeSnapshot(frame_); }
-    // Drawn-frame times since the last reset, and reset when asked.
-    FrameStats takeFrameStats(bool reset);
+    // Drawn-frame times since the last call.
+    FrameTimes takeFrameTimes();
     // The page was hidden or shown again: background and foreground.
     void setVisibleFromPage(bool visible);
 
@@ -54,5 +55,6 @@ class WebSession {
     bool hidden_ = false;
     bool quit_ = false;
     bool firstFrameShown_ = false;
-    FrameStats stats_;
+    FrameTimes frameTimes_;
+    std::unique_ptr<pilot::Autopilot> autopilot_;
 };

@@ -17,6 +17,8 @@ const CHROMIUM = process.env.PELAGOR_CHROMIUM || '/usr/bin/chromium';
 const STEP_TIMEOUT_MS = 20000;
 // Page load to the first drawn frame: the budget is 2 s; the test fails only far beyond it.
 const FIRST_FRAME_LIMIT_MS = 10000;
+// The --measure run: the last level's battle from its story to past its boss's entry.
+const MEASURE_SECONDS = 120;
 
 const args = process.argv.slice(2);
 const siteDir = args[0];
@@ -318,16 +320,17 @@ try {
   });
 
   if (measure) {
-    await check('frame time of the heaviest battle', async () => {
-      await openGame(page, url + '?level=35');
+    await check('frame time of the heaviest battle, flown by the autopilot', async () => {
+      const stats = () => page.evaluate(() => Module.UTF8ToString(Module._pelagor_web_frame_stats()));
+      await openGame(page, url + '?level=35&autopilot');
       await waitForScreen(page, 'GameLayer');
-      await tap(page, 240, 427);
-      await page.evaluate(() => Module.UTF8ToString(Module._pelagor_web_frame_stats(1)));
-      await page.waitForTimeout(40000);
-      const [frames, totalMs, worstMs] = (await page.evaluate(() => Module.UTF8ToString(Module._pelagor_web_frame_stats(1))))
-        .split(' ')
-        .map(Number);
-      console.log(`     level 36, 40 s: ${frames} drawn frames, mean ${(totalMs / frames).toFixed(3)} ms, worst ${worstMs.toFixed(1)} ms`);
+      await stats();
+      // Past the boss's entry at 106 s of battle.
+      await page.waitForTimeout(MEASURE_SECONDS * 1000);
+      const [frames, mean, median, p99, worst] = (await stats()).split(' ').map(Number);
+      console.log(`     level 36, ${MEASURE_SECONDS} s flown by the autopilot: ${frames} drawn frames, ` +
+                  `mean ${mean} ms, median ${median} ms, p99 ${p99} ms, worst ${worst} ms`);
+      expect(frames > 0, 'no frame was drawn');
     });
   }
 

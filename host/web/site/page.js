@@ -71,6 +71,7 @@
   const args = [];
   if (params.has('level')) args.push('--start-level', params.get('level'));
   if (params.has('lang')) args.push('--language', params.get('lang'));
+  if (params.has('autopilot')) args.push('--autopilot');
 
   window.Module = {
     canvas: canvas,
