@@ -16,6 +16,7 @@
 #include "SessionInputs.h"
 #include "ScriptedDevices.h"
 #include "Snapshot.h"
+#include "WindowIcon.h"
 #include "WindowPlacement.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
@@ -40,7 +41,6 @@ constexpr Uint32 kMinimisedWaitMs = 100;
 constexpr engine::Size kDesignSize{480, 854};
 constexpr int kNoWindowStatus = 2;
 constexpr const char* kLastRunFile = "last-run.rec";
-constexpr const char* kIconFile = "icon.png";
 
 std::string timestampedScreenshotPath() {
     char stamp[32];
@@ -372,7 +372,7 @@ int runDesktopHost(const HostOptions& given) {
                      error.c_str());
         return kNoWindowStatus;
     }
-    window->setIcon(engine::FileUtils::instance().fullPathForFilename(kIconFile));
+    window->setIcon(kWindowIconPng, kWindowIconPngSize);
     int status = 0;
     {
         // The last run's input is always kept, so a session worth seeing again can be replayed.

@@ -42,7 +42,7 @@ std::string defaultResourceRoot() {
     for (const std::string& candidate : candidates) {
         if (holdsResources(candidate)) return candidate;
     }
-    return "Resources";
+    return "";
 }
 
 // Creates the data folder; false after saying why when it cannot exist. A folder that exists
@@ -71,7 +71,14 @@ bool applyPathOptions(const HostOptions& options) {
                      options.resources.c_str());
         return false;
     }
-    files.setResourceRoot(options.resources.empty() ? defaultResourceRoot() : options.resources);
+    const std::string resources = options.resources.empty() ? defaultResourceRoot() : options.resources;
+    if (resources.empty()) {
+        std::fprintf(stderr,
+                     "pelagor: no game resources beside the program, in its share/pelagor or here; "
+                     "name them with --resources DIR\n");
+        return false;
+    }
+    files.setResourceRoot(resources);
     if (!options.dataDir.empty()) files.setWritableDir(options.dataDir);
     return prepareDataDir(options.dataDir.empty() ? files.writableDir() : options.dataDir);
 }

@@ -114,10 +114,10 @@ Size SdlWindow::windowSize() const {
     return {float(width), float(height)};
 }
 
-bool SdlWindow::setIcon(const std::string& path) {
-    SDL_Surface* icon = IMG_Load(path.c_str());
+bool SdlWindow::setIcon(const unsigned char* bytes, size_t size) {
+    SDL_Surface* icon = IMG_Load_RW(SDL_RWFromConstMem(bytes, int(size)), 1);
     if (!icon) {
-        log("window: cannot read the icon \"%s\" (%s)", path.c_str(), IMG_GetError());
+        log("window: cannot read the icon (%s)", IMG_GetError());
         return false;
     }
     SDL_SetWindowIcon(window_, icon);

@@ -40,8 +40,8 @@ class SdlWindow {
     bool isFullscreen() const;
     // The window's size when not fullscreen, in screen units.
     Size windowSize() const;
-    // Give the window its own icon (a picture file); false when it cannot be read.
-    bool setIcon(const std::string& path);
+    // Give the window its own icon from a picture file's bytes; false when they are no picture.
+    bool setIcon(const unsigned char* bytes, size_t size);
 
   private:
     SdlWindow(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {}
