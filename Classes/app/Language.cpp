@@ -50,6 +50,13 @@ void apply(Code code) {
         engine::TextureCache::instance().removeAll();
 }
 
+bool isAscii(const char* text) {
+    for (const char* c = text; *c; ++c)
+        if (static_cast<unsigned char>(*c) >= 0x80)
+            return false;
+    return true;
+}
+
 }  // namespace
 
 Code current() {
@@ -87,7 +94,7 @@ void choose(Code code) {
 }
 
 const char* text(const char* chinese) {
-    if (state().current == Code::Chinese || !chinese)
+    if (state().current == Code::Chinese || !chinese || isAscii(chinese))
         return chinese;
     const auto& map = englishByChinese();
     const auto found = map.find(chinese);

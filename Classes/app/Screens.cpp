@@ -177,6 +177,11 @@ void showBattleSkillCount(int skill, int count) {
         game->showSkillCount(skill, count);
 }
 
+void showBattleGold() {
+    if (GameLayer* game = config().gameLayer)
+        game->showGold();
+}
+
 void resumeBattle() {
     GameLayer* game = config().gameLayer;
     if (game) {
@@ -194,6 +199,8 @@ bool backToContinuePrompt() {
     if (!battle)
         return false;
     battle->removeChildByTag(kShopOverBattleTag);
+    // What the shop sold shows in the battle's gold at once.
+    battle->showGold();
     battle->addGoOn();
     return true;
 }

@@ -50,6 +50,8 @@ void openOptionsOverBattle();
 void backToPauseOverBattle();
 // The battle's count of skill 0 (bomb), 1 (health pack) or 2 (shield) shows count at once.
 void showBattleSkillCount(int skill, int count);
+// The battle's gold display shows the gold as it stands now.
+void showBattleGold();
 // The battle rebuilds its skill buttons, the director resumes and the battle runs again.
 void resumeBattle();
 // The shop over the battle closes and the battle's continue prompt shows again; false when

@@ -1,6 +1,8 @@
 #include "app/Widgets.h"
 
 #include "app/Config.h"
+#include "app/Language.h"
+#include "engine/Actions.h"
 #include "engine/Audio.h"
 #include "engine/BitmapLabel.h"
 #include "engine/Layer.h"
@@ -10,11 +12,14 @@ namespace {
 constexpr float kButtonTextScale = 0.9f;
 // The game has always set 10, not 1; the audio clamps it to full.
 constexpr float kFullVolume = 10.0f;
+constexpr float kButtonTextMargin = 16;
+constexpr float kHintScale = 0.7f;
+constexpr float kHintBlinkSeconds = 1.2f;
 }  // namespace
 
 engine::BitmapLabel* Widgets::addLabel(engine::Node* parent, const std::string& text, float scale,
                                        engine::Vec2 anchor, engine::Vec2 position, int zOrder) {
-    engine::BitmapLabel* label = engine::BitmapLabel::create(text, kFont);
+    engine::BitmapLabel* label = engine::BitmapLabel::create(Language::text(text), kFont);
     label->setScale(scale);
     label->setAnchorPoint(anchor);
     label->setPosition(position);
@@ -28,8 +33,20 @@ engine::MenuItemSprite* Widgets::labelledButton(const std::string& picture, cons
     normal->setFlipX(mirrored);
     engine::MenuItemSprite* button = engine::MenuItemSprite::create(normal, nullptr, std::move(callback));
     const engine::Size size = button->contentSize();
-    addLabel(button, text, kButtonTextScale, {0.5f, 0.5f}, {size.width / 2, size.height / 2});
+    engine::BitmapLabel* label = addLabel(button, text, kButtonTextScale, {0.5f, 0.5f}, {size.width / 2, size.height / 2});
+    fitWidth(label, size.width - kButtonTextMargin, kButtonTextScale);
     return button;
+}
+
+void Widgets::fitWidth(engine::BitmapLabel* label, float width, float scale) {
+    const float natural = label->contentSize().width;
+    label->setScale(natural * scale > width && natural > 0 ? width / natural : scale);
+}
+
+engine::BitmapLabel* Widgets::addTapHint(engine::Node* parent, engine::Vec2 position) {
+    engine::BitmapLabel* hint = addLabel(parent, "点击继续", kHintScale, {0.5f, 0.5f}, position);
+    hint->runAction(engine::RepeatForever::create(engine::Blink::create(kHintBlinkSeconds, 1)));
+    return hint;
 }
 
 void Widgets::playButtonSound() {

@@ -17,12 +17,17 @@ class Widgets {
     // The interface font every screen's labels use.
     static constexpr const char* kFont = "ziti.fnt";
 
-    // A label in the interface font with the given scale, anchor and position, added to parent.
+    // A label in the interface font with the given scale, anchor and position, added to parent;
+    // a Chinese text shows in the current language.
     static engine::BitmapLabel* addLabel(engine::Node* parent, const std::string& text, float scale,
                                          engine::Vec2 anchor, engine::Vec2 position, int zOrder = 0);
     // A picture button without a pressed picture, its text centred on it at scale 0.9.
     static engine::MenuItemSprite* labelledButton(const std::string& picture, const std::string& text,
                                                   engine::MenuCallback callback, bool mirrored = false);
+    // Makes the label no wider than width (in its parent's points), shrinking it if need be.
+    static void fitWidth(engine::BitmapLabel* label, float width, float scale);
+    // A blinking "tap to continue" hint for pages that wait for a tap, added to parent.
+    static engine::BitmapLabel* addTapHint(engine::Node* parent, engine::Vec2 position);
     // The sound every button tap makes.
     static void playButtonSound();
     // The volumes follow the sound and music switches of the shared state: full when on,

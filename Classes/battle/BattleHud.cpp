@@ -103,6 +103,10 @@ void BattleHud::showNumber(engine::BitmapLabel* label, int value, int& shownValu
     label->setString(text);
 }
 
+void BattleHud::showGold() {
+    showNumber(goldLabel, config().coin, goldOnLabel, goldText.data(), goldText.size());
+}
+
 void BattleHud::update(bool fighting) {
     Config& c = config();
     if (shownScore < c.scoreValue)

@@ -30,6 +30,8 @@ class BattleHud {
     // One frame: count the shown score and best score up, show the gold, and while the fight
     // runs the hit-point bar.
     void update(bool fighting);
+    // The gold as it stands now, for purchases made while the battle is paused.
+    void showGold();
 
   private:
     static void showNumber(engine::BitmapLabel* label, int value, int& shownValue, char* text, size_t size);

@@ -4,6 +4,8 @@
 #include <iterator>
 
 #include "app/Config.h"
+#include "app/Language.h"
+#include "app/Widgets.h"
 #include "battle/GameLayer.h"
 #include "engine/Actions.h"
 #include "engine/Audio.h"
@@ -21,6 +23,8 @@ constexpr int kWarningZ = 10000;
 
 // Past the first chapter, levels open with one message; the introduction is level 0's alone.
 constexpr int kLastChapterOneLevel = 7;
+// The tap hint sits at the bottom of the message panel.
+constexpr float kTapHintBelowCentre = 196;
 
 // What a story tap does: the flag it acts on, the panel it takes away, and the flag and panel
 // of the next message; no next flag means the fight starts.
@@ -106,7 +110,7 @@ void BattleMessages::show(StoryPanel which) {
     panel->addChild(background);
     if (message) {
         engine::BitmapLabel* text =
-            engine::BitmapLabel::create(message->text, BattleStory::font(which, level));
+            engine::BitmapLabel::create(Language::text(message->text), BattleStory::font(which, level));
         text->setScale(0.8f);
         text->setAnchorPoint({0, 0});
         text->setPosition(message->x, message->y);
@@ -114,6 +118,7 @@ void BattleMessages::show(StoryPanel which) {
     } else {
         engine::log("story: panel %d has no message for level %d", BattleStory::tag(which), level);
     }
+    Widgets::addTapHint(panel, {size.width / 2, size.height / 2 - kTapHintBelowCentre});
     engine::Sprite* portrait =
         message && message->portrait ? engine::Sprite::create(message->portrait) : engine::Sprite::create();
     const engine::Size frame = background->contentSize();

@@ -165,6 +165,7 @@ void GameLayer::initBackground() {
 
 void GameLayer::updateUI() {
     hud.update(gameState == 0);
+    bossBar.update(*this);
 }
 
 // The fight ---------------------------------------------------------------------------------
@@ -300,6 +301,10 @@ void GameLayer::addSkillIcon() {
 void GameLayer::showSkillCount(int skill, int count) {
     if (skill >= 0 && skill < static_cast<int>(SkillBar::kSkillCount))
         skills.bar.showBoughtCount(static_cast<size_t>(skill), count);
+}
+
+void GameLayer::showGold() {
+    hud.showGold();
 }
 
 void GameLayer::addGoOn() {

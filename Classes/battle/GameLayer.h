@@ -4,6 +4,7 @@
 
 #include "battle/BattleClock.h"
 #include "battle/BattleHud.h"
+#include "battle/BossBar.h"
 #include "battle/BattleMessages.h"
 #include "battle/BattleSkills.h"
 #include "battle/BattleTouches.h"
@@ -29,6 +30,7 @@ class UnitSprite;
 class GameLayer : public engine::Layer {
     // The rooms come first: the public views below refer into them.
     BattleHud hud;
+    BossBar bossBar;
     BattleSkills skills{*this};
     CollisionPasses passes{*this};
     BattleMessages messages{*this};
@@ -86,6 +88,8 @@ class GameLayer : public engine::Layer {
     void addSkillIcon();
     // Show a skill's count bought while paused: 0 bomb, 1 health pack, 2 shield.
     void showSkillCount(int skill, int count);
+    // Show the gold at once, after a purchase made while the battle is paused.
+    void showGold();
 
     // Pause the battle and offer to spend a stored life, or the shop when none is left.
     void addGoOn();

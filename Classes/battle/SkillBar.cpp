@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/Config.h"
+#include "app/Widgets.h"
 #include "engine/BitmapLabel.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
@@ -20,6 +21,8 @@ constexpr float kLabelScale = 0.8f;
 constexpr float kEdgeMargin = 10;
 constexpr float kLabelLeftX = 60;
 constexpr float kLabelRightMargin = 5;
+// Room for the count between the icon and the button's edge: three digits fit at a smaller scale.
+constexpr float kCountRoom = 34;
 
 Config& config() {
     return *Config::sharedConfig();
@@ -105,6 +108,7 @@ void SkillBar::showCount(size_t skill) {
     if (!label)
         return;
     label->setString(text.data());
+    Widgets::fitWidth(label, kCountRoom, kLabelScale);
     if (c.skillLeft) {
         label->setAnchorPoint({0, 0});
     } else if (c.skillRight) {
@@ -119,4 +123,5 @@ void SkillBar::showBoughtCount(size_t skill, int value) {
     std::array<char, 30>& text = texts[skill];
     std::snprintf(text.data(), text.size(), "%d", value);
     label->setString(text.data());
+    Widgets::fitWidth(label, kCountRoom, kLabelScale);
 }

@@ -1,6 +1,7 @@
 #include "menus/SelectLayer.h"
 
 #include "app/Config.h"
+#include "app/Language.h"
 #include "app/Screens.h"
 #include "menus/ScrollView.h"
 #include "menus/TestLayer.h"
@@ -117,7 +118,7 @@ void SelectLayer::addBackButton() {
                                        [this](engine::Node* sender) { backCallBack(sender); });
     back->setAnchorPoint({0, 0.5f});
     back->setPosition(60, 120);
-    engine::BitmapLabel* label = engine::BitmapLabel::create("返回", "ziti.fnt");
+    engine::BitmapLabel* label = engine::BitmapLabel::create(Language::text("返回"), "ziti.fnt");
     label->setScale(kLabelScale);
     label->setPosition(back->contentSize().width / 2, back->contentSize().height / 2);
     back->addChild(label);

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "app/Language.h"
 #include "app/Widgets.h"
 #include "menus/ShopFrame.h"
 #include "engine/Log.h"
@@ -60,7 +61,7 @@ void ShopEscortPage::buyTopEscort(int index) {
     if (Config::sharedConfig()->coin >= price) {
         pay(index, price);
     } else {
-        engine::showMessageBox("金钱不足，购买失败", "提示：");
+        engine::showMessageBox(Language::text("金钱不足，购买失败"), Language::text("提示："));
     }
 }
 

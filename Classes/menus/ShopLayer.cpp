@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/Config.h"
+#include "app/Language.h"
 #include "app/ScoreTable.h"
 #include "app/Screens.h"
 #include "menus/TableViewTestLayer.h"
@@ -183,8 +184,8 @@ engine::BitmapLabel* ShopLayer::addBottomButton(engine::Menu* menu, const char* 
         engine::MenuItemSprite::create(engine::Sprite::create("button.png"), nullptr, std::move(callback));
     button->setAnchorPoint({0, 0});
     button->setPosition(at);
-    auto* label = engine::BitmapLabel::create(text, kFont);
-    label->setScale(0.9f);
+    auto* label = engine::BitmapLabel::create(Language::text(text), kFont);
+    Widgets::fitWidth(label, button->contentSize().width - 16, 0.9f);
     label->setPosition(button->contentSize().width / 2, button->contentSize().height / 2);
     button->addChild(label);
     menu->addChild(button);
@@ -324,7 +325,7 @@ void ShopLayer::addDialog(int tag, int z, std::initializer_list<DialogLine> line
     dialog->setPosition(winSize.width / 2, winSize.height / 2);
     const Vec2 centre(dialog->contentSize().width / 2, dialog->contentSize().height / 2);
     for (const DialogLine& line : lines) {
-        auto* label = engine::BitmapLabel::create(line.text, kFont);
+        auto* label = engine::BitmapLabel::create(Language::text(line.text), kFont);
         label->setScale(line.scale);
         label->setPosition(centre + line.offset);
         dialog->addChild(label);
@@ -336,8 +337,8 @@ void ShopLayer::addDialog(int tag, int z, std::initializer_list<DialogLine> line
         auto* button = engine::MenuItemSprite::create(picture, nullptr, handler);
         button->setPosition(centre + item.offset);
         button->setTag(item.tag);
-        auto* label = engine::BitmapLabel::create(item.text, kFont);
-        label->setScale(0.9f);
+        auto* label = engine::BitmapLabel::create(Language::text(item.text), kFont);
+        Widgets::fitWidth(label, button->contentSize().width - 16, 0.9f);
         label->setPosition(button->contentSize().width / 2, button->contentSize().height / 2);
         button->addChild(label);
         menu->addChild(button);

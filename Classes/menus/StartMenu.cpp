@@ -1,10 +1,12 @@
 #include "menus/StartMenu.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app/Config.h"
+#include "app/Language.h"
 #include "app/Screens.h"
 #include "level/Effect.h"
 #include "app/MyJniHelper_C.h"
@@ -16,7 +18,7 @@
 #include "engine/Log.h"
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
-#include "engine/TextLabel.h"
+#include "engine/BitmapLabel.h"
 #include "engine/Texture.h"
 
 int StartMenu::soundTag = 0;
@@ -35,7 +37,7 @@ constexpr int kAboutTag = 32;
 constexpr int kMedalTag = 33;
 constexpr int kQuitTag = 35;
 constexpr int kMenuTag = 2;
-constexpr int kAboutLabelTag = 1001;
+constexpr int kAboutPanelTag = 1001;
 
 // The menu from top to bottom.
 struct MenuEntry {
@@ -66,6 +68,24 @@ constexpr float kPanelMoveTime = 0.2f;
 // The about view pushes the menu off at once and brings it back gently.
 constexpr float kAboutLeaveTime = 0.005f;
 constexpr float kAboutReturnTime = 0.2f;
+
+// The about panel, top to bottom: the game, its version, licence and credits.
+struct AboutLine {
+    const char* text;
+    float scale;
+};
+constexpr AboutLine kAboutLines[] = {
+    {"星海远征  Pelagor", 1.0f},
+    {"版本 %s", 0.75f},
+    {"许可：Pelagor 团队保留所有权利", 0.6f},
+    {"图片、字体、音效：自制生成器", 0.6f},
+    {"绘图 cairo，字形 FreeType", 0.6f},
+    {"字体：文泉驿微米黑", 0.6f},
+    {"（Apache-2.0 或 GPL-3+）", 0.6f},
+    {"点击任意处返回", 0.6f},
+};
+constexpr float kAboutFirstLineY = 360;
+constexpr float kAboutLineSpacing = 42;
 
 }  // namespace
 
@@ -245,15 +265,24 @@ void StartMenu::showAbout() {
     Config::sharedConfig()->aboutShowing = true;
     cornerLayer->runAction(engine::MoveTo::create(kAboutLeaveTime, {0, -screen.height / 2}));
     menuLayer->runAction(engine::MoveTo::create(kAboutLeaveTime, {-screen.width, 0}));
-    const std::string blankLines = std::string(48, ' ') + "\n" + std::string(26, ' ');
-    engine::TextLabel* label = engine::TextLabel::create(blankLines, "Arial", 27);
-    label->setColor({0, 255, 0});
-    label->setPosition(screen.width / 2, screen.height / 2);
-    addChild(label, 0, kAboutLabelTag);
+    engine::Sprite* panel = engine::Sprite::create("selectBg.png");
+    panel->setPosition(screen.width / 2, screen.height / 2);
+    addChild(panel, 1, kAboutPanelTag);
+    const float centreX = panel->contentSize().width / 2;
+    float y = kAboutFirstLineY;
+    for (const AboutLine& line : kAboutLines) {
+        char text[128];
+        std::snprintf(text, sizeof text, Language::text(line.text), PELAGOR_VERSION);
+        engine::BitmapLabel* label = engine::BitmapLabel::create(text, Widgets::kFont);
+        label->setPosition(centreX, y);
+        Widgets::fitWidth(label, panel->contentSize().width - 40, line.scale);
+        panel->addChild(label);
+        y -= kAboutLineSpacing;
+    }
 }
 
 void StartMenu::closeAbout() {
-    removeChildByTag(kAboutLabelTag);
+    removeChildByTag(kAboutPanelTag);
     Config::sharedConfig()->aboutShowing = false;
     Widgets::playButtonSound();
     cornerLayer->runAction(engine::MoveTo::create(kAboutReturnTime, {0, 0}));

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "app/Config.h"
+#include "app/Language.h"
 #include "app/Screens.h"
 #include "app/Widgets.h"
 #include "engine/BitmapLabel.h"
@@ -17,6 +18,7 @@ constexpr int kTouchPriority = 4;
 constexpr int kPageZ = 1;
 constexpr float kTextScale = 0.8f;
 constexpr float kPortraitInset = 30;
+constexpr float kTapHintY = 40;
 
 // One page of the intro. Text lines are separated by carriage return, line feed, line feed.
 struct IntroPage {
@@ -124,12 +126,13 @@ void Juqing::addPage(int index) {
         picture->addChild(portrait);
     }
     if (page.text) {
-        engine::BitmapLabel* text = engine::BitmapLabel::create(page.text, "juqing1.fnt");
+        engine::BitmapLabel* text = engine::BitmapLabel::create(Language::text(page.text), "juqing1.fnt");
         text->setScale(kTextScale);
         text->setAnchorPoint({0, 0});
         text->setPosition(page.textPosition);
         layer->addChild(text);
     }
+    Widgets::addTapHint(layer, {winSize.width / 2, kTapHintY});
     addChild(layer, kPageZ, index + 1);
 }
 

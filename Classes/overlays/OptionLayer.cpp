@@ -1,6 +1,7 @@
 #include "overlays/OptionLayer.h"
 
 #include "app/Config.h"
+#include "app/Language.h"
 #include "app/Screens.h"
 #include "app/Widgets.h"
 #include "engine/Director.h"
@@ -75,6 +76,12 @@ bool OptionLayer::init() {
     c.sceneId = kSceneId;
     winSize = engine::Director::instance().winSize();
     setTouchEnabled(true);
+    build();
+    return true;
+}
+
+void OptionLayer::build() {
+    const Config& c = config();
     const engine::Vec2 centre{winSize.width / 2, winSize.height / 2};
     if (c.menuToOption) {
         engine::Sprite* background = engine::Sprite::create("background.png");
@@ -90,7 +97,6 @@ bool OptionLayer::init() {
     title->setPosition(30, setBg->contentSize().height - 10);
     setBg->addChild(title);
     addPlacementPictures();
-    return true;
 }
 
 void OptionLayer::addSwitches(engine::Sprite* setBg) {
@@ -104,7 +110,13 @@ void OptionLayer::addSwitches(engine::Sprite* setBg) {
         Widgets::labelledButton("button.png", "返回", [this](engine::Node*) { back(); });
     backButton->setAnchorPoint({0, 0});
     backButton->setPosition(60, -122);
-    engine::Menu* menu = engine::Menu::create({sound, music, backButton});
+    // Each language is offered under its own name.
+    const bool english = Language::current() == Language::Code::English;
+    engine::MenuItemSprite* languageButton = Widgets::labelledButton(
+        "button.png", english ? "中文" : "English", [this](engine::Node* sender) { switchLanguage(sender); });
+    languageButton->setAnchorPoint({0, 0});
+    languageButton->setPosition(280, -122);
+    engine::Menu* menu = engine::Menu::create({sound, music, backButton, languageButton});
     menu->setAnchorPoint({0, 0});
     menu->setPosition(0, 0);
     setBg->addChild(menu);
@@ -172,6 +184,21 @@ void OptionLayer::setMusic() {
     c.isMusic = !c.isMusic;
     c.saveData();
     keepSoundChoice();
+}
+
+void OptionLayer::switchLanguage(engine::Node* sender) {
+    Widgets::playButtonSound();
+    const bool english = Language::current() == Language::Code::English;
+    Language::choose(english ? Language::Code::Chinese : Language::Code::English);
+    // The button and its menu are taken down inside their own callback: keep them to the frame's end.
+    for (engine::Node* node : {sender, sender ? sender->parent() : nullptr}) {
+        if (node) {
+            node->retain();
+            node->autorelease();
+        }
+    }
+    removeAllChildren();
+    build();
 }
 
 void OptionLayer::back() {

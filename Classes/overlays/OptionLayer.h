@@ -37,7 +37,11 @@ class OptionLayer : public engine::Layer {
     static void keepSoundChoice();
     OptionLayer() = default;
 
+    // The panel, its switches and buttons and the placement pictures.
+    void build();
     void addSwitches(engine::Sprite* setBg);
+    // Shows the game in the other language and builds the screen again in it.
+    void switchLanguage(engine::Node* sender);
     void addPlacementPictures();
     // Light the chosen edge's picture and save, unless that edge is already chosen.
     void choosePlacement(bool left);

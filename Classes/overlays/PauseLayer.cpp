@@ -187,6 +187,7 @@ void PauseLayer::buy(int index) {
     }
     c.coin -= price;
     showNumber(coinLabel, coinText, c.coin);
+    Screens::showBattleGold();
     const SkillOffer& offer = kOffers[index];
     const int count = ++(c.*offer.count);
     showNumber(countLabels[index], countText, count);

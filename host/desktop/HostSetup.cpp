@@ -95,6 +95,9 @@ static std::string systemLocale() {
 void applyLanguageOptions(const HostOptions& options) {
     Language::setSystemLocale(options.headless ? "zh" : systemLocale());
     if (!options.language.empty()) Language::force(options.language);
+    // A window's recording notes the language, so it is chosen before the game starts; headless
+    // runs leave it to the launch, whose log the snapshots show.
+    if (!options.headless) Language::chooseAtLaunch();
 }
 
 void registerHostMethods(bool soundOn, std::function<void()> quit) {

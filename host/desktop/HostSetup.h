@@ -12,7 +12,8 @@
 bool applyPathOptions(const HostOptions& options);
 
 // Tell the game the system locale (a headless run's is always Chinese, so runs match on every
-// machine) and the language the options force, if any.
+// machine) and the language the options force, if any; a window chooses the language at once
+// (after the paths, since the saved choice is in the store).
 void applyLanguageOptions(const HostOptions& options);
 
 // Register "testJniMethod" on the host class: request 50 answers the sound preference through

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "NativeBridge.h"
+#include "app/Language.h"
 #include "engine/FileUtils.h"
 
 namespace {
@@ -59,6 +60,7 @@ std::string formatRecording(const SessionRecording& recording) {
     text += std::string("sound ") + (recording.soundOn ? "on" : "off") + "\n";
     text += "date " + std::to_string(recording.date[0]) + " " + std::to_string(recording.date[1]) + " " +
             std::to_string(recording.date[2]) + "\n";
+    text += "language " + recording.language + "\n";
     char line[128];
     for (const SessionRecording::Event& e : recording.events) {
         // %.9g gives back the very same float when read again.
@@ -90,7 +92,8 @@ bool parseRecording(const std::string& text, SessionRecording& recording, std::s
     }
     std::string sound;
     if (!(in >> word >> recording.startLevel) || word != "start-level" || !(in >> word >> sound) || word != "sound" ||
-        !(in >> word >> recording.date[0] >> recording.date[1] >> recording.date[2]) || word != "date") {
+        !(in >> word >> recording.date[0] >> recording.date[1] >> recording.date[2]) || word != "date" ||
+        !(in >> word >> recording.language) || word != "language") {
         error = "damaged header";
         return false;
     }
@@ -132,6 +135,7 @@ void applyRecordedOptions(const SessionRecording& recording, HostOptions& option
     options.dateYear = recording.date[0];
     options.dateMonth = recording.date[1];
     options.dateDay = recording.date[2];
+    options.language = recording.language;
 }
 
 SessionRecorder::SessionRecorder(const HostOptions& options) {
@@ -140,6 +144,7 @@ SessionRecorder::SessionRecorder(const HostOptions& options) {
     recording_.date[0] = options.dateYear;
     recording_.date[1] = options.dateMonth;
     recording_.date[2] = options.dateDay;
+    recording_.language = Language::current() == Language::Code::English ? "en" : "zh";
     activeRecorder = this;
     engine::setInputTap([this](const engine::InputEvent& e) {
         static constexpr Kind kFromEngine[] = {Kind::Began, Kind::Moved, Kind::Ended, Kind::Cancelled, Kind::Back};

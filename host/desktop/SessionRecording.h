@@ -23,6 +23,7 @@ struct SessionRecording {
     int startLevel = -1;
     bool soundOn = true;
     int date[3] = {0, 0, 0};  // --date: year, month, day; 0 for the real day
+    std::string language = "zh";  // the language the session was shown in: zh or en
     long frames = 0;
     std::vector<Event> events;
 };

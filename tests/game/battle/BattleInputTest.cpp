@@ -166,11 +166,15 @@ TEST_F(BattleInput, StoryPanelsShowTheirLevelsTextFontAndPortrait) {
         engine::Node* panel = layer->getChildByTag(c.tag);
         ASSERT_NE(panel, nullptr) << c.level << "/" << c.tag;
         EXPECT_EQ(panel->zOrder(), 3500);
-        ASSERT_EQ(panel->children().size(), 2u);
+        ASSERT_EQ(panel->children().size(), 3u);
         auto* background = dynamic_cast<engine::Sprite*>(panel->children()[0]);
         auto* text = dynamic_cast<engine::BitmapLabel*>(panel->children()[1]);
+        auto* hint = dynamic_cast<engine::BitmapLabel*>(panel->children()[2]);
         ASSERT_NE(background, nullptr);
         ASSERT_NE(text, nullptr);
+        ASSERT_NE(hint, nullptr);
+        EXPECT_EQ(hint->getString(), "点击继续");
+        EXPECT_EQ(hint->numberOfRunningActions(), 1u) << "the hint blinks";
         EXPECT_EQ(background->snapshotFrame(), "taskbg.png");
         EXPECT_FLOAT_EQ(background->scaleY(), 1.4f);
         EXPECT_FLOAT_EQ(background->scaleX(), 1.0f);

@@ -305,12 +305,19 @@ TEST(StartMenu, AboutViewHidesMenuAndCornersAndAnyReleaseClosesIt) {
 
     const Value open = run.shot("open");
     EXPECT_TRUE(open["config"]["aboutShowing"].boolean);
-    const Value* label = nodeWithTag(open, 1001);
-    ASSERT_NE(label, nullptr);
-    EXPECT_EQ((*label)["class"].text, "TextLabel");
-    EXPECT_EQ((*label)["text"].text, std::string(48, ' ') + "\n" + std::string(26, ' '));
-    EXPECT_EQ((*label)["x"].number, 240);
-    EXPECT_EQ((*label)["y"].number, 427);
+    const Value* panel = nodeWithTag(open, 1001);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ((*panel)["frame"].text, "selectBg.png");
+    EXPECT_EQ((*panel)["x"].number, 240);
+    EXPECT_EQ((*panel)["y"].number, 427);
+    // The panel names the game, its version, its licence and what made it.
+    std::vector<std::string> lines;
+    for (const Value& child : (*panel)["children"].items) lines.push_back(child["text"].text);
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "星海远征  Pelagor");
+    EXPECT_EQ(lines[1], std::string("版本 ") + PELAGOR_VERSION);
+    EXPECT_NE(lines[2].find("许可"), std::string::npos);
+    EXPECT_NE(lines[3].find("生成器"), std::string::npos);
     const std::vector<const Value*> gone = childLayers(open);
     ASSERT_EQ(gone.size(), 2u);
     EXPECT_EQ((*gone[0])["x"].number, -480);

@@ -9,6 +9,11 @@
 
 namespace {
 
+using testsupport::findNode;
+
+// The blinking hint every page shows under its picture.
+constexpr const char* kTapHint = "点击继续";
+
 class IntroTest : public overlay::OverlayTest {
   protected:
     void SetUp() override {
@@ -31,10 +36,17 @@ class IntroTest : public overlay::OverlayTest {
         return shown;
     }
 
+    // The page's label with the given text, or its text label when text is null.
+    engine::BitmapLabel* pageLabel(int page, const char* text = nullptr) const {
+        return dynamic_cast<engine::BitmapLabel*>(findNode(intro->getChildByTag(page), [&](engine::Node* node) {
+            auto* label = dynamic_cast<engine::BitmapLabel*>(node);
+            return label && (text ? label->getString() == text : label->getString() != kTapHint);
+        }));
+    }
+
     // The leading spaces of each line of the page's text (lines end in "\r\n\n").
     std::vector<size_t> lineIndents(int page) const {
-        engine::BitmapLabel* label =
-            dynamic_cast<engine::BitmapLabel*>(find(intro->getChildByTag(page), "BitmapLabel"));
+        engine::BitmapLabel* label = pageLabel(page);
         if (!label)
             return {};
         std::vector<size_t> indents;
@@ -81,6 +93,9 @@ TEST_F(IntroTest, EachTapTurnsToTheNextPage) {
         EXPECT_EQ(steps(), expectedSteps);
         EXPECT_EQ(pages(), std::vector<int>{c.page});
         EXPECT_EQ(lineIndents(c.page), c.indents);
+        engine::BitmapLabel* hint = pageLabel(c.page, kTapHint);
+        ASSERT_NE(hint, nullptr) << "every page asks for a tap";
+        EXPECT_EQ(hint->numberOfRunningActions(), 1u) << "the hint blinks";
         bool hasPortrait = false;
         if (c.portrait) {
             for (engine::Node* picture : intro->getChildByTag(c.page)->children()) {
@@ -99,7 +114,7 @@ TEST_F(IntroTest, EachTapTurnsToTheNextPage) {
 TEST_F(IntroTest, PageThreeEndsInElevenFullStops) {
     tapAt({240, 427});
     tapAt({240, 427});
-    auto* label = dynamic_cast<engine::BitmapLabel*>(find(intro->getChildByTag(3), "BitmapLabel"));
+    engine::BitmapLabel* label = pageLabel(3);
     ASSERT_NE(label, nullptr);
     const std::string& text = label->getString();
     EXPECT_EQ(text.substr(text.rfind('\n') + 1), "...........");

@@ -1,0 +1,26 @@
+#pragma once
+// The boss's health bar: on screen while a boss is on the battle field, as long as the share of
+// the hit points the boss has left.
+namespace engine {
+class Layer;
+class Sprite;
+}  // namespace engine
+
+class Enemy;
+
+// Watches the live enemies for the boss and keeps its bar on the battle layer.
+class BossBar {
+  public:
+    // One frame of the fight: the bar comes when a boss arrives, shortens as it is hurt and
+    // goes with it.
+    void update(engine::Layer& layer);
+
+  private:
+    static Enemy* findBoss();
+    void show(engine::Layer& layer, float fullHp);
+    void hide(engine::Layer& layer);
+
+    engine::Sprite* fill = nullptr;
+    float fullHp = 0;
+    float shownShare = -1;
+};
