@@ -150,16 +150,13 @@ awk -v subjects="${subjects[*]}" '
       mf[name] = f[1] == "-" ? "-" : sprintf("%.1f", median(f, n[name]))
       mx[name] = median(x, n[name]); low[name] = lo; high[name] = hi
     }
-    # Under load a program may fall short of 60 fps; "at 60" scales its cost to 60 frames.
+    # Ratios of core-seconds per second as measured, with the frames each program drew beside
+    # them: Pelagor steps its game 60 times a second and draws no frame that shows nothing new.
+    printf "%-8s %22s %6s %8s %9s %8s %8s\n", "subject", "core-s/s (min-max)", "fps", "/ bare", "peak MB",
+      "- bare", "X server"
     for (s = 1; s <= count; s++) {
       name = names[s]
-      at60[name] = mf[name] == "-" || mf[name] == 0 ? mc[name] : mc[name] * 60 / mf[name]
-    }
-    printf "%-8s %22s %6s %7s %8s %9s %8s %8s\n", "subject", "core-s/s (min-max)", "fps", "at 60",
-      "/ bare", "peak MB", "- bare", "X server"
-    for (s = 1; s <= count; s++) {
-      name = names[s]
-      printf "%-8s %8.3f (%.3f-%.3f) %6s %7.3f %7.2fx %9.1f %8.1f %8.3f\n", name, mc[name], low[name],
-        high[name], mf[name], at60[name], at60[name] / at60["bare"], mr[name], mr[name] - mr["bare"], mx[name]
+      printf "%-8s %8.3f (%.3f-%.3f) %6s %7.2fx %9.1f %8.1f %8.3f\n", name, mc[name], low[name], high[name],
+        mf[name], mc[name] / mc["bare"], mr[name], mr[name] - mr["bare"], mx[name]
     }
   }' "$work/results"

@@ -150,8 +150,11 @@ void CollisionPasses::collectPickups() {
 }
 
 void CollisionPasses::hitShipWithEnemyBullets() {
-    forEachUnit<UnitSprite>(enemy_bullet, [this](UnitSprite* bullet) {
-        if (shipCanBeTouched() && battle.ship->canHurt && !battle.ship->shielded && collide(bullet, battle.ship)) {
+    // Nothing moves during the pass: the ship's box is the same for every bullet.
+    const engine::Rect shipBox = battle.ship ? battle.ship->collideRect() : engine::Rect{};
+    forEachUnit<UnitSprite>(enemy_bullet, [this, &shipBox](UnitSprite* bullet) {
+        if (shipCanBeTouched() && battle.ship->canHurt && !battle.ship->shielded &&
+            bullet->collideRect().intersectsRect(shipBox)) {
             bullet->hurt();
             battle.ship->hurt();
         }
