@@ -12,6 +12,7 @@
 #include "battle/GameLayer.h"
 #include "HostSetup.h"
 #include "InputScript.h"
+#include "MessageDialog.h"
 #include "NativeBridge.h"
 #include "SessionInputs.h"
 #include "ScriptedDevices.h"
@@ -23,6 +24,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
+#include "engine/MessageBox.h"
 #include "engine/RecordingAudioBackend.h"
 #include "engine/Touch.h"
 #include "sdl/FixedStepClock.h"
@@ -125,12 +127,15 @@ DesktopSession::DesktopSession(const HostOptions& options, engine::SdlWindow& wi
     startLevel_ = options.startLevel;
     // Any window shape shows the whole portrait screen, with bars.
     engine::View::shared().setLetterbox(true);
+    // No system dialog here: the message box is the game's own.
+    MessageDialog::install();
     if (options.frameRate > 0)
         frameSeconds_ = 1.0 / options.frameRate;
     windowedSize = window.windowSize();
 }
 
 DesktopSession::~DesktopSession() {
+    engine::setMessageBoxHandler({});
     engine::Director::instance().setRenderer(nullptr);
     // Closes the audio device before SDL shuts down.
     engine::AudioEngine::instance().setBackend(std::make_unique<engine::RecordingAudioBackend>());

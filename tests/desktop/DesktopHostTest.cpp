@@ -180,6 +180,31 @@ TEST_F(DesktopHostTest, LosingFocusOrTheControllerPausesTheBattle) {
     }
 }
 
+// The shop's "not enough gold" box is a dialog of the game's own; Enter closes it.
+TEST_F(DesktopHostTest, BuyingEscortFourWithoutTheGoldShowsTheDialog) {
+    std::ofstream(run.dir.file("pelagor.store")) << "pelagor-store 1\nint coin 100\n";
+    // The shop item, the escort tab, escort IV's buy button.
+    run.script("5 tap 240 415\n80 tap 366 700\n100 tap 112 270\n110 screenshot {dir}/dialog.png\n"
+               "111 snapshot {dir}/open.json\n120 key down Return\n121 key up Return\n"
+               "130 snapshot {dir}/closed.json\n131 quit\n");
+    ASSERT_EQ(run.exec("SDL_AUDIODRIVER=dummy", "--no-vsync --language zh"), 0) << run.read("err.txt");
+    auto dialogIn = [this](const std::string& name) -> const testjson::Value* {
+        static std::optional<testjson::Value> parsed;
+        parsed = testjson::parse(run.read(name));
+        return parsed ? headless::findNode((*parsed)["scene"],
+                                           [](const testjson::Value& node) { return node["class"].text == "MessageDialog"; })
+                      : nullptr;
+    };
+    const testjson::Value* dialog = dialogIn("open.json");
+    ASSERT_NE(dialog, nullptr) << "the dialog is in the scene";
+    bool saysNoGold = false;
+    for (const testjson::Value& child : (*dialog)["children"].items) saysNoGold |= child["text"].text == "金钱不足，购买失败";
+    EXPECT_TRUE(saysNoGold);
+    EXPECT_EQ(dialogIn("closed.json"), nullptr) << "Enter closed it";
+    const desktoptest::Picture shot(run.dir.file("dialog.png"));
+    EXPECT_GT(shot.width(), 0);
+}
+
 // A portrait game on a landscape screen: the largest fit, centred, black bars at the sides.
 TEST_F(DesktopHostTest, FullscreenOnAWideScreenIsLetterboxed) {
     const desktoptest::PrivateDisplay wide("1920x1080x24");
