@@ -15,6 +15,7 @@ constexpr Row kRows[] = {
     {"你已经没有剩余的生命，是否去商店", "No lives left. Go to the shop?"},
     {"你目前拥有  个生命", "You have    lives"},
     {"确定", "OK"},
+    {"要退出游戏吗", "Quit the game?"},
     {"取消", "Cancel"},
     {"得分", "Score"},
     {"总计", "Total"},

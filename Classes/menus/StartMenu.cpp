@@ -11,6 +11,7 @@
 #include "level/Effect.h"
 #include "app/MyJniHelper_C.h"
 #include "app/Widgets.h"
+#include "menus/QuitQuestion.h"
 #include "engine/Actions.h"
 #include "engine/Animation.h"
 #include "engine/Audio.h"
@@ -38,6 +39,8 @@ constexpr int kMedalTag = 33;
 constexpr int kQuitTag = 35;
 constexpr int kMenuTag = 2;
 constexpr int kAboutPanelTag = 1001;
+constexpr int kQuitQuestionTag = 1002;
+constexpr int kQuitQuestionZ = 100;
 
 // The menu from top to bottom.
 struct MenuEntry {
@@ -384,6 +387,17 @@ void StartMenu::onBackPressed() {
     const Config* config = Config::sharedConfig();
     if (config->sceneId == 0 && !config->aboutShowing)
         std::exit(0);
+}
+
+bool StartMenu::onKeyCommand(engine::KeyCommand command) {
+    const Config* config = Config::sharedConfig();
+    if (command != engine::KeyCommand::Escape || config->sceneId != 0 || config->aboutShowing)
+        return false;
+    if (!getChildByTag(kQuitQuestionTag)) {
+        if (QuitQuestion* question = QuitQuestion::create([this] { quitGame(); }))
+            addChild(question, kQuitQuestionZ, kQuitQuestionTag);
+    }
+    return true;
 }
 
 void StartMenu::onExit() {

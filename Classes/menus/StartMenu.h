@@ -47,6 +47,8 @@ class StartMenu : public engine::Layer {
     void onTouchCancelled(const engine::Touch& touch) override;
     // End the process while this screen shows without the about view.
     void onBackPressed() override;
+    // The desktop's Esc asks before quitting (the phone's Back does not).
+    bool onKeyCommand(engine::KeyCommand command) override;
 
   private:
     StartMenu() = default;

@@ -205,6 +205,25 @@ TEST_F(DesktopHostTest, BuyingEscortFourWithoutTheGoldShowsTheDialog) {
     EXPECT_GT(shot.width(), 0);
 }
 
+// Esc on the start menu asks first: Esc again keeps playing, Enter quits through the quit item's way.
+TEST_F(DesktopHostTest, EscapeOnTheStartMenuAsksBeforeQuitting) {
+    run.script("10 key down Escape\n11 key up Escape\n20 snapshot {dir}/asked.json\n"
+               "30 key down Escape\n31 key up Escape\n40 snapshot {dir}/kept.json\n"
+               "50 key down Escape\n51 key up Escape\n60 key down Return\n61 key up Return\n"
+               "200 snapshot {dir}/never.json\n");
+    ASSERT_EQ(run.exec("SDL_AUDIODRIVER=dummy", "--no-vsync"), 0) << run.read("err.txt");
+    auto asks = [this](const std::string& name) {
+        const std::optional<testjson::Value> parsed = testjson::parse(run.read(name));
+        return parsed && headless::findNode((*parsed)["scene"], [](const testjson::Value& node) {
+                             return node["class"].text == "QuitQuestion";
+                         }) != nullptr;
+    };
+    EXPECT_TRUE(asks("asked.json"));
+    EXPECT_FALSE(asks("kept.json")) << "Esc again closes the question";
+    EXPECT_TRUE(run.read("never.json").empty()) << "Enter quit the game before frame 200";
+    EXPECT_NE(run.read("err.txt").find("id = 100"), std::string::npos) << "quit as the quit item does";
+}
+
 // A portrait game on a landscape screen: the largest fit, centred, black bars at the sides.
 TEST_F(DesktopHostTest, FullscreenOnAWideScreenIsLetterboxed) {
     const desktoptest::PrivateDisplay wide("1920x1080x24");
