@@ -7,7 +7,10 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/scripts/common.sh"
 
-if ! pelagor_install_packages emscripten node-acorn dpkg-dev nodejs npm chromium ||
+# Some nodejs packages bring npm themselves and conflict with Debian's own npm package.
+npm_package=()
+command -v npm >/dev/null 2>&1 || npm_package=(npm)
+if ! pelagor_install_packages emscripten node-acorn dpkg-dev nodejs "${npm_package[@]}" chromium ||
   ! command -v emcc >/dev/null 2>&1 || ! command -v chromium >/dev/null 2>&1; then
   echo "pelagor-web: SKIPPED: emscripten or chromium cannot be installed here, so the browser build is not tested"
   exit 0
