@@ -136,10 +136,14 @@ void AssetStore::keepPreview(const std::string& label, cairo_surface_t* picture)
     previews_.push_back({label, copyOf(picture)});
 }
 
-void AssetStore::writeManifest() {
+void AssetStore::finishPngs() {
     for (auto& [path, written] : pendingPngs_)
         if (!written.get()) fail("cannot write " + path.string());
     pendingPngs_.clear();
+}
+
+void AssetStore::writeManifest() {
+    finishPngs();
     std::vector<std::string> lines = manifest_;
     std::sort(lines.begin(), lines.end());
     lines.erase(std::unique(lines.begin(), lines.end()), lines.end());

@@ -38,6 +38,8 @@ public:
     // From now on the pictures are drawn again with English texts: only those that drew a text
     // since the previous write are written, under "en/"; everything else is skipped.
     void beginEnglishPass();
+    // Waits for the PNGs still being compressed; stops the generator if one could not be written.
+    void finishPngs();
     // Writes manifest.txt: every listed line, sorted.
     void writeManifest();
 

@@ -11,6 +11,7 @@
 #include "Canvas.h"
 #include "ContactSheet.h"
 #include "Fonts.h"
+#include "Icons.h"
 #include "Levels.h"
 #include "Sound.h"
 
@@ -24,6 +25,7 @@ struct Options {
     std::filesystem::path font = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
     std::filesystem::path licence = "/usr/share/doc/fonts-wqy-microhei/copyright";
     std::filesystem::path contactSheet;
+    std::filesystem::path icons;  // set: write only the game's icons there
     std::string contactFilter;
     bool sounds = true;
 };
@@ -31,7 +33,8 @@ struct Options {
 void usage() {
     std::fprintf(stderr,
                  "usage: assetgen [--resources DIR] [--texts FILE] [--classes DIR] [--work DIR] [--font FILE]\n"
-                 "                [--licence FILE] [--contact-sheet FILE [--contact-filter TEXT]] [--no-sounds]\n");
+                 "                [--licence FILE] [--contact-sheet FILE [--contact-filter TEXT]] [--no-sounds]\n"
+                 "       assetgen --icons DIR   (only the game's icons, DIR/pelagor-N.png)\n");
 }
 
 bool parse(int argc, char** argv, Options& o) {
@@ -51,6 +54,7 @@ bool parse(int argc, char** argv, Options& o) {
         else if (arg == "--licence") ok = value(o.licence);
         else if (arg == "--contact-sheet") ok = value(o.contactSheet);
         else if (arg == "--contact-filter") ok = value(o.contactFilter);
+        else if (arg == "--icons") ok = value(o.icons);
         else if (arg == "--no-sounds") o.sounds = false;
         else if (arg == "--help") {
             usage();
@@ -72,6 +76,10 @@ int main(int argc, char** argv) {
     if (!parse(argc, argv, o)) {
         usage();
         return 2;
+    }
+    if (!o.icons.empty()) {
+        assetgen::writeIcons(o.icons);
+        return 0;
     }
     assetgen::setCjkFontPath(o.font.string());
     assetgen::AssetStore store(o.resources);

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <filesystem>
+
+namespace assetgen {
+
+// The game's icon in every usual size, "pelagor-N.png" (N x N pixels) in the folder; the install
+// puts each into the icon theme and the 64-pixel one is the window's own.
+void writeIcons(const std::filesystem::path& folder);
+
+}  // namespace assetgen
