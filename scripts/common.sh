@@ -9,11 +9,11 @@ PELAGOR_PLAY_PACKAGES=(
   libexpat1-dev libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
 )
 # What the tests need on top: test and benchmark libraries, the JVM host, a virtual display,
-# the validators of the installed desktop entry and metainfo, and libpng for the bullet contrast test.
+# the validators of the installed desktop entry, metainfo and man page, and libpng for the bullet contrast test.
 PELAGOR_TEST_PACKAGES=(
   "${PELAGOR_PLAY_PACKAGES[@]}"
   libgtest-dev libgmock-dev libbenchmark-dev
-  default-jdk-headless xvfb xauth desktop-file-utils appstream
+  default-jdk-headless xvfb xauth desktop-file-utils appstream groff-base
   libpng-dev
 )
 

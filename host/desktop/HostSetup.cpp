@@ -35,10 +35,11 @@ bool holdsResources(const std::string& dir) {
     return engine::FileUtils::instance().isFileExist(dir + "/manifest.txt");
 }
 
-// A build finds the Resources beside it; an installed game under <prefix>/share/pelagor.
+// A build finds the Resources beside it; an installed game in its data folder, found from the
+// folder the program was installed in (../share/pelagor unless the install was configured otherwise).
 std::string defaultResourceRoot() {
     const std::string candidates[] = {programDir() + "/Resources", programDir() + "/../Resources",
-                                      programDir() + "/../share/pelagor", "Resources"};
+                                      programDir() + "/" + PELAGOR_DATA_FROM_BIN, "Resources"};
     for (const std::string& candidate : candidates) {
         if (holdsResources(candidate)) return candidate;
     }
