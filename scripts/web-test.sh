@@ -7,11 +7,12 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/scripts/common.sh"
 
-# Some nodejs packages bring npm themselves and conflict with Debian's own npm package.
-npm_package=()
-command -v npm >/dev/null 2>&1 || npm_package=(npm)
-if ! pelagor_install_packages emscripten node-acorn dpkg-dev nodejs "${npm_package[@]}" chromium ||
-  ! command -v emcc >/dev/null 2>&1 || ! command -v chromium >/dev/null 2>&1; then
+# Node and npm may come from another package source than Debian's; only what is missing is asked for.
+packages=(emscripten node-acorn dpkg-dev chromium)
+command -v node >/dev/null 2>&1 || packages+=(nodejs)
+command -v npm >/dev/null 2>&1 || packages+=(npm)
+pelagor_install_packages "${packages[@]}" || echo "pelagor-web: not every package could be installed"
+if ! command -v emcc >/dev/null 2>&1 || ! command -v chromium >/dev/null 2>&1; then
   echo "pelagor-web: SKIPPED: emscripten or chromium cannot be installed here, so the browser build is not tested"
   exit 0
 fi

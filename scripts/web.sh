@@ -7,8 +7,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/web-libs.sh"
 
 # The compiler, its JavaScript optimiser's parser, the tools to fetch and unpack Debian's
-# source packages, and node for the server.
-PELAGOR_WEB_PACKAGES=(emscripten node-acorn dpkg-dev nodejs)
+# source packages, and node for the server (unless a node of another source is there).
+PELAGOR_WEB_PACKAGES=(emscripten node-acorn dpkg-dev)
+command -v node >/dev/null 2>&1 || PELAGOR_WEB_PACKAGES+=(nodejs)
 
 pelagor_web_build() {
   pelagor_install_packages "${PELAGOR_WEB_PACKAGES[@]}"
