@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "HostSetup.h"
+#include "MessageDialog.h"
 #include "NativeBridge.h"
 #include "PilotInput.h"
 #include "battle/GameLayer.h"
@@ -43,6 +44,8 @@ void WebSession::start() {
     engine::AudioEngine::instance().setBackend(std::make_unique<engine::SdlAudioBackend>());
     // The page has no sound switch of its own: the game's options decide.
     registerHostMethods(true, [this] { quit(); });
+    // A page has no system dialog that fits the game: the message box is the game's own.
+    MessageDialog::install();
     emscripten_set_visibilitychange_callback(this, EM_FALSE, onVisibilityChange);
 
     int width = 0;
