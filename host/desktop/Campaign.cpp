@@ -42,15 +42,16 @@ std::string freshDataDir() {
 
 std::string campaignTable(const std::vector<pilot::BattleRecord>& battles) {
     std::string text =
-        "level  result  frames    score  hits  revives  bombs  packs  shields  peak-enemies  peak-bullets\n";
-    char line[160];
+        "level  result  frames    score  hits  revives  bombs  packs  shields  peak-enemies  peak-bullets  "
+        "boss-frames  boss-hits\n";
+    char line[200];
     int won = 0;
     long frames = 0, hits = 0;
     for (const pilot::BattleRecord& b : battles) {
         const char* result = !b.finished ? "unfinished" : (b.won ? "won" : "lost");
-        std::snprintf(line, sizeof line, "%5d  %-6s  %6ld  %7ld  %4d  %7d  %5d  %5d  %7d  %12d  %12d\n", b.level + 1,
-                      result, b.frames, b.score, b.hitsTaken, b.revives, b.bombs, b.packs, b.shields, b.peakEnemies,
-                      b.peakBullets);
+        std::snprintf(line, sizeof line, "%5d  %-6s  %6ld  %7ld  %4d  %7d  %5d  %5d  %7d  %12d  %12d  %11ld  %9d\n",
+                      b.level + 1, result, b.frames, b.score, b.hitsTaken, b.revives, b.bombs, b.packs, b.shields,
+                      b.peakEnemies, b.peakBullets, b.bossFrames, b.bossHits);
         text += line;
         won += b.won;
         frames += b.frames;

@@ -41,9 +41,11 @@ struct BattleRecord {
     int level = -1;         // level index 0 to 35, read from the results panel; -1 if unseen
     bool won = false;
     bool finished = false;  // the results panel was seen
-    long frames = 0;        // frames from the first ship to the results panel
+    long frames = 0;        // fight frames with a ship in play
     long score = 0;         // the results panel's total
     int hitsTaken = 0;      // hit points lost, counted on the HUD bar
+    long bossFrames = 0;    // fight frames with the boss on screen
+    int bossHits = 0;       // hit points lost while the boss was on screen
     int revives = 0;
     int bombs = 0, packs = 0, shields = 0;
     int peakEnemies = 0, peakBullets = 0;

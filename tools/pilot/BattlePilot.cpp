@@ -95,6 +95,7 @@ void BattlePilot::fly(engine::Node* battle, BattleRecord& record) {
         return;
     }
     ++record.frames;
+    record.bossFrames += boss_;
     ++fightFrames_;
     if (skillCooldown_ > 0) --skillCooldown_;
     const engine::Vec2 step = style_ == Style::Careful ? carefulStep(ship) : weavingStep(ship);
@@ -142,7 +143,10 @@ void BattlePilot::trackHitPoints(engine::Node* battle, BattleRecord& record) {
     for (const engine::Node* child : battle->children()) {
         if (child->tag() != kHudTag || child->snapshotFrame() != "hp.png") continue;
         const int now = static_cast<int>(std::lround(child->contentSize().width / kHitBarWidth * kFullHealth));
-        if (hitPoints_ > now) record.hitsTaken += hitPoints_ - now;
+        if (hitPoints_ > now) {
+            record.hitsTaken += hitPoints_ - now;
+            if (boss_) record.bossHits += hitPoints_ - now;
+        }
         hitPoints_ = now;
         return;
     }
@@ -176,10 +180,11 @@ bool BattlePilot::useSkills(engine::Node* battle, BattleRecord&) {
         return tapSkill(battle, skill);
     }
     if (hitPoints_ > 0 && hitPoints_ <= 2 && tapSkill(battle, kPack)) return true;
-    // A hit the look-ahead cannot steer around: clear the fire, or shield when fire is thin.
-    if (nearestHit_ <= 4) {
-        if (threats_.size() >= 12 && tapSkill(battle, kBomb)) return true;
-        if (hitPoints_ <= 3 && tapSkill(battle, kShield)) return true;
+    // A hit the look-ahead cannot steer around: clear the fire when it is thick, else shield.
+    if (nearestHit_ <= 6) {
+        if (threats_.size() >= 10 && tapSkill(battle, kBomb)) return true;
+        if (tapSkill(battle, kShield)) return true;
+        if (tapSkill(battle, kBomb)) return true;
     }
     return false;
 }

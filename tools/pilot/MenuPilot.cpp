@@ -106,8 +106,9 @@ void MenuPilot::onSelect(engine::Node* screen) {
     // Swipe a page towards it, below the rows of levels so that no level is chosen on the way.
     constexpr float kSwipeHeight = 290;
     const float direction = at.x > 460 ? -1.0f : 1.0f;
-    finger_.press({240 - 120 * direction, kSwipeHeight});
-    for (int i = 1; i <= 6; ++i) finger_.moveTo({240 - 120 * direction + direction * 40.0f * float(i), kSwipeHeight});
+    // Longer than half a page, or the page springs back.
+    finger_.press({240 - 200 * direction, kSwipeHeight});
+    for (int i = 1; i <= 10; ++i) finger_.moveTo({240 - 200 * direction + direction * 40.0f * float(i), kSwipeHeight});
     finger_.lift();
     wait_ = kMenuPace * 4;
 }
@@ -179,7 +180,7 @@ bool MenuPilot::buyEscort(engine::Node* shop, long coins) {
 void MenuPilot::onShop(engine::Node* shop, bool overBattle) {
     if (shop != shopSeen_) {
         shopSeen_ = shop;
-        shopStep_ = overBattle ? ShopStep::Skills : (modelDone_ ? ShopStep::Escort : ShopStep::Model);
+        shopStep_ = overBattle || modelDone_ ? ShopStep::Skills : ShopStep::Model;
     }
     if (closeShopDialog(shop)) return;
     engine::Node* gold = findFrame(shop, "IG1.png");
@@ -192,11 +193,11 @@ void MenuPilot::onShop(engine::Node* shop, bool overBattle) {
     switch (shopStep_) {
         case ShopStep::Model:
             if (!shopTab(shop, kModelTab)) return;
-            if (!buyModel(shop)) shopStep_ = ShopStep::Escort;
+            if (!buyModel(shop)) shopStep_ = ShopStep::Skills;
             return;
         case ShopStep::Escort:
             if (!shopTab(shop, kEscortTab)) return;
-            if (!buyEscort(shop, coins)) shopStep_ = ShopStep::Skills;
+            if (!buyEscort(shop, coins)) shopStep_ = ShopStep::Leave;
             return;
         case ShopStep::Skills: {
             if (!shopTab(shop, kSkillTab)) return;
@@ -204,7 +205,6 @@ void MenuPilot::onShop(engine::Node* shop, bool overBattle) {
             if (lives < kWantedStock && coins >= kThreeLivesPrice && buyPack(shop, "life2.png")) return;
             if (overBattle) {
                 if (lives < 1 && coins >= kOneLifePrice && buyPack(shop, "life1.png")) return;
-                boughtLivesAtPrompt_ = lives > 0;
                 shopStep_ = ShopStep::Leave;
                 return;
             }
@@ -213,7 +213,7 @@ void MenuPilot::onShop(engine::Node* shop, bool overBattle) {
                 if (stock < kWantedStock && coins >= kThreePackPrices[skill] && buyPack(shop, kThreePackCards[skill]))
                     return;
             }
-            shopStep_ = ShopStep::Leave;
+            shopStep_ = ShopStep::Escort;
             return;
         }
         case ShopStep::Leave:
@@ -231,19 +231,18 @@ bool MenuPilot::onBattleOverlay(engine::Node* battle, std::vector<BattleRecord>&
         if (ready()) onShop(shop, true);
         return true;
     }
+    // The next shop is a new visit, even if it should reuse the old one's memory.
+    shopSeen_ = nullptr;
     if (engine::Node* prompt = battle->getChildByTag(kPromptTag)) {
         if (!ready()) return true;
         // A prompt without a lives count offers the shop instead: go there once, then give up.
         const bool livesLeft = findText(prompt, "你目前拥有  个生命") != nullptr;
-        if (livesLeft || !boughtLivesAtPrompt_) {
-            if (engine::Node* accept = findTag(prompt, kAcceptTag)) {
-                if (livesLeft && !battles.empty()) ++battles.back().revives;
-                if (!livesLeft) boughtLivesAtPrompt_ = true;
-                tapNode(accept);
-            }
-        } else if (engine::Node* decline = findTag(prompt, kDeclineTag)) {
-            tapNode(decline);
-        }
+        const bool accept = livesLeft || !shopTriedAtPrompt_;
+        engine::Node* button = findTag(prompt, accept ? kAcceptTag : kDeclineTag);
+        if (!button) return true;
+        if (livesLeft && !battles.empty()) ++battles.back().revives;
+        shopTriedAtPrompt_ = !livesLeft;
+        tapNode(button);
         return true;
     }
     if (engine::Node* panel = battle->getChildByTag(kResultsTag)) {
@@ -262,7 +261,7 @@ bool MenuPilot::onBattleOverlay(engine::Node* battle, std::vector<BattleRecord>&
 }
 
 void MenuPilot::onResults(engine::Node* panel, std::vector<BattleRecord>& battles) {
-    boughtLivesAtPrompt_ = false;
+    shopTriedAtPrompt_ = false;
     if (!battles.empty() && !battles.back().finished) {
         BattleRecord& record = battles.back();
         record.finished = true;

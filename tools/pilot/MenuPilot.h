@@ -4,10 +4,10 @@
 //
 // Buying policy in the shop, in this order, one purchase at a time:
 //   1. the top ship model, once (models cost no gold);
-//   2. the next escort when the gold left would still buy three lives (escort prices as the
-//      cards show them: 12000, 22000, 30000, 50000);
-//   3. a pack of three lives while fewer than 3 are stocked;
-//   4. a pack of three bombs, health packs, shields, each while fewer than 3 are stocked.
+//   2. a pack of three lives while fewer than 3 are stocked;
+//   3. a pack of three bombs, health packs, shields, each while fewer than 3 are stocked;
+//   4. the next escort when the gold left would still buy three lives (escort prices as the
+//      cards show them: 12000, 22000, 30000, 50000).
 // Then start. With no life left at the continue prompt it visits the shop to buy lives when
 // the gold allows, and otherwise declines.
 #include "Autopilot.h"
@@ -49,10 +49,10 @@ private:
     bool campaignDone_ = false;
     bool lastWinWasFinal_ = false;
     bool modelDone_ = false;
-    enum class ShopStep { Model, Escort, Skills, Leave };
+    enum class ShopStep { Model, Skills, Escort, Leave };
     ShopStep shopStep_ = ShopStep::Model;
     const engine::Node* shopSeen_ = nullptr;
-    bool boughtLivesAtPrompt_ = false;
+    bool shopTriedAtPrompt_ = false;
 };
 
 }  // namespace pilot
