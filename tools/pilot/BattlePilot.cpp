@@ -189,19 +189,24 @@ bool BattlePilot::useSkills(engine::Node* battle, BattleRecord&) {
     return false;
 }
 
-// Where the guns should be: under the boss, else under the lowest enemy ahead; a pickup within
-// reach comes first.
+// Where the guns should be: under the boss, else under an enemy that hovers (they pile up and
+// keep firing), else under the lowest enemy ahead; a pickup within reach comes first.
 engine::Vec2 BattlePilot::aimPoint(engine::Vec2 ship) const {
     constexpr float kCruiseHeight = 130;
     for (const engine::Vec2& pickup : pickups_) {
         if ((pickup - ship).length() < 180 && pickup.y < 520) return pickup;
     }
+    auto rank = [](const Body& enemy) {
+        if (enemy.node->tag() == kBossTag) return 0;
+        return enemy.velocity.length() < 0.6f ? 1 : 2;
+    };
     const Body* target = nullptr;
     for (const Body& enemy : enemies_) {
         const engine::Vec2 at = centre(enemy.box);
         if (at.y < ship.y + 60 || at.y > kScreenH - 40) continue;
-        const bool isBoss = enemy.node->tag() == kBossTag;
-        if (!target || isBoss || (target->node->tag() != kBossTag && at.y < centre(target->box).y)) target = &enemy;
+        if (!target || rank(enemy) < rank(*target) ||
+            (rank(enemy) == rank(*target) && at.y < centre(target->box).y))
+            target = &enemy;
     }
     if (!target) return {240, kCruiseHeight};
     const engine::Vec2 at = centre(target->box) + target->velocity * 8;

@@ -47,13 +47,26 @@ constexpr std::array<Phrase, 12> kPhrases{{
 
 using Second = std::vector<int>;  // kinds spawned in one clock second
 
+// How hard a level's waves press, in the units of the first chapter's levels: a small rise from
+// level to level and a step at each chapter of six levels. From the fourth chapter on the
+// enemies' own hit points rise steeply with each chapter, so the waves' own step is smaller there.
+constexpr double kChapterStep = 1.5;
+constexpr double kLateChapterStep = 0.2;
+constexpr int kLateChapter = 3;
+constexpr double kLevelStep = 0.2;
+double pressure(int level) {
+    const int chapter = level / 6;
+    const int early = chapter < kLateChapter ? chapter : kLateChapter;
+    return kChapterStep * early + kLateChapterStep * (chapter - early) + kLevelStep * (level % 6);
+}
+
 struct LevelPlan {
     std::array<Second, kCycle + 1> seconds;  // index 1..26
 };
 
 double phraseWeight(const Phrase& p, int level) {
     const double recent = (level - p.firstLevel) < 3 ? 3.0 : 0.0;  // feature a kind the player just met
-    return 1.0 + recent + 0.12 * p.kind * level / (kLevels - 1);
+    return 1.0 + recent + 0.12 * p.kind * pressure(level) / (kLevels - 1);
 }
 
 const Phrase* choosePhrase(Rng& rng, int level, int persistentLeft, int previousKind) {
@@ -76,15 +89,14 @@ const Phrase* choosePhrase(Rng& rng, int level, int persistentLeft, int previous
 }
 
 int countFor(const Phrase& p, int level, Rng& rng) {
-    if (p.persistent) return (level >= 20 && p.kind <= 7 && rng.chance(0.5)) ? 2 : 1;
-    const double scale = 1.0 + level / 22.0;
+    if (p.persistent) return (pressure(level) >= 20 && p.kind <= 7 && rng.chance(0.5)) ? 2 : 1;
+    const double scale = 1.0 + pressure(level) / 22.0;
     return std::max(1, static_cast<int>(p.perSecond * scale + rng.range(-0.4, 0.4)));
 }
 
 int pauseAfterPhrase(int level, Rng& rng) {
-    if (level < 6) return 2;
-    if (level < 18) return 1 + (rng.chance(0.3) ? 1 : 0);
-    return rng.chance(0.65) ? 1 : 0;
+    if (pressure(level) < kChapterStep) return 2;
+    return 1 + (rng.chance(0.3) ? 1 : 0);
 }
 
 // Fills seconds first..last of the cycle with phrases and pauses.
@@ -105,27 +117,28 @@ void fillStretch(LevelPlan& plan, int first, int last, int level, Rng& rng, int&
 }
 
 // The cycle runs 1..12 and 14..24 with waves; 13 and 25 are breathing space. Second 26 is the
-// file's last record, whose slots 1..11 also come with the boss: late levels give it one guard.
+// file's last record, whose slots 1..11 also come with the boss: late levels give it one guard
+// in slot 1. Slot 0 stays empty, so that a hovering guard does not pile up twice every cycle.
 LevelPlan planLevel(int level, uint64_t attempt) {
     Rng rng(0x5EED0000u + static_cast<uint64_t>(level) * 7919u + attempt * 104729u);
     LevelPlan plan;
-    int persistentLeft = 1 + level / 9;
+    int persistentLeft = 1 + static_cast<int>(pressure(level) / 9);
     fillStretch(plan, 1, 12, level, rng, persistentLeft);
     fillStretch(plan, 14, 24, level, rng, persistentLeft);
-    if (level >= 18) plan.seconds[kCycle] = {7, level >= 30 ? 10 : 7};
+    if (level >= 18) plan.seconds[kCycle] = {-1, 7};
     return plan;
 }
 
 int enemiesPerCycle(const LevelPlan& plan) {
     int total = 0;
-    for (const Second& s : plan.seconds) total += static_cast<int>(s.size());
+    for (const Second& s : plan.seconds) total += static_cast<int>(std::count_if(s.begin(), s.end(), [](int k) { return k >= 0; }));
     return total;
 }
 
-// Random plans vary a lot in size; the first one close to a steadily rising target is kept, so
-// every level is a little busier than the one before.
+// Random plans vary a lot in size; the first one close to a target that rises with the pressure
+// is kept, so every level is a little busier than the one before.
 LevelPlan plannedLevel(int level) {
-    const double target = 22 + 1.3 * level;
+    const double target = 22 + 1.3 * pressure(level);
     LevelPlan best = planLevel(level, 0);
     double bestMiss = std::abs(enemiesPerCycle(best) - target);
     for (uint64_t attempt = 1; attempt < 64 && bestMiss > target * 0.06; ++attempt) {
