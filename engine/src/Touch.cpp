@@ -175,6 +175,7 @@ void KeyDispatcher::backPressed() {
 }
 
 bool KeyDispatcher::command(KeyCommand command) {
+    tell(InputEvent::Kind::Command, static_cast<int>(command), {});
     const std::vector<KeyDelegate*> delegates = delegates_;
     for (auto it = delegates.rbegin(); it != delegates.rend(); ++it) {
         const bool stillThere = std::find(delegates_.begin(), delegates_.end(), *it) != delegates_.end();

@@ -19,7 +19,8 @@ struct KindName {
     const char* name;
 };
 constexpr KindName kKinds[] = {{Kind::Began, "began"}, {Kind::Moved, "moved"},   {Kind::Ended, "ended"},
-                               {Kind::Cancelled, "cancelled"}, {Kind::Back, "back"}, {Kind::Background, "background"},
+                               {Kind::Cancelled, "cancelled"}, {Kind::Back, "back"}, {Kind::Command, "command"},
+                               {Kind::Background, "background"},
                                {Kind::Foreground, "foreground"}};
 
 const char* kindName(Kind kind) {
@@ -111,7 +112,8 @@ bool parseRecording(const std::string& text, SessionRecording& recording, std::s
         SessionRecording::Event e;
         std::string kind;
         if (!(fields >> e.frame >> kind >> e.id >> e.location.x >> e.location.y) || !kindFromName(kind, e.kind) ||
-            e.frame < previous || e.frame > recording.frames) {
+            e.frame < previous || e.frame > recording.frames ||
+            (e.kind == Kind::Command && (e.id < 0 || e.id > static_cast<int>(engine::KeyCommand::Skill3)))) {
             error = "damaged event line \"" + line + "\"";
             return false;
         }
@@ -147,7 +149,8 @@ SessionRecorder::SessionRecorder(const HostOptions& options) {
     recording_.language = Language::current() == Language::Code::English ? "en" : "zh";
     activeRecorder = this;
     engine::setInputTap([this](const engine::InputEvent& e) {
-        static constexpr Kind kFromEngine[] = {Kind::Began, Kind::Moved, Kind::Ended, Kind::Cancelled, Kind::Back};
+        static constexpr Kind kFromEngine[] = {Kind::Began, Kind::Moved, Kind::Ended,
+                                               Kind::Cancelled, Kind::Back, Kind::Command};
         add(kFromEngine[static_cast<int>(e.kind)], e.id, e.location);
     });
 }
@@ -185,6 +188,7 @@ void RecordingPlayer::applyFrame(long frame) {
             case Kind::Ended: touches.touchEnded(e.id, e.location); break;
             case Kind::Cancelled: touches.touchCancelled(e.id, e.location); break;
             case Kind::Back: engine::KeyDispatcher::instance().backPressed(); break;
+            case Kind::Command: engine::KeyDispatcher::instance().command(static_cast<engine::KeyCommand>(e.id)); break;
             case Kind::Background: pelagor::enterBackground(); break;
             case Kind::Foreground: pelagor::enterForeground(); break;
         }

@@ -16,7 +16,7 @@
 struct SessionRecording {
     struct Event {
         long frame = 0;
-        enum class Kind { Began, Moved, Ended, Cancelled, Back, Background, Foreground } kind = Kind::Began;
+        enum class Kind { Began, Moved, Ended, Cancelled, Back, Command, Background, Foreground } kind = Kind::Began;
         int id = 0;
         engine::Vec2 location;
     };

@@ -35,8 +35,10 @@ int runPelagor(const std::string& arguments, const std::string& errors) {
 TEST(WindowReplay, LastRunReplaysHeadlessToTheSameSnapshot) {
     if (!desktoptest::hasDisplay()) GTEST_SKIP() << "no DISPLAY: window tests run under Xvfb";
     testsupport::TempDir window, headless;
-    // The shop from the start menu and back, then the story intro.
-    std::ofstream(window.file("script.txt")) << "30 tap 240 415\n100 tap 90 80\n160 tap 240 503\n"
+    // A key command (recorded, though the start menu has no use for it), the shop from the
+    // start menu and back, then the story intro.
+    std::ofstream(window.file("script.txt")) << "10 key down 1\n12 key up 1\n"
+                                             << "30 tap 240 415\n100 tap 90 80\n160 tap 240 503\n"
                                              << "420 snapshot " << window.file("w.json") << "\n421 quit\n";
     ASSERT_EQ(runPelagor("--no-vsync --data-dir '" + window.path() + "' --script '" + window.file("script.txt") + "'",
                          window.file("err.txt")),
@@ -44,6 +46,7 @@ TEST(WindowReplay, LastRunReplaysHeadlessToTheSameSnapshot) {
         << readFile(window.file("err.txt"));
     const std::string recording = window.file("last-run.rec");
     ASSERT_NE(readFile(recording).find("30 began 0 240 415"), std::string::npos) << readFile(recording);
+    ASSERT_NE(readFile(recording).find(" command 3 "), std::string::npos) << readFile(recording);
 
     std::ofstream(headless.file("looks.txt")) << "420 snapshot " << headless.file("h.json") << "\n";
     ASSERT_EQ(runPelagor("--headless --data-dir '" + headless.path() + "/data' --replay '" + recording +

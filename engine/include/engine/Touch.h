@@ -77,9 +77,9 @@ private:
 
 // One input fed into the dispatchers, as a recorder of the session sees it.
 struct InputEvent {
-    enum class Kind { Began, Moved, Ended, Cancelled, Back };
+    enum class Kind { Began, Moved, Ended, Cancelled, Back, Command };
     Kind kind = Kind::Began;
-    int id = 0;
+    int id = 0;  // the touch id, or the key command's number
     Vec2 location;
 };
 
