@@ -30,7 +30,8 @@ Enemy* BossBar::findBoss() {
     if (!enemy_items)
         return nullptr;
     for (size_t i = 0; i < enemy_items->count(); ++i) {
-        auto* enemy = static_cast<Enemy*>(enemy_items->objectAtIndex(i));
+        // Tests and future units may share the list: only a real enemy has hit points to show.
+        auto* enemy = dynamic_cast<Enemy*>(enemy_items->objectAtIndex(i));
         if (enemy && enemy->tag() == UnitSprite::kBossTag)
             return enemy;
     }
