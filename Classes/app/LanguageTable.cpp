@@ -67,7 +67,7 @@ constexpr Row kRows[] = {
     {"     启动希望号主控制智能--凯特 ,\r\n\n  检查飞船状态!",
      "     Wake the Hope's ship mind,\r\n\n  Kite, and check the ship!"},
     {"-主引擎:           启动\r\n-武器系统:       启动\r\n-雷达:              启动\r\n-生命维持:       启动",
-     "-Main engine:      online\r\n-Weapons:          online\r\n-Radar:            online\r\n-Life support:     online"},
+     "-Main engine: online\r\n-Weapons: online\r\n-Radar: online\r\n-Life support: online"},
     {"     谢谢 , 凯特! \r\n\n  开启时空跳跃 , 准备进入普罗\r\n\n  维星域!",
      "     Thank you, Kite!\r\n\n  Start the space jump, we enter\r\n\n  the Provi Sector!"},
     {"太空盗首领 :\r\n\n      该死 ！该死 ！\r\n\n   一群废物 ，叫米歇尔带领他的\r\n\n   手下去收拾掉那艘飞船 .",
