@@ -266,8 +266,9 @@ bool GameLayer::onKeyCommand(engine::KeyCommand command) {
             tapAt(convertToWorldSpace({box.midX(), box.midY()}));
             return true;
         }
+        default:
+            return false;
     }
-    return false;
 }
 
 // The same tap a finger makes there, so every rule of the story and the buttons holds.

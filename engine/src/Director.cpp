@@ -6,6 +6,7 @@
 #include "engine/Action.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
+#include "engine/MenuFocus.h"
 #include "engine/Scheduler.h"
 #include "engine/Steering.h"
 #include "engine/Texture.h"
@@ -167,6 +168,7 @@ void Director::resetForTests() {
     TouchDispatcher::instance().resetForTests();
     KeyDispatcher::instance().resetForTests();
     Steering::instance().resetForTests();
+    MenuFocus::instance().resetForTests();
     AutoreleasePool::current().drain();
     frames_ = 0;
 }

@@ -224,6 +224,18 @@ TEST_F(DesktopHostTest, EscapeOnTheStartMenuAsksBeforeQuitting) {
     EXPECT_NE(run.read("err.txt").find("id = 100"), std::string::npos) << "quit as the quit item does";
 }
 
+// Menus from the keyboard: the first Down takes the top button (start), the next the shop; Enter opens it.
+TEST_F(DesktopHostTest, ArrowsAndEnterWorkTheMenus) {
+    run.script("10 key down Down\n11 key up Down\n20 key down Down\n21 key up Down\n"
+               "30 key down Return\n31 key up Return\n100 snapshot {dir}/s.json\n101 quit\n");
+    ASSERT_EQ(run.exec("SDL_AUDIODRIVER=dummy", "--no-vsync"), 0) << run.read("err.txt");
+    const std::optional<testjson::Value> snapshot = testjson::parse(run.read("s.json"));
+    ASSERT_TRUE(snapshot.has_value());
+    EXPECT_NE(headless::findNode((*snapshot)["scene"],
+                                 [](const testjson::Value& node) { return node["class"].text == "ShopLayer"; }),
+              nullptr);
+}
+
 // A portrait game on a landscape screen: the largest fit, centred, black bars at the sides.
 TEST_F(DesktopHostTest, FullscreenOnAWideScreenIsLetterboxed) {
     const desktoptest::PrivateDisplay wide("1920x1080x24");

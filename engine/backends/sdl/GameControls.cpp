@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/MenuFocus.h"
 #include "engine/Steering.h"
 #include "engine/Touch.h"
 
@@ -56,16 +58,54 @@ constexpr ButtonCommandBinding kButtonCommands[] = {
 };
 
 // A skill key where no skill can be used (menus, dialogs) confirms instead: one button,
-// the one under the thumb, does both. An escape no screen uses is the Back key.
+// the one under the thumb, does both. A confirm or a focus move no screen uses goes to the
+// menu focus; an escape no screen uses is the Back key.
 void sendCommand(KeyCommand command) {
     KeyDispatcher& keys = KeyDispatcher::instance();
     if (keys.command(command))
         return;
-    const bool skill = command == KeyCommand::Skill1 || command == KeyCommand::Skill2 || command == KeyCommand::Skill3;
-    if (skill)
-        keys.command(KeyCommand::Confirm);
-    else if (command == KeyCommand::Escape)
-        keys.backPressed();
+    switch (command) {
+        case KeyCommand::Skill1:
+        case KeyCommand::Skill2:
+        case KeyCommand::Skill3:
+            sendCommand(KeyCommand::Confirm);
+            break;
+        case KeyCommand::Confirm:
+            MenuFocus::instance().press();
+            break;
+        case KeyCommand::Escape:
+            keys.backPressed();
+            break;
+        case KeyCommand::FocusUp:
+            MenuFocus::instance().move(MenuFocus::Direction::Up);
+            break;
+        case KeyCommand::FocusDown:
+            MenuFocus::instance().move(MenuFocus::Direction::Down);
+            break;
+        case KeyCommand::FocusLeft:
+            MenuFocus::instance().move(MenuFocus::Direction::Left);
+            break;
+        case KeyCommand::FocusRight:
+            MenuFocus::instance().move(MenuFocus::Direction::Right);
+            break;
+        case KeyCommand::Pause:
+            break;
+    }
+}
+
+// A direction pressed where nothing flies moves the menu focus instead.
+void sendFocus(unsigned held) {
+    const Steering& steering = Steering::instance();
+    if (steering.isOffered() && !Director::instance().isPaused())
+        return;
+    if (held & kLeft)
+        sendCommand(KeyCommand::FocusLeft);
+    else if (held & kRight)
+        sendCommand(KeyCommand::FocusRight);
+    else if (held & kUp)
+        sendCommand(KeyCommand::FocusUp);
+    else if (held & kDown)
+        sendCommand(KeyCommand::FocusDown);
 }
 
 Vec2 heldDirection(unsigned held) {
@@ -127,6 +167,8 @@ bool GameControls::handleKey(const SDL_KeyboardEvent& key) {
         if (binding.key != code)
             continue;
         keysHeld_ = down ? keysHeld_ | binding.held : keysHeld_ & ~binding.held;
+        if (down && !key.repeat)
+            sendFocus(binding.held);
         return true;
     }
     if (!down || key.repeat)
@@ -146,6 +188,8 @@ bool GameControls::handleButton(const SDL_ControllerButtonEvent& button) {
         if (Uint8(binding.key) != button.button)
             continue;
         padHeld_ = down ? padHeld_ | binding.held : padHeld_ & ~binding.held;
+        if (down)
+            sendFocus(binding.held);
         return true;
     }
     if (!down)

@@ -88,7 +88,7 @@ void setInputTap(std::function<void(const InputEvent&)> tap);
 
 // What a keyboard or a gamepad asks for that no touch expresses. Escape is the desktop's
 // back-or-cancel key; the phone's Back key stays backPressed.
-enum class KeyCommand { Escape, Pause, Confirm, Skill1, Skill2, Skill3 };
+enum class KeyCommand { Escape, Pause, Confirm, Skill1, Skill2, Skill3, FocusUp, FocusDown, FocusLeft, FocusRight };
 
 // Receives the Back key and key commands.
 class KeyDelegate {

@@ -1,0 +1,39 @@
+#pragma once
+// A keyboard or gamepad focus over the menu buttons on screen: arrows move it, Enter presses.
+#include "engine/Menu.h"
+#include "engine/Ref.h"
+
+namespace engine {
+
+// The focused button shows a little larger; pressing it is a tap on it, through the touch
+// dispatcher, so a button under a dialog cannot be pressed and every rule of the button holds.
+// Only buttons of enabled menus that are on screen (running, every ancestor visible) count.
+class MenuFocus {
+public:
+    enum class Direction { Up, Down, Left, Right };
+
+    static MenuFocus& instance();
+
+    // Move to the nearest button that way; with no focus yet, to the top left button. False
+    // when no button is on screen.
+    bool move(Direction direction);
+    // Tap the focused button; false when no button on screen has the focus.
+    bool press();
+    // The focused button, or null when none on screen has it.
+    MenuItem* focused() const;
+
+    // How much larger the focused button shows.
+    static constexpr float kFocusScale = 1.12f;
+    // The touch id of the taps it makes.
+    static constexpr int kTouchId = 92;
+
+    void resetForTests();
+
+private:
+    void focus(MenuItem* item);
+
+    RefPtr<MenuItem> item_;
+    float unfocusedScale_ = 1;
+};
+
+}  // namespace engine
