@@ -84,6 +84,14 @@ TEST(HeadlessRunner, BackgroundStopsTheFrameLoopUntilForeground) {
 }
 
 TEST(HeadlessRunner, ForegroundResumesMusicTwoSecondsLaterWithoutStoppingFrames) {
+    // Timed against the same run without the background trip, so a loaded machine cancels out.
+    const auto timed = [](GameRun& run) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(run.exec(), 0) << run.stderrText();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    GameRun plain;
+    plain.script("127 snapshot {dir}/after.json\n");
     GameRun run;
     run.script(
         "5 background\n"
@@ -91,10 +99,9 @@ TEST(HeadlessRunner, ForegroundResumesMusicTwoSecondsLaterWithoutStoppingFrames)
         "7 snapshot {dir}/soon.json\n"
         "125 snapshot {dir}/before.json\n"
         "127 snapshot {dir}/after.json\n");
-    const auto start = std::chrono::steady_clock::now();
-    ASSERT_EQ(run.exec(), 0) << run.stderrText();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, 1.5) << "the two-second wait runs with the frames, not instead of them";
+    const double plainSeconds = timed(plain);
+    const double seconds = timed(run);
+    EXPECT_LT(seconds - plainSeconds, 1.0) << "the two-second wait runs with the frames, not instead of them";
     EXPECT_TRUE(run.snapshot("soon.json")["music"]["paused"].boolean);
     EXPECT_TRUE(run.snapshot("before.json")["music"]["paused"].boolean) << "resumed only after 120 frames";
     EXPECT_FALSE(run.snapshot("after.json")["music"]["paused"].boolean);
