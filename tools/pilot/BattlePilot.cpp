@@ -54,6 +54,15 @@ engine::Rect coreAt(engine::Vec2 at, engine::Size ship) {
     return {at.x - w / 2, at.y - ship.height / 4 - kMargin, w, h};
 }
 
+// Enemy bodies hurt from half their unscaled size around the centre, which for the small
+// ordinary craft reaches past the picture: a player soon learns to give them that room.
+engine::Rect bodyReach(const engine::Node* enemy, const engine::Rect& shown) {
+    const engine::Size size = enemy->contentSize();
+    const float w = std::max(shown.size.width, size.width / 2), h = std::max(shown.size.height, size.height / 2);
+    const engine::Vec2 at = centre(shown);
+    return {at.x - w / 2, at.y - h / 2, w, h};
+}
+
 engine::Vec2 clampToField(engine::Vec2 p, engine::Size ship) {
     return {std::clamp(p.x, ship.width, kScreenW - ship.width),
             std::clamp(p.y, 0.75f * ship.height, kScreenH - ship.height)};
@@ -129,7 +138,8 @@ void BattlePilot::see(engine::Node* battle, const engine::Node*& ship) {
         }
         const Body* before = findBody(previous_, child);
         const engine::Vec2 velocity = before ? centre(box) - centre(before->box) : engine::Vec2{0, -3};
-        const Body body{child, box, velocity};
+        Body body{child, box, velocity};
+        if (tag != kEnemyBulletTag) body.box = bodyReach(child, box);
         if (tag != kEnemyBulletTag) {
             enemies_.push_back(body);
             boss_ |= tag == kBossTag;
