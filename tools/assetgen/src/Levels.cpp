@@ -53,7 +53,7 @@ using Second = std::vector<int>;  // kinds spawned in one clock second
 constexpr double kChapterStep = 1.5;
 constexpr double kLateChapterStep = 0.2;
 constexpr int kLateChapter = 3;
-constexpr double kLevelStep = 0.2;
+constexpr double kLevelStep = 0.15;
 double pressure(int level) {
     const int chapter = level / 6;
     const int early = chapter < kLateChapter ? chapter : kLateChapter;
