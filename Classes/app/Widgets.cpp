@@ -10,6 +10,7 @@
 
 namespace {
 constexpr float kButtonTextScale = 0.9f;
+constexpr const char* kBackText = "返回";
 // The game has always set 10, not 1; the audio clamps it to full.
 constexpr float kFullVolume = 10.0f;
 constexpr float kButtonTextMargin = 16;
@@ -35,6 +36,7 @@ engine::MenuItemSprite* Widgets::labelledButton(const std::string& picture, cons
     const engine::Size size = button->contentSize();
     engine::BitmapLabel* label = addLabel(button, text, kButtonTextScale, {0.5f, 0.5f}, {size.width / 2, size.height / 2});
     fitWidth(label, size.width - kButtonTextMargin, kButtonTextScale);
+    button->setBackButton(text == kBackText);
     return button;
 }
 

@@ -248,7 +248,12 @@ bool GameLayer::onKeyCommand(engine::KeyCommand command) {
     using engine::KeyCommand;
     switch (command) {
         case KeyCommand::Pause:
+            doPause();
+            return true;
         case KeyCommand::Escape:
+            // Paused, Esc is for the overlay on top (the options' back button).
+            if (gameState == 3)
+                return false;
             doPause();
             return true;
         case KeyCommand::Confirm:

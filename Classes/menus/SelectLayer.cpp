@@ -118,6 +118,7 @@ void SelectLayer::addBackButton() {
                                        [this](engine::Node* sender) { backCallBack(sender); });
     back->setAnchorPoint({0, 0.5f});
     back->setPosition(60, 120);
+    back->setBackButton(true);
     engine::BitmapLabel* label = engine::BitmapLabel::create(Language::text("返回"), "ziti.fnt");
     label->setScale(kLabelScale);
     label->setPosition(back->contentSize().width / 2, back->contentSize().height / 2);

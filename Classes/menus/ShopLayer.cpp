@@ -168,6 +168,7 @@ void ShopLayer::buttonAdd() {
     const bool onlyFromWonLevel = c.gameToShop && !(c.selectToShop || c.menuToShop || c.goOnToShop);
     backLabel = addBottomButton(menu, onlyFromWonLevel ? "菜单" : "返回", {30, 55},
                                 [this](Node*) { backCallBack(); });
+    backLabel->parent()->setBackButton(true);
     if (c.selectToShop || c.gameToShop) {
         addBottomButton(menu, "开始", {350, 55}, [this](Node*) { startCallBack(); });
     }

@@ -45,6 +45,7 @@ bool SetLayer::init() {
     backButton = engine::Sprite::create("button.png");
     backButton->setAnchorPoint({0, 0.5f});
     backButton->setPosition(40, 45);
+    backButton->setBackButton(true);
     const engine::Size size = backButton->contentSize();
     Widgets::addLabel(backButton, "返回", 0.9f, {0.5f, 0.5f}, {size.width / 2, size.height / 2});
     addChild(backButton);

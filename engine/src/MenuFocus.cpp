@@ -33,6 +33,21 @@ void collectButtons(const Node* node, std::vector<MenuItem*>& out) {
     for (const Node* child : node->children()) collectButtons(child, out);
 }
 
+// The last running, shown node marked as a back button, in drawing order.
+void findBackButton(Node* node, Node*& found) {
+    if (!node->isVisible())
+        return;
+    if (node->isBackButton() && node->isRunning())
+        found = node;
+    for (Node* child : node->children()) findBackButton(child, found);
+}
+
+void tapAt(Vec2 at) {
+    TouchDispatcher& touches = TouchDispatcher::instance();
+    touches.touchBegan(MenuFocus::kTouchId, at);
+    touches.touchEnded(MenuFocus::kTouchId, at);
+}
+
 std::vector<MenuItem*> buttonsOnScreen() {
     std::vector<MenuItem*> buttons;
     if (const Scene* scene = Director::instance().runningScene())
@@ -40,7 +55,7 @@ std::vector<MenuItem*> buttonsOnScreen() {
     return buttons;
 }
 
-Vec2 centreOf(const MenuItem* item) {
+Vec2 centreOf(const Node* item) {
     const Rect box = item->boundingBox();
     const Node* parent = item->parent();
     const Vec2 local{box.midX(), box.midY()};
@@ -120,10 +135,17 @@ bool MenuFocus::press() {
     MenuItem* item = focused();
     if (!item)
         return false;
-    const Vec2 at = centreOf(item);
-    TouchDispatcher& touches = TouchDispatcher::instance();
-    touches.touchBegan(kTouchId, at);
-    touches.touchEnded(kTouchId, at);
+    tapAt(centreOf(item));
+    return true;
+}
+
+bool MenuFocus::pressBack() {
+    Node* back = nullptr;
+    if (Scene* scene = Director::instance().runningScene())
+        findBackButton(scene, back);
+    if (!back)
+        return false;
+    tapAt(centreOf(back));
     return true;
 }
 

@@ -236,6 +236,30 @@ TEST_F(DesktopHostTest, ArrowsAndEnterWorkTheMenus) {
               nullptr);
 }
 
+// Esc is each screen's back button: options, help and the shop lead back to the start menu.
+TEST_F(DesktopHostTest, EscapeIsTheBackButtonOfEveryScreenThatHasOne) {
+    struct Case {
+        const char* name;
+        const char* open;
+    };
+    const Case cases[] = {
+        {"options", "5 tap 40 30\n"},
+        {"shop", "5 tap 240 415\n"},
+    };
+    for (const Case& c : cases) {
+        DesktopRun screen;
+        screen.script(std::string(c.open) + "100 snapshot {dir}/there.json\n110 key down Escape\n111 key up Escape\n"
+                      "200 snapshot {dir}/back.json\n201 quit\n");
+        ASSERT_EQ(screen.exec("SDL_AUDIODRIVER=dummy", "--no-vsync"), 0) << screen.read("err.txt");
+        auto topLayer = [&screen](const std::string& name) {
+            const std::optional<testjson::Value> parsed = testjson::parse(screen.read(name));
+            return parsed ? (*parsed)["scene"]["children"][0]["class"].text : std::string("none");
+        };
+        EXPECT_NE(topLayer("there.json"), "StartMenu") << c.name;
+        EXPECT_EQ(topLayer("back.json"), "StartMenu") << c.name;
+    }
+}
+
 // A portrait game on a landscape screen: the largest fit, centred, black bars at the sides.
 TEST_F(DesktopHostTest, FullscreenOnAWideScreenIsLetterboxed) {
     const desktoptest::PrivateDisplay wide("1920x1080x24");

@@ -86,4 +86,16 @@ TEST_F(MenuFocusTest, HiddenAndDisabledMenusAreNotFocused) {
     EXPECT_FALSE(MenuFocus::instance().move(Direction::Up));
 }
 
+TEST_F(MenuFocusTest, EscapeTapsTheBackButtonOnScreen) {
+    EXPECT_FALSE(MenuFocus::instance().pressBack()) << "no back button";
+    engine::MenuItem* ok = button("ok", {100, 100});
+    engine::MenuItem* back = button("back", {100, 200});
+    back->setBackButton(true);
+    engine::Menu* menu = menuOf({ok, back});
+    EXPECT_TRUE(MenuFocus::instance().pressBack());
+    EXPECT_EQ(pressed, "back");
+    menu->setVisible(false);
+    EXPECT_FALSE(MenuFocus::instance().pressBack()) << "a hidden back button is not on screen";
+}
+
 }  // namespace

@@ -59,7 +59,7 @@ constexpr ButtonCommandBinding kButtonCommands[] = {
 
 // A skill key where no skill can be used (menus, dialogs) confirms instead: one button,
 // the one under the thumb, does both. A confirm or a focus move no screen uses goes to the
-// menu focus; an escape no screen uses is the Back key.
+// menu focus; an escape no screen uses taps the screen's back button, or else is the Back key.
 void sendCommand(KeyCommand command) {
     KeyDispatcher& keys = KeyDispatcher::instance();
     if (keys.command(command))
@@ -74,7 +74,8 @@ void sendCommand(KeyCommand command) {
             MenuFocus::instance().press();
             break;
         case KeyCommand::Escape:
-            keys.backPressed();
+            if (!MenuFocus::instance().pressBack())
+                keys.backPressed();
             break;
         case KeyCommand::FocusUp:
             MenuFocus::instance().move(MenuFocus::Direction::Up);

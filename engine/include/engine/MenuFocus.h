@@ -19,6 +19,9 @@ public:
     bool move(Direction direction);
     // Tap the focused button; false when no button on screen has the focus.
     bool press();
+    // Tap the back button on screen (the one drawn last, when there are several); false
+    // when the screen has none.
+    bool pressBack();
     // The focused button, or null when none on screen has it.
     MenuItem* focused() const;
 

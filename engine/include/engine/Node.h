@@ -81,6 +81,9 @@ public:
 
     bool isVisible() const { return visible_; }
     void setVisible(bool visible) { visible_ = visible; }
+    // A screen's back button: the desktop's Esc taps it (see MenuFocus::pressBack).
+    void setBackButton(bool back) { backButton_ = back; }
+    bool isBackButton() const { return backButton_; }
     uint8_t opacity() const { return opacity_; }
     virtual void setOpacity(uint8_t opacity) { opacity_ = opacity; }
     Color3B color() const { return color_; }
@@ -193,6 +196,7 @@ private:
     mutable bool transformDirty_ = true;
 
     bool visible_ = true;
+    bool backButton_ = false;
     uint8_t opacity_ = 255;
     Color3B color_;
     bool flipX_ = false;
