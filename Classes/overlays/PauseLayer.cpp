@@ -53,6 +53,7 @@ constexpr SkillOffer kOffers[] = {
 constexpr int kOfferCount = static_cast<int>(std::size(kOffers));
 
 constexpr const char* kCommandNames[] = {"菜单", "设置", "继续"};
+constexpr int kResumeCommand = 2;
 
 Config& config() {
     return *Config::sharedConfig();
@@ -151,6 +152,8 @@ void PauseLayer::addButtons(engine::Sprite* panel) {
         command->setAnchorPoint({0, 0});
         command->setPosition(25 + kCommandSpacing * static_cast<float>(i), -122);
         command->setTag(kMenuTag + i);
+        // Esc on the overlay goes back to the battle.
+        command->setBackButton(i == kResumeCommand);
         items.push_back(command);
     }
     engine::Menu* menu = engine::Menu::create(items);

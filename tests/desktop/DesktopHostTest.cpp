@@ -260,6 +260,21 @@ TEST_F(DesktopHostTest, EscapeIsTheBackButtonOfEveryScreenThatHasOne) {
     }
 }
 
+// In a battle Esc pauses, and Esc again goes back to the battle (the overlay's resume button).
+TEST_F(DesktopHostTest, EscapePausesTheBattleAndEscapeAgainResumes) {
+    run.script(std::string(kIntoTheFight) + "30 key down Escape\n31 key up Escape\n40 snapshot {dir}/paused.json\n"
+               "50 key down Escape\n51 key up Escape\n60 snapshot {dir}/resumed.json\n61 quit\n");
+    ASSERT_EQ(run.exec("SDL_AUDIODRIVER=dummy", "--no-vsync --start-level 0"), 0) << run.read("err.txt");
+    auto overlayUp = [this](const std::string& name) {
+        const std::optional<testjson::Value> parsed = testjson::parse(run.read(name));
+        return parsed && headless::findNode((*parsed)["scene"], [](const testjson::Value& node) {
+                             return node["tag"].number == 1600;
+                         }) != nullptr;
+    };
+    EXPECT_TRUE(overlayUp("paused.json"));
+    EXPECT_FALSE(overlayUp("resumed.json"));
+}
+
 // A portrait game on a landscape screen: the largest fit, centred, black bars at the sides.
 TEST_F(DesktopHostTest, FullscreenOnAWideScreenIsLetterboxed) {
     const desktoptest::PrivateDisplay wide("1920x1080x24");
