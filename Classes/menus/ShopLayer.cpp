@@ -160,6 +160,7 @@ void ShopLayer::buttonAdd() {
         icon->setPosition(tab->contentSize().width / 2, tab->contentSize().height / 2);
         tab->addChild(icon);
         addChild(tab, 4, kFirstTabTag + static_cast<int>(i));
+        tab->setKeyFocusable(true);
         tabSprites[i] = tab;
         c.shopTabSprite[i] = tab;
     }

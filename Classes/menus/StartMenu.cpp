@@ -192,6 +192,7 @@ engine::Sprite* StartMenu::addCornerSprite(const char* picture, engine::Vec2 pos
     engine::Sprite* sprite = engine::Sprite::create(picture);
     sprite->setPosition(position);
     sprite->setOpacity(opacity);
+    sprite->setKeyFocusable(true);
     cornerLayer->addChild(sprite, 1);
     return sprite;
 }

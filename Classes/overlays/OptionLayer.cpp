@@ -124,9 +124,11 @@ void OptionLayer::addSwitches(engine::Sprite* setBg) {
 
 void OptionLayer::addPlacementPictures() {
     leftPicture = engine::Sprite::create();
+    leftPicture->setKeyFocusable(true);
     leftPicture->setPosition(120, 295);
     addChild(leftPicture, kPictureZ);
     rightPicture = engine::Sprite::create();
+    rightPicture->setKeyFocusable(true);
     rightPicture->setPosition(270, 295);
     addChild(rightPicture, kPictureZ);
     showPlacement();

@@ -48,6 +48,7 @@ bool SetLayer::init() {
     backButton->setBackButton(true);
     const engine::Size size = backButton->contentSize();
     Widgets::addLabel(backButton, "返回", 0.9f, {0.5f, 0.5f}, {size.width / 2, size.height / 2});
+    backButton->setKeyFocusable(true);
     addChild(backButton);
     return true;
 }

@@ -1,36 +1,85 @@
 #include "engine/MenuFocus.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
 
 #include "engine/Director.h"
 #include "engine/Layer.h"
+#include "engine/TableView.h"
 #include "engine/Touch.h"
 
 namespace engine {
 namespace {
 
-bool onScreen(const Node* node) {
-    for (; node; node = node->parent()) {
-        if (!node->isVisible())
-            return false;
-    }
-    return true;
+// Nearly transparent pictures (a closed panel's entries) are not buttons to the player.
+constexpr uint8_t kMinButtonOpacity = 32;
+
+// Something the player sees as a surface: a picture or a colour layer.
+bool drawsSurface(const Node& node) {
+    return node.opacity() > 0 && (dynamic_cast<const ColorLayer*>(&node) || !node.snapshotFrame().empty());
 }
 
-void collectButtons(const Node* node, std::vector<MenuItem*>& out) {
-    if (const auto* menu = dynamic_cast<const Menu*>(node)) {
-        if (!menu->isEnabled() || !menu->isRunning() || !onScreen(menu))
-            return;
-        for (Node* child : menu->children()) {
-            auto* item = dynamic_cast<MenuItem*>(child);
-            if (item && item->isVisible() && item->isEnabled())
-                out.push_back(item);
-        }
+bool isShade(const Node& node) {
+    return node.isVisible() && dynamic_cast<const ColorLayer*>(&node) && drawsSurface(node);
+}
+
+Rect intersectionOf(const Rect& a, const Rect& b) {
+    const float left = std::max(a.minX(), b.minX());
+    const float bottom = std::max(a.minY(), b.minY());
+    return {left, bottom, std::max(0.0f, std::min(a.maxX(), b.maxX()) - left),
+            std::max(0.0f, std::min(a.maxY(), b.maxY()) - bottom)};
+}
+
+Rect unionOf(const Rect& a, const Rect& b) {
+    const float left = std::min(a.minX(), b.minX());
+    const float bottom = std::min(a.minY(), b.minY());
+    return {left, bottom, std::max(a.maxX(), b.maxX()) - left, std::max(a.maxY(), b.maxY()) - bottom};
+}
+
+Vec2 centreOf(const Node* button) {
+    const Rect box = button->worldBoundingBox();
+    return {box.midX(), box.midY()};
+}
+
+// A button in drawing order, with the surfaces under it: its drawn ancestors, and the shades
+// drawn before them in their parents.
+struct Candidate {
+    Node* button;
+    std::vector<const Node*> under;
+};
+
+bool isButton(const Node& node, bool inEnabledMenu) {
+    if (node.isKeyFocusable())
+        return node.opacity() >= kMinButtonOpacity;
+    const auto* item = dynamic_cast<const MenuItem*>(&node);
+    return inEnabledMenu && item && item->isEnabled();
+}
+
+// Depth first in drawing order; a button counts when its centre is on the screen and inside
+// the view of any table it is in.
+void collect(Node* node, Rect clip, std::vector<const Node*>& under, std::vector<Candidate>& out) {
+    if (!node->isVisible())
+        return;
+    const auto* menu = dynamic_cast<const Menu*>(node->parent());
+    if (isButton(*node, menu && menu->isEnabled())) {
+        if (clip.containsPoint(centreOf(node)))
+            out.push_back({node, under});
         return;
     }
-    for (const Node* child : node->children()) collectButtons(child, out);
+    if (dynamic_cast<const TableView*>(node))
+        clip = intersectionOf(clip, node->worldBoundingBox());
+    const size_t depth = under.size();
+    if (drawsSurface(*node))
+        under.push_back(node);
+    for (Node* child : node->children()) {
+        collect(child, clip, under, out);
+        // A shade covers what came before it in this parent, not what comes after.
+        if (isShade(*child))
+            under.push_back(child);
+    }
+    under.resize(depth);
 }
 
 // The last running, shown node marked as a back button, in drawing order.
@@ -48,18 +97,60 @@ void tapAt(Vec2 at) {
     touches.touchEnded(MenuFocus::kTouchId, at);
 }
 
-std::vector<MenuItem*> buttonsOnScreen() {
-    std::vector<MenuItem*> buttons;
-    if (const Scene* scene = Director::instance().runningScene())
-        collectButtons(scene, buttons);
+bool contains(const std::vector<const Node*>& nodes, const Node* node) {
+    return std::find(nodes.begin(), nodes.end(), node) != nodes.end();
+}
+
+// The panel a group of buttons (one parent) stands on: the nearest drawn ancestor, or the
+// buttons themselves.
+Rect panelOf(const std::vector<const Candidate*>& group) {
+    for (const Node* node = group.front()->button->parent(); node; node = node->parent()) {
+        if (drawsSurface(*node))
+            return node->worldBoundingBox();
+    }
+    Rect panel = group.front()->button->worldBoundingBox();
+    for (const Candidate* candidate : group) panel = unionOf(panel, candidate->button->worldBoundingBox());
+    return panel;
+}
+
+// The buttons the player can reach: groups from the top-most down, leaving out those under a
+// surface of a group already taken (a dialog's panel or the shade before it).
+std::vector<Node*> reachable(const std::vector<Candidate>& all) {
+    std::vector<std::vector<const Candidate*>> groups;
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        auto group = std::find_if(groups.begin(), groups.end(), [&](const std::vector<const Candidate*>& g) {
+            return g.front()->button->parent() == it->button->parent();
+        });
+        if (group == groups.end())
+            groups.push_back({&*it});
+        else
+            group->push_back(&*it);
+    }
+    std::vector<Node*> buttons;
+    std::vector<const Node*> covers;
+    for (const std::vector<const Candidate*>& group : groups) {
+        const Rect panel = panelOf(group);
+        const std::vector<const Node*>& under = group.front()->under;
+        const bool covered = std::any_of(covers.begin(), covers.end(), [&](const Node* cover) {
+            return !contains(under, cover) && cover->worldBoundingBox().intersectsRect(panel);
+        });
+        if (covered)
+            continue;
+        for (const Candidate* candidate : group) buttons.push_back(candidate->button);
+        covers.insert(covers.end(), under.begin(), under.end());
+    }
     return buttons;
 }
 
-Vec2 centreOf(const Node* item) {
-    const Rect box = item->boundingBox();
-    const Node* parent = item->parent();
-    const Vec2 local{box.midX(), box.midY()};
-    return parent ? parent->convertToWorldSpace(local) : local;
+std::vector<Node*> buttonsOnScreen() {
+    Scene* scene = Director::instance().runningScene();
+    if (!scene)
+        return {};
+    const Size win = Director::instance().winSize();
+    std::vector<Candidate> candidates;
+    std::vector<const Node*> under;
+    collect(scene, {0, 0, win.width, win.height}, under, candidates);
+    return reachable(candidates);
 }
 
 Vec2 unitOf(MenuFocus::Direction direction) {
@@ -74,11 +165,11 @@ Vec2 unitOf(MenuFocus::Direction direction) {
 
 // The button nearest that way from the point; a sideways offset counts double, so the
 // button straight ahead wins over a closer one off to the side.
-MenuItem* nearestToward(const std::vector<MenuItem*>& buttons, const MenuItem* from, Vec2 way) {
+Node* nearestToward(const std::vector<Node*>& buttons, const Node* from, Vec2 way) {
     const Vec2 start = centreOf(from);
-    MenuItem* best = nullptr;
+    Node* best = nullptr;
     float bestCost = std::numeric_limits<float>::max();
-    for (MenuItem* button : buttons) {
+    for (Node* button : buttons) {
         const Vec2 offset = centreOf(button) - start;
         const float ahead = offset.x * way.x + offset.y * way.y;
         if (button == from || ahead <= 0)
@@ -93,9 +184,15 @@ MenuItem* nearestToward(const std::vector<MenuItem*>& buttons, const MenuItem* f
     return best;
 }
 
-MenuItem* topLeft(const std::vector<MenuItem*>& buttons) {
-    MenuItem* best = nullptr;
-    for (MenuItem* button : buttons) {
+// Where the focus starts: the top left menu item (the top left picture button when there is
+// no item), so a dialog's button wins over picture tabs beside it.
+Node* topLeft(const std::vector<Node*>& buttons) {
+    const bool anyItem = std::any_of(buttons.begin(), buttons.end(),
+                                     [](const Node* b) { return dynamic_cast<const MenuItem*>(b) != nullptr; });
+    Node* best = nullptr;
+    for (Node* button : buttons) {
+        if (anyItem && !dynamic_cast<const MenuItem*>(button))
+            continue;
         const Vec2 at = centreOf(button);
         const Vec2 bestAt = best ? centreOf(best) : Vec2{};
         if (!best || at.y > bestAt.y || (at.y == bestAt.y && at.x < bestAt.x))
@@ -104,8 +201,8 @@ MenuItem* topLeft(const std::vector<MenuItem*>& buttons) {
     return best;
 }
 
-bool contains(const std::vector<MenuItem*>& buttons, const MenuItem* item) {
-    for (const MenuItem* button : buttons) {
+bool contains(const std::vector<Node*>& buttons, const Node* item) {
+    for (const Node* button : buttons) {
         if (button == item)
             return true;
     }
@@ -121,18 +218,18 @@ MenuFocus& MenuFocus::instance() {
 }
 
 bool MenuFocus::move(Direction direction) {
-    const std::vector<MenuItem*> buttons = buttonsOnScreen();
+    const std::vector<Node*> buttons = buttonsOnScreen();
     if (buttons.empty())
         return false;
-    MenuItem* current = focused();
-    MenuItem* next = current ? nearestToward(buttons, current, unitOf(direction)) : topLeft(buttons);
+    Node* current = focused();
+    Node* next = current ? nearestToward(buttons, current, unitOf(direction)) : topLeft(buttons);
     if (next)
         focus(next);
     return true;
 }
 
 bool MenuFocus::press() {
-    MenuItem* item = focused();
+    Node* item = focused();
     if (!item)
         return false;
     tapAt(centreOf(item));
@@ -149,12 +246,12 @@ bool MenuFocus::pressBack() {
     return true;
 }
 
-MenuItem* MenuFocus::focused() const {
-    MenuItem* item = item_.get();
+Node* MenuFocus::focused() const {
+    Node* item = item_.get();
     return item && contains(buttonsOnScreen(), item) ? item : nullptr;
 }
 
-void MenuFocus::focus(MenuItem* item) {
+void MenuFocus::focus(Node* item) {
     if (item == item_.get())
         return;
     if (item_)

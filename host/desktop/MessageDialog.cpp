@@ -58,6 +58,7 @@ bool MessageDialog::init(const std::string& message, const std::string& title) {
     addText(this, message, kMessageScale, {centre.x, centre.y + kMessageRise});
     engine::Sprite* button = engine::Sprite::create(kButton);
     button->setPosition({centre.x, centre.y - kButtonDrop});
+    button->setKeyFocusable(true);
     addChild(button, 1);
     addText(this, kOk, kOkScale, {centre.x, centre.y - kButtonDrop});
     setTouchEnabled(true);

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "TestSupport.h"
 #include "engine/Layer.h"
+#include "engine/TableView.h"
 
 namespace {
 
@@ -30,7 +33,7 @@ class MenuFocusTest : public testsupport::RunningSceneTest {
         return menu;
     }
     std::string focusName() const {
-        const engine::MenuItem* item = MenuFocus::instance().focused();
+        const engine::Node* item = MenuFocus::instance().focused();
         for (const auto& [name, candidate] : named) {
             if (candidate == item)
                 return name;
@@ -38,8 +41,18 @@ class MenuFocusTest : public testsupport::RunningSceneTest {
         return "none";
     }
 
+    // The focused button's name, pictures included.
+    std::string nameOfFocus() const {
+        for (const auto& [name, picture] : pictures) {
+            if (picture == MenuFocus::instance().focused())
+                return name;
+        }
+        return focusName();
+    }
+
     std::string pressed;
     std::vector<std::pair<std::string, engine::MenuItem*>> named;
+    std::map<std::string, engine::Node*> pictures;
 };
 
 TEST_F(MenuFocusTest, ArrowsWalkTheButtonsAndPressTaps) {
@@ -96,6 +109,74 @@ TEST_F(MenuFocusTest, EscapeTapsTheBackButtonOnScreen) {
     EXPECT_EQ(pressed, "back");
     menu->setVisible(false);
     EXPECT_FALSE(MenuFocus::instance().pressBack()) << "a hidden back button is not on screen";
+}
+
+// A shade over the screen and a panel with its own button, as the game's dialogs are: the
+// buttons under the shade (clear of the panel) are out of reach until the dialog goes.
+TEST_F(MenuFocusTest, ADialogsShadeKeepsTheFocusOnItsButtons) {
+    engine::MenuItem* left = button("left", {40, 427});
+    engine::MenuItem* right = button("right", {440, 427});
+    engine::MenuItem* ok = button("ok", {150, 60});
+    named = {{"left", left}, {"right", right}, {"ok", ok}};
+    menuOf({left});
+    menuOf({right});
+    MenuFocus& focus = MenuFocus::instance();
+    focus.move(Direction::Up);
+    ASSERT_EQ(focusName(), "left");
+
+    engine::Layer* dialog = engine::Layer::create();
+    dialog->addChild(engine::ColorLayer::create({0, 0, 0, 100}));
+    engine::ColorLayer* panel = engine::ColorLayer::create({40, 40, 80, 255}, 300, 200);
+    panel->setPosition(90, 327);
+    dialog->addChild(panel);
+    engine::Menu* dialogMenu = engine::Menu::create({ok});
+    dialogMenu->setPosition(0, 0);
+    panel->addChild(dialogMenu);
+    scene()->addChild(dialog, 10);
+    EXPECT_EQ(focusName(), "none") << "the button under the shade lost the focus";
+    for (Direction way : {Direction::Up, Direction::Left, Direction::Right, Direction::Down}) {
+        focus.move(way);
+        EXPECT_EQ(focusName(), "ok");
+    }
+    dialog->removeFromParent();
+    focus.move(Direction::Right);
+    EXPECT_EQ(focusName(), "left") << "the screen's buttons are back";
+}
+
+// Only what the player sees counts: a marked picture is a button, a nearly transparent one, a
+// button off the screen or outside its table's view is not.
+TEST_F(MenuFocusTest, MarkedPicturesCountButHiddenOnesDoNot) {
+    engine::MenuItem* shown = button("shown", {240, 600});
+    engine::MenuItem* off = button("off screen", {240, 1000});
+    engine::MenuItem* clipped = button("clipped", {240, 100});
+    named = {{"shown", shown}, {"off screen", off}, {"clipped", clipped}};
+    menuOf({shown, off});
+    // A table showing 200 to 500, whose row below its view still holds a button.
+    engine::TableView* table = engine::TableView::create(nullptr, {480, 300});
+    table->setPosition(0, 200);
+    engine::Menu* rows = engine::Menu::create({clipped});
+    rows->setPosition(0, -200);
+    table->addChild(rows);
+    scene()->addChild(table);
+    auto marked = [this](const std::string& name, float y, uint8_t opacity) {
+        engine::Node* picture = engine::Layer::create();
+        picture->setContentSize({40, 20});
+        picture->setIgnoreAnchorForPosition(false);
+        picture->setPosition(240, y);
+        picture->setOpacity(opacity);
+        picture->setKeyFocusable(true);
+        scene()->addChild(picture);
+        pictures[name] = picture;
+    };
+    marked("picture", 300, 255);
+    marked("faded picture", 250, 1);
+    MenuFocus& focus = MenuFocus::instance();
+    std::vector<std::string> visited;
+    for (Direction way : {Direction::Up, Direction::Down, Direction::Down, Direction::Down}) {
+        focus.move(way);
+        visited.push_back(nameOfFocus());
+    }
+    EXPECT_EQ(visited, (std::vector<std::string>{"shown", "picture", "picture", "picture"}));
 }
 
 }  // namespace

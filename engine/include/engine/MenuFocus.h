@@ -7,7 +7,9 @@ namespace engine {
 
 // The focused button shows a little larger; pressing it is a tap on it, through the touch
 // dispatcher, so a button under a dialog cannot be pressed and every rule of the button holds.
-// Only buttons of enabled menus that are on screen (running, every ancestor visible) count.
+// Buttons are the items of enabled menus and the pictures marked key-focusable, shown, with
+// their centre on the screen (and inside the view of a table they are in). Only the top-most
+// count: once a dialog's buttons are taken, those under its panel or its shade are not.
 class MenuFocus {
 public:
     enum class Direction { Up, Down, Left, Right };
@@ -23,7 +25,7 @@ public:
     // when the screen has none.
     bool pressBack();
     // The focused button, or null when none on screen has it.
-    MenuItem* focused() const;
+    Node* focused() const;
 
     // How much larger the focused button shows.
     static constexpr float kFocusScale = 1.12f;
@@ -33,9 +35,9 @@ public:
     void resetForTests();
 
 private:
-    void focus(MenuItem* item);
+    void focus(Node* item);
 
-    RefPtr<MenuItem> item_;
+    RefPtr<Node> item_;
     float unfocusedScale_ = 1;
 };
 

@@ -94,6 +94,9 @@ public:
     void setFlipY(bool flip) { flipY_ = flip; }
     BlendMode blendMode() const { return blend_; }
     void setBlendMode(BlendMode mode) { blend_ = mode; }
+    // A plain picture that works as a button (its layer takes the tap): the keyboard focus may land on it.
+    void setKeyFocusable(bool focusable) { keyFocusable_ = focusable; }
+    bool isKeyFocusable() const { return keyFocusable_; }
 
     // Geometry ----------------------------------------------------------------------------
 
@@ -202,6 +205,7 @@ private:
     bool flipX_ = false;
     bool flipY_ = false;
     BlendMode blend_ = BlendMode::Normal;
+    bool keyFocusable_ = false;
 
     bool running_ = false;
 };
