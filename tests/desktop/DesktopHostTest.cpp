@@ -275,6 +275,34 @@ TEST_F(DesktopHostTest, EscapePausesTheBattleAndEscapeAgainResumes) {
     EXPECT_FALSE(overlayUp("resumed.json"));
 }
 
+// Keys alone reach a picture button and a dialog: to the shop, up to its tabs, right to the
+// escorts, down to escort IV; with 100 gold Enter brings the message box, and Enter closes it.
+TEST_F(DesktopHostTest, KeysReachTheShopTabsAndTheMessageBox) {
+    std::ofstream(run.dir.file("pelagor.store")) << "pelagor-store 1\nint coin 100\n";
+    std::string script;
+    const std::pair<int, const char*> keys[] = {
+        {10, "Down"}, {20, "Down"},  {30, "Return"}, {110, "Down"}, {120, "Up"},   {130, "Right"},
+        {140, "Right"}, {150, "Return"}, {160, "Down"}, {170, "Down"}, {180, "Left"}, {190, "Return"},
+        {210, "Return"},
+    };
+    for (const auto& [frame, key] : keys) {
+        script += std::to_string(frame) + " key down " + key + "\n" + std::to_string(frame + 1) + " key up " + key + "\n";
+    }
+    run.script(script + "200 snapshot {dir}/open.json\n220 snapshot {dir}/closed.json\n221 quit\n");
+    ASSERT_EQ(run.exec("SDL_AUDIODRIVER=dummy", "--no-vsync"), 0) << run.read("err.txt");
+    const std::optional<testjson::Value> open = testjson::parse(run.read("open.json"));
+    const std::optional<testjson::Value> closed = testjson::parse(run.read("closed.json"));
+    ASSERT_TRUE(open && closed);
+    auto ofClass = [](const char* name) {
+        return [name](const testjson::Value& node) { return node["class"].text == name; };
+    };
+    EXPECT_NE(headless::findNode((*open)["scene"], ofClass("MessageDialog")), nullptr) << run.read("open.json").substr(0, 300);
+    EXPECT_TRUE(headless::logHas(*open, "message box: Note:: Not enough gold: nothing bought") ||
+                headless::logHas(*open, "message box: 提示：: 金钱不足，购买失败"));
+    EXPECT_EQ(headless::findNode((*closed)["scene"], ofClass("MessageDialog")), nullptr);
+    EXPECT_NE(headless::findNode((*closed)["scene"], ofClass("ShopLayer")), nullptr);
+}
+
 // A portrait game on a landscape screen: the largest fit, centred, black bars at the sides.
 TEST_F(DesktopHostTest, FullscreenOnAWideScreenIsLetterboxed) {
     const desktoptest::PrivateDisplay wide("1920x1080x24");
