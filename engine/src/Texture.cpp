@@ -21,8 +21,14 @@ Texture* TextureCache::addImage(const std::string& name) {
     int width = 0;
     int height = 0;
     Texture* texture = nullptr;
-    if (readImageSize(fullPath, width, height)) {
+    const bool readable = readImageSize(fullPath, width, height);
+    if (readable && width <= kMaxPictureSide && height <= kMaxPictureSide) {
         texture = new Texture(name, fullPath, Size(float(width), float(height)), false);
+    } else if (readable) {
+        log("texture: picture \"%s\" declares %d x %d pixels, more than the %d x %d a picture may have; "
+            "drawing a placeholder",
+            name.c_str(), width, height, kMaxPictureSide, kMaxPictureSide);
+        texture = new Texture(name, "", kPlaceholderSize, true);
     } else {
         log("texture: cannot load picture \"%s\" (%s); drawing a placeholder", name.c_str(),
             FileUtils::instance().isFileExist(fullPath) ? "not a PNG or JPEG picture" : "file missing");

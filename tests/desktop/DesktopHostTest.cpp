@@ -1,7 +1,10 @@
 // The pelagor executable with a window: scripted screenshots, snapshots, pacing and the no-display message.
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -326,6 +329,52 @@ TEST_F(DesktopHostTest, FullscreenOnAWideScreenIsLetterboxed) {
     auto columnHasPicture = [&columnIsBlack](int x) { return !columnIsBlack(x); };
     for (const int x : {0, 300, left - 2, left + gameWidth + 2, 1600, 1919}) EXPECT_TRUE(columnIsBlack(x)) << x;
     for (const int x : {left + 3, 960, left + gameWidth - 3}) EXPECT_TRUE(columnHasPicture(x)) << x;
+}
+
+// Every picture of the game replaced by a header declaring 60000 x 60000 pixels (about 14 GB
+// decoded), every other asset the real one.
+void writeHugePictureSet(const std::string& folder) {
+    namespace fs = std::filesystem;
+    const fs::path shipped = fs::path(PELAGOR_SOURCE_DIR) / "Resources";
+    for (const auto& entry : fs::recursive_directory_iterator(shipped)) {
+        const fs::path target = folder / fs::relative(entry.path(), shipped);
+        const std::string extension = entry.path().extension().string();
+        if (entry.is_directory())
+            fs::create_directories(target);
+        else if (extension == ".png")
+            testsupport::writeFile(target.string(), desktoptest::hugePng(60000, 60000));
+        else if (extension == ".jpg")
+            testsupport::writeFile(target.string(), desktoptest::hugeJpeg(60000, 60000));
+        else
+            fs::create_symlink(entry.path(), target);
+    }
+}
+
+TEST_F(DesktopHostTest, HugePicturesAreRefusedAndTheRunEndsNormallyInLittleMemory) {
+    const std::string resources = run.dir.file("huge");
+    writeHugePictureSet(resources);
+    run.script("240 quit\n");
+    const std::string command = kChildEnvironment + "SDL_AUDIODRIVER=dummy '" + PELAGOR_BINARY_DIR +
+                                "/pelagor' --no-vsync --data-dir '" + run.dir.path() + "' --resources '" +
+                                resources + "' --script '" + run.dir.file("script.txt") + "' >'" +
+                                run.dir.file("out.txt") + "' 2>'" + run.dir.file("err.txt") + "'";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    ASSERT_EQ(wait4(child, &status, 0, &usage), child);
+    const std::string err = run.read("err.txt") + run.read("out.txt");
+    ASSERT_TRUE(WIFEXITED(status)) << err;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << err;
+    EXPECT_NE(err.find("\"menuBg.png\" declares 60000 x 60000 pixels"), std::string::npos) << err;
+#ifndef PELAGOR_SANITIZED_BUILD
+    // The sanitizers' shadow memory would dwarf the game's own.
+    EXPECT_LT(usage.ru_maxrss, 300L * 1024) << "peak resident memory in KiB";
+#endif
 }
 
 // Checks made before any window opens.

@@ -28,6 +28,21 @@ inline bool hasDisplay() {
     return display && *display;
 }
 
+// A PNG whose header declares the size, followed by a few bytes of pixel data.
+inline std::string hugePng(uint32_t width, uint32_t height) {
+    const std::string ihdr = testsupport::bigEndian(width, 4) + testsupport::bigEndian(height, 4) +
+                             std::string("\x08\x06\x00\x00\x00", 5);
+    const std::string idat("\x78\x9c\x63\x60\x00\x00\x00\x02\x00\x01", 10);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + testsupport::pngChunk("IHDR", ihdr) +
+           testsupport::pngChunk("IDAT", idat) + testsupport::pngChunk("IEND", "");
+}
+
+// A baseline JPEG frame header declaring the size, with nothing decodable behind it.
+inline std::string hugeJpeg(uint32_t width, uint32_t height) {
+    return std::string("\xFF\xD8\xFF\xC0\x00\x11\x08", 7) + testsupport::bigEndian(height, 2) +
+           testsupport::bigEndian(width, 2) + std::string("\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01\xFF\xD9", 12);
+}
+
 // A quad covering a design rectangle in one colour, with the whole texture mapped onto it.
 inline engine::Quad rectQuad(const engine::Rect& r, engine::Color4B color) {
     engine::Quad quad;

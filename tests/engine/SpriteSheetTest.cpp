@@ -69,6 +69,27 @@ TEST_F(SpriteSheetTest, NotAPictureIsReportedAsSuch) {
     EXPECT_EQ(log.linesWith("not a PNG or JPEG"), 1u);
 }
 
+TEST_F(SpriteSheetTest, PicturesDeclaringMoreThanTheLimitAreRefusedBeforeDecoding) {
+    const struct {
+        uint32_t width, height;
+        bool refused;
+    } cases[] = {
+        {4096, 4096, false}, {4097, 16, true}, {16, 4097, true}, {60000, 60000, true}, {0x7fffffff, 1, true},
+    };
+    for (const auto& c : cases) {
+        const std::string name = std::to_string(c.width) + "x" + std::to_string(c.height) + ".png";
+        writeFile(dir_.file(name), png(c.width, c.height));
+        LogCapture log;
+        engine::Sprite* sprite = engine::Sprite::create(name);
+        engine::Sprite::create(name);
+        EXPECT_EQ(sprite->texture()->isPlaceholder(), c.refused) << name;
+        EXPECT_EQ(log.linesWith("more than the 4096 x 4096 a picture may have"), c.refused ? 1u : 0u) << name;
+        if (c.refused) {
+            EXPECT_EQ(sprite->contentSize(), engine::TextureCache::kPlaceholderSize) << name;
+        }
+    }
+}
+
 TEST_F(SpriteSheetTest, BadSheetsAreLoggedAndLeaveNoFrames) {
     struct Case {
         const char* name;

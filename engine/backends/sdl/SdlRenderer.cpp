@@ -2,13 +2,18 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/ImageInfo.h"
 #include "engine/Log.h"
 #include "engine/Texture.h"
+#include "sdl/PictureDecoder.h"
 
 namespace engine {
 namespace {
@@ -22,11 +27,6 @@ constexpr int kCheckerSize = 64;
 constexpr int kCheckerCell = 8;
 constexpr SDL_Color kCheckerLight{255, 0, 255, 255};
 constexpr SDL_Color kCheckerDark{0, 0, 0, 255};
-
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 bool cornersOpaque(const Quad& quad) {
     for (const Vertex& corner : quad.corners) {
@@ -258,12 +258,30 @@ SdlRenderer::Picture* SdlRenderer::pictureFor(Texture& texture) {
     return static_cast<Picture*>(texture.backendHandle);
 }
 
+int SdlRenderer::maxPictureSide() const {
+    SDL_RendererInfo info{};
+    int side = kMaxPictureSide;
+    // Zero means the renderer names no limit of its own.
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+        if (info.max_texture_width > 0)
+            side = std::min(side, info.max_texture_width);
+        if (info.max_texture_height > 0)
+            side = std::min(side, info.max_texture_height);
+    }
+    return side;
+}
+
 SdlRenderer::Picture* SdlRenderer::loadPicture(const std::string& path) {
-    SurfacePtr surface(IMG_Load(path.c_str()));
+    // The bytes whose header is checked are the bytes decoded, even if the file changes meanwhile.
+    const std::optional<std::string> bytes = FileUtils::instance().readFile(path);
+    std::string why = "the file cannot be read";
+    SurfacePtr surface = bytes ? decodePicture(*bytes, maxPictureSide(), why) : nullptr;
     SDL_Texture* texture = surface ? SDL_CreateTextureFromSurface(renderer_, surface.get()) : nullptr;
+    if (surface && !texture)
+        why = SDL_GetError();
     if (!texture) {
         // Logged once: the checker now stands in until the textures are invalidated.
-        log("renderer: cannot load picture \"%s\" (%s); drawing a checker", path.c_str(), SDL_GetError());
+        log("renderer: cannot load picture \"%s\" (%s); drawing a checker", path.c_str(), why.c_str());
         return nullptr;
     }
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);

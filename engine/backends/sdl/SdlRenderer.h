@@ -52,6 +52,8 @@ class SdlRenderer : public Renderer {
 
     Picture* pictureFor(Texture& texture);
     Picture* loadPicture(const std::string& path);
+    // The largest picture side both the game and this renderer take.
+    int maxPictureSide() const;
     Picture* checkerPicture();
     SDL_BlendMode blendFor(const Picture* picture, const Quad& quad, BlendMode blend) const;
     void appendQuads(const Quad* quads, size_t count);
