@@ -1,6 +1,7 @@
 #include "level/LevelManager.h"
 
 #include <iterator>
+#include <map>
 
 #include "app/Config.h"
 #include "level/Enemy.h"
@@ -55,6 +56,7 @@ LevelManager::LevelManager(engine::Layer* layer)
       gameLayer(layer) {
     ENGINE_ASSERT(gameLayer != nullptr, "game layer must be non-null");
     dropUnknownKinds();
+    capSpawnsPerSecond();
 }
 
 void LevelManager::dropUnknownKinds() {
@@ -71,6 +73,45 @@ void LevelManager::dropUnknownKinds() {
             kind = kEmptySlot;
         }
     }
+}
+
+void LevelManager::capSpawnsPerSecond() {
+    std::map<int, int> spawnsAt;
+    int firstCutSecond = 0;
+    for (Enemies& record : enemies) {
+        if (record.mode != kRepeatMode)
+            continue;
+        int& spawns = spawnsAt[record.showtime];
+        for (int slot = 0; slot < kSpawningSlots; ++slot) {
+            int& kind = record.types[static_cast<size_t>(slot)];
+            if (kind == kEmptySlot || kind > kLastOrdinaryKind)
+                continue;
+            if (spawns < kMaxSpawnsPerSecond) {
+                ++spawns;
+            } else {
+                kind = kEmptySlot;
+                if (firstCutSecond == 0)
+                    firstCutSecond = record.showtime;
+            }
+        }
+    }
+    if (firstCutSecond != 0)
+        engine::log("Level file XML/%03d.xml asks for more than %d enemies in one second (first at second %d); "
+                    "the rest of each such second are left out",
+                    Config::sharedConfig()->currentLevel + 1, kMaxSpawnsPerSecond, firstCutSecond);
+}
+
+bool LevelManager::fieldIsFull() {
+    int live = 0;
+    for (const engine::Node* child : gameLayer->children()) live += child->tag() == UnitSprite::kEnemyTag;
+    if (live < kMaxLiveEnemies)
+        return false;
+    if (!fullFieldLogged)
+        engine::log("LevelManager: %d enemies are on the field, the most at once; more spawn only when some have "
+                    "gone",
+                    kMaxLiveEnemies);
+    fullFieldLogged = true;
+    return true;
 }
 
 void LevelManager::loadLevelResource(int clock) {
@@ -91,6 +132,8 @@ void LevelManager::addEnemyToGameLayer(int kind) {
         engine::log("LevelManager: no enemy kind %d in this level's table; nothing spawned", kind);
         return;
     }
+    if (kind <= kLastOrdinaryKind && fieldIsFull())
+        return;
     const engine::Size win = engine::Director::instance().winSize();
     Enemy* enemy = Enemy::create(enemyTypes[static_cast<size_t>(kind)]);
     if (!enemy)

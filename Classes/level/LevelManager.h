@@ -19,13 +19,20 @@ class Enemy;
 // from copies of the level's records and kind tables taken when the battle starts.
 class LevelManager {
   public:
+    // Bounds no designed level comes near (at most 5 enemies in one second, about 20 at once),
+    // so a hostile level file cannot flood the battle.
+    static constexpr int kMaxSpawnsPerSecond = 48;
+    static constexpr int kMaxLiveEnemies = 120;
+
     // A spawner adding units to gameLayer (the battle layer, not owned); copies the shared
-    // records and kind tables, leaving out slots that name a kind the table lacks.
+    // records and kind tables, leaving out slots that name a kind the table lacks and slots
+    // past kMaxSpawnsPerSecond in one clock value.
     explicit LevelManager(engine::Layer* gameLayer);
 
     // Spawn slots 0 to 11 of every record whose showtime is clock, in file order.
     void loadLevelResource(int clock);
-    // Create one enemy of the kind on its entry path; -1 creates nothing.
+    // Create one enemy of the kind on its entry path; -1 creates nothing, and neither does an
+    // ordinary kind while kMaxLiveEnemies are on the field (the boss always comes).
     void addEnemyToGameLayer(int kind);
     // Create one pickup of the kind at point on its path; -1 creates nothing.
     void addItemToGameLayer(int kind, engine::Vec2 point);
@@ -48,6 +55,8 @@ class LevelManager {
     using PathBuilder = engine::FiniteTimeAction* (LevelManager::*)(Enemy* enemy, const PathFrame& frame);
 
     void dropUnknownKinds();
+    void capSpawnsPerSecond();
+    bool fieldIsFull();
     engine::FiniteTimeAction* curve(float seconds, engine::Vec2 control1, engine::Vec2 control2,
                                     engine::Vec2 end);
 
@@ -69,4 +78,5 @@ class LevelManager {
     std::vector<ItemType> itemTypes;
     engine::Layer* gameLayer;
     engine::BezierPath bezier;
+    bool fullFieldLogged = false;
 };

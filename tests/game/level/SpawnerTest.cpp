@@ -243,6 +243,37 @@ TEST_F(SpawnerTest, ARecordSpawnsItsSlotsInOrderEachWithItsOwnDraws) {
               static_cast<Enemy*>(enemy_items->objectAtIndex(1))->position().x);
 }
 
+TEST_F(SpawnerTest, OneSecondSpawnsNoMoreThanTheLimitAndSaysSoOnce) {
+    Enemies full{"Repeate", 3, {}};
+    full.types.fill(0);
+    Enemies other = full;
+    other.showtime = 4;
+    // Five full records at second 3 ask for 60 enemies; one at second 4 for 12.
+    Config::sharedConfig()->levelEnemies = {full, full, full, other, full, full};
+    LevelManager spawner(layer);
+    EXPECT_EQ(loggedContaining("asks for more than 48 enemies in one second (first at second 3)"), 1);
+    spawner.loadLevelResource(3);
+    EXPECT_EQ(enemy_items->count(), size_t(LevelManager::kMaxSpawnsPerSecond));
+    spawner.loadLevelResource(4);
+    EXPECT_EQ(enemy_items->count(), size_t(LevelManager::kMaxSpawnsPerSecond) + 12);
+}
+
+TEST_F(SpawnerTest, AFullFieldSpawnsNoMoreEnemiesButStillTheBoss) {
+    LevelManager spawner(layer);
+    for (int i = 0; i < LevelManager::kMaxLiveEnemies; ++i) spawner.addEnemyToGameLayer(7);
+    ASSERT_EQ(childrenTagged(1000).size(), size_t(LevelManager::kMaxLiveEnemies));
+    spawner.addEnemyToGameLayer(7);
+    spawner.addEnemyToGameLayer(0);
+    EXPECT_EQ(childrenTagged(1000).size(), size_t(LevelManager::kMaxLiveEnemies));
+    EXPECT_EQ(loggedContaining("enemies are on the field, the most at once"), 1);
+    spawner.addEnemyToGameLayer(12);
+    EXPECT_EQ(childrenTagged(1050).size(), 1u);
+    // One leaves, one more may come.
+    childrenTagged(1000).front()->removeFromParent();
+    spawner.addEnemyToGameLayer(7);
+    EXPECT_EQ(childrenTagged(1000).size(), size_t(LevelManager::kMaxLiveEnemies));
+}
+
 TEST_F(SpawnerTest, TheSpawnerKeepsTheRecordsAndKindsOfTheBattleStart) {
     LevelManager spawner(layer);
     const size_t records = spawner.records().size();
