@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -22,16 +23,28 @@
 
 namespace {
 
-// A private resource folder for this process, set up once.
+std::filesystem::path& scratchPath() {
+    static std::filesystem::path path;
+    return path;
+}
+
+void removeScratch() {
+    std::error_code ignored;
+    std::filesystem::remove_all(scratchPath(), ignored);
+}
+
+// A private resource folder for this process, set up once and removed when the run ends.
 const std::filesystem::path& scratch() {
-    static const std::filesystem::path dir = [] {
-        auto path = std::filesystem::temp_directory_path() / ("pelagor-fuzz-" + std::to_string(getpid()));
-        std::filesystem::create_directories(path / "XML");
+    static const bool ready = [] {
+        scratchPath() = std::filesystem::temp_directory_path() / ("pelagor-fuzz-" + std::to_string(getpid()));
+        std::filesystem::create_directories(scratchPath() / "XML");
+        std::atexit(removeScratch);
         engine::setLogToStderr(false);
-        engine::FileUtils::instance().setResourceRoot(path.string());
-        return path;
+        engine::FileUtils::instance().setResourceRoot(scratchPath().string());
+        return true;
     }();
-    return dir;
+    static_cast<void>(ready);
+    return scratchPath();
 }
 
 void writeInput(const std::string& name, const uint8_t* data, size_t size) {

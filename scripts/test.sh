@@ -28,4 +28,6 @@ if [ "${PELAGOR_SKIP_SANITIZERS:-0}" != "1" ]; then
   pelagor_build asan
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     bash -c "cd '$PELAGOR_ROOT' && ctest --preset asan --parallel $jobs"
+  # Every reader's fuzz target, a few seconds each on its committed corpus.
+  bash "$PELAGOR_ROOT/scripts/fuzz.sh" 3
 fi
