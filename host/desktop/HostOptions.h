@@ -2,6 +2,9 @@
 // Command-line options of the pelagor executable, shared by the headless runner and the window.
 #include <string>
 
+// The most frames a run or a script may name: about nineteen days of game time.
+inline constexpr long kMaxFrames = 100'000'000;
+
 // What the command line asked for.
 struct HostOptions {
     bool headless = false;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -116,6 +117,15 @@ void registerHostMethods(bool soundOn, std::function<void()> quit) {
 
 bool loadScriptFile(const std::string& path, std::vector<ScriptEvent>& events) {
     if (path.empty()) return true;
+    // Far beyond any real script; a larger file is a mistake, not input.
+    constexpr std::uintmax_t kMaxScriptBytes = 16 << 20;
+    std::error_code sizeError;
+    const std::uintmax_t bytes = std::filesystem::file_size(path, sizeError);
+    if (!sizeError && bytes > kMaxScriptBytes) {
+        std::fprintf(stderr, "pelagor: script \"%s\" is %ju bytes, more than the %ju a script may have\n",
+                     path.c_str(), bytes, kMaxScriptBytes);
+        return false;
+    }
     const std::optional<std::string> text = engine::FileUtils::instance().readFile(path);
     if (!text) {
         std::fprintf(stderr, "pelagor: cannot read script \"%s\"\n", path.c_str());

@@ -1,8 +1,9 @@
 #include "InputScript.h"
 
-#include <algorithm>
+#include <string>
 #include <sstream>
 
+#include "HostOptions.h"
 #include "NativeBridge.h"
 #include "SessionRecording.h"
 #include "engine/Touch.h"
@@ -31,6 +32,11 @@ constexpr VerbInfo kVerbs[] = {
     {"unfocus", ScriptVerb::Unfocus, VerbInfo::Args::None},
 };
 
+// Touches may land off the screen, but not absurdly far (nor at NaN or infinity).
+constexpr int kMaxReach = 10000;
+
+bool onReach(float value) { return value >= -kMaxReach && value <= kMaxReach; }
+
 const VerbInfo* findVerb(const std::string& name) {
     for (const VerbInfo& info : kVerbs) {
         if (name == info.name) return &info;
@@ -41,8 +47,8 @@ const VerbInfo* findVerb(const std::string& name) {
 bool parseLine(const std::string& text, int lineNumber, ScriptEvent& event, std::string& problem) {
     std::istringstream fields(text);
     std::string verbName;
-    if (!(fields >> event.frame) || event.frame < 0) {
-        problem = "expected a frame number (0 or more) first";
+    if (!(fields >> event.frame) || event.frame < 0 || event.frame > kMaxFrames) {
+        problem = "expected a frame number from 0 to " + std::to_string(kMaxFrames) + " first";
         return false;
     }
     if (!(fields >> verbName)) {
@@ -58,6 +64,10 @@ bool parseLine(const std::string& text, int lineNumber, ScriptEvent& event, std:
     event.line = lineNumber;
     if (info->args == VerbInfo::Args::Point && !(fields >> event.point.x >> event.point.y)) {
         problem = verbName + " needs X and Y";
+        return false;
+    }
+    if (info->args == VerbInfo::Args::Point && !(onReach(event.point.x) && onReach(event.point.y))) {
+        problem = verbName + " needs X and Y from " + std::to_string(-kMaxReach) + " to " + std::to_string(kMaxReach);
         return false;
     }
     if (info->args == VerbInfo::Args::Path) {
@@ -82,6 +92,7 @@ bool parseScript(const std::string& text, std::vector<ScriptEvent>& events, std:
     std::istringstream in(text);
     std::string line;
     int lineNumber = 0;
+    int previousLine = 0;
     while (std::getline(in, line)) {
         ++lineNumber;
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -93,11 +104,16 @@ bool parseScript(const std::string& text, std::vector<ScriptEvent>& events, std:
             error = "script line " + std::to_string(lineNumber) + ": " + problem;
             return false;
         }
+        // Events of one frame apply in file order, so a script reads as it runs.
+        if (!events.empty() && event.frame < events.back().frame) {
+            error = "script line " + std::to_string(lineNumber) + ": frame " + std::to_string(event.frame) +
+                    " comes after frame " + std::to_string(events.back().frame) + " of line " +
+                    std::to_string(previousLine) + "; lines must be in frame order";
+            return false;
+        }
+        previousLine = lineNumber;
         events.push_back(std::move(event));
     }
-    // Frames may be written out of order; events of one frame keep their file order.
-    std::stable_sort(events.begin(), events.end(),
-                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
     return true;
 }
 

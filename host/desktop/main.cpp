@@ -1,7 +1,9 @@
 // The pelagor executable: the desktop window, or the headless runner with --headless.
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "Campaign.h"
@@ -65,10 +67,14 @@ const OptionInfo* findOption(const char* name) {
     return nullptr;
 }
 
-bool parseNumber(const char* text, long& value) {
-    char* end = nullptr;
-    value = std::strtol(text, &end, 10);
-    return end != text && *end == '\0' && value >= 0;
+// A whole decimal number from low to high, nothing before or after it.
+bool parseNumber(const char* text, long low, long high, long& value) {
+    const char* end = text + std::strlen(text);
+    long parsed = 0;
+    const auto [stop, error] = std::from_chars(text, end, parsed);
+    if (error != std::errc() || stop != end || stop == text || parsed < low || parsed > high) return false;
+    value = parsed;
+    return true;
 }
 
 // A calendar day written YYYY-MM-DD; months 1 to 12, days 1 to 31.
@@ -108,13 +114,13 @@ bool applyOption(HostOptions& options, const std::string& name, const char* valu
         options.autopilot = true;
     }
     else if (name == "--frames") {
-        if (!parseNumber(value, options.frames)) {
-            std::fprintf(stderr, "pelagor: --frames needs a number of 0 or more, not \"%s\"\n", value);
+        if (!parseNumber(value, 0, kMaxFrames, options.frames)) {
+            std::fprintf(stderr, "pelagor: --frames needs a number from 0 to %ld, not \"%s\"\n", kMaxFrames, value);
             return false;
         }
     } else if (name == "--frame-rate") {
         long rate = 0;
-        if (!parseNumber(value, rate) || rate < 1 || rate > kMaxFrameRate) {
+        if (!parseNumber(value, 1, kMaxFrameRate, rate)) {
             std::fprintf(stderr, "pelagor: --frame-rate needs a number from 1 to %d, not \"%s\"\n", kMaxFrameRate,
                          value);
             return false;
@@ -122,7 +128,7 @@ bool applyOption(HostOptions& options, const std::string& name, const char* valu
         options.frameRate = static_cast<int>(rate);
     } else if (name == "--start-level") {
         long level = 0;
-        if (!parseNumber(value, level) || level > kLastLevel) {
+        if (!parseNumber(value, 0, kLastLevel, level)) {
             std::fprintf(stderr, "pelagor: --start-level needs a level index from 0 to %d, not \"%s\"\n", kLastLevel,
                          value);
             return false;
@@ -150,6 +156,7 @@ bool applyOption(HostOptions& options, const std::string& name, const char* valu
 }
 
 bool parseArguments(int argc, char** argv, HostOptions& options) {
+    std::set<const OptionInfo*> given;
     for (int i = 1; i < argc; ++i) {
         const OptionInfo* option = findOption(argv[i]);
         if (!option) {
@@ -158,11 +165,17 @@ bool parseArguments(int argc, char** argv, HostOptions& options) {
         }
         const char* value = nullptr;
         if (option->argument) {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "pelagor: %s needs %s\n", option->name, option->argument);
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+                std::fprintf(stderr, "pelagor: %s needs %s%s\n", option->name, option->argument,
+                             i + 1 < argc ? ", not an empty value" : "");
                 return false;
             }
             value = argv[++i];
+        }
+        // Which of two values was meant cannot be guessed.
+        if (!given.insert(option).second) {
+            std::fprintf(stderr, "pelagor: %s is given more than once\n", option->name);
+            return false;
         }
         if (!applyOption(options, option->name, value)) return false;
     }

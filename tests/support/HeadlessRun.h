@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -44,12 +45,18 @@ public:
     }
 
     // Run build/pelagor --headless with the data dir, the Resources of the source tree, the
-    // script (when written) and the extra arguments; returns the exit status.
+    // script (when written) and the extra arguments, which may name their own folders (an option
+    // may be given only once); returns the exit status.
     int exec(const std::vector<std::string>& extra = {}) {
-        std::vector<std::string> args = {std::string(PELAGOR_BINARY_DIR) + "/pelagor", "--headless",
-                                         "--data-dir", dataDir().string(),
-                                         "--resources", std::string(PELAGOR_SOURCE_DIR) + "/Resources"};
-        if (fs::exists(dir_ / "script.txt")) {
+        std::vector<std::string> args = {std::string(PELAGOR_BINARY_DIR) + "/pelagor", "--headless"};
+        const auto given = [&extra](const char* option) {
+            return std::find(extra.begin(), extra.end(), option) != extra.end();
+        };
+        if (!given("--data-dir"))
+            args.insert(args.end(), {"--data-dir", dataDir().string()});
+        if (!given("--resources"))
+            args.insert(args.end(), {"--resources", std::string(PELAGOR_SOURCE_DIR) + "/Resources"});
+        if (fs::exists(dir_ / "script.txt") && !given("--script")) {
             args.push_back("--script");
             args.push_back((dir_ / "script.txt").string());
         }

@@ -184,11 +184,18 @@ TEST(HeadlessRunner, BadScriptLineNamesItsLineAndFails) {
         {"\n\nx tap 1 1\n", "line 3"},
         {"0 snapshot\n", "line 1"},
         {"0 back now\n", "line 1"},
+        {"5 tap 1 1\n# later\n3 back\n", "line 3: frame 3 comes after frame 5 of line 1"},
+        {"99999999999999999999 quit\n", "line 1: expected a frame number from 0 to 100000000"},
+        {"100000001 quit\n", "line 1"},
+        {"-1 quit\n", "line 1"},
+        {"0 tap 1e9 10\n", "line 1: tap needs X and Y from -10000 to 10000"},
+        {"0 move nan 10\n", "line 1"},
+        {"0 fly\n", "line 1: unknown verb \"fly\""},
     };
     for (const Case& c : cases) {
         GameRun run;
         run.script(c.script);
-        EXPECT_NE(run.exec(), 0) << c.script;
+        EXPECT_EQ(run.exec(), 2) << c.script;
         EXPECT_NE(run.stderrText().find(c.expected), std::string::npos) << run.stderrText();
     }
 }
@@ -198,6 +205,28 @@ TEST(HeadlessRunner, OptionsAreChecked) {
     EXPECT_EQ(run.exec({"--no-such-option"}), 2);
     EXPECT_NE(run.stderrText().find("--no-such-option"), std::string::npos);
     EXPECT_EQ(run.exec({"--frames", "many"}), 2);
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } refused[] = {
+        {{"--frames", "99999999999999999999"}, "--frames needs a number from 0 to 100000000"},
+        {{"--frames", "100000001"}, "--frames needs a number from 0 to 100000000"},
+        {{"--frames", "-1"}, "--frames needs a number"},
+        {{"--frames", "12x"}, "--frames needs a number"},
+        {{"--frames", " 5"}, "--frames needs a number"},
+        {{"--frames", "1", "--frames", "2"}, "--frames is given more than once"},
+        {{"--headless", "--frames", "1"}, "--headless is given more than once"},
+        {{"--start-level", "36"}, "--start-level needs a level index from 0 to 35"},
+        {{"--start-level", "-1"}, "--start-level needs a level index"},
+        {{"--data-dir", ""}, "--data-dir needs DIR, not an empty value"},
+        {{"--resources", ""}, "--resources needs DIR, not an empty value"},
+        {{"--script", ""}, "--script needs FILE, not an empty value"},
+        {{"--frames"}, "--frames needs N"},
+    };
+    for (const auto& c : refused) {
+        EXPECT_EQ(run.exec(c.args), 2) << c.message;
+        EXPECT_NE(run.stderrText().find(c.message), std::string::npos) << run.stderrText();
+    }
     EXPECT_EQ(run.exec({"--sound", "loud"}), 2);
     EXPECT_EQ(run.exec({"--date", "2026-13-01"}), 2);
     EXPECT_EQ(run.exec({"--date", "yesterday"}), 2);
