@@ -5,16 +5,24 @@
 #include "app/Screens.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
+#include "engine/KeyValueStore.h"
+#include "engine/MessageBox.h"
 
 namespace {
 constexpr float kDesignWidth = 480;
 constexpr float kDesignHeight = 854;
 constexpr float kMusicResumeDelaySeconds = 2;
+
+// Said once when saving first fails: the game goes on, but this session's progress is lost.
+void tellPlayerProgressIsNotSaved() {
+    engine::showMessageBox("游戏进度将不能存下", "提示");
+}
 }  // namespace
 
 bool GameApp::applicationDidFinishLaunching() {
     engine::Director& director = engine::Director::instance();
     engine::View& view = engine::View::shared();
+    engine::KeyValueStore::instance().setSaveFailureHandler(tellPlayerProgressIsNotSaved);
     Config::sharedConfig()->readData();
     Language::chooseAtLaunch();
     director.setView(&view);

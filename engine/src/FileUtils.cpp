@@ -58,8 +58,12 @@ void syncDirectory(const std::string& dir) {
     ::close(fd);
 }
 
-bool reportWriteFailure(const std::string& path, const char* step, int error) {
-    log("FileUtils: cannot write %s: %s failed: %s", path.c_str(), step, std::strerror(error));
+bool reportWriteFailure(const std::string& path, const char* step, int error, std::string* failure) {
+    const std::string reason = std::string(step) + " failed: " + std::strerror(error);
+    if (failure)
+        *failure = reason;
+    else
+        log("FileUtils: cannot write %s: %s", path.c_str(), reason.c_str());
     return false;
 }
 
@@ -118,7 +122,9 @@ std::string FileUtils::writableDir() const {
         std::error_code error;
         fs::create_directories(dir, error);
         if (error) {
-            log("FileUtils: cannot create the data folder %s: %s", dir.c_str(), error.message().c_str());
+            if (dir != failedWritableDir_)
+                log("FileUtils: cannot create the data folder %s: %s", dir.c_str(), error.message().c_str());
+            failedWritableDir_ = dir;
         } else {
             createdWritableDir_ = dir;
         }
@@ -126,12 +132,13 @@ std::string FileUtils::writableDir() const {
     return dir;
 }
 
-bool FileUtils::writeFileAtomically(const std::string& fullPath, const std::string& data) const {
+bool FileUtils::writeFileAtomically(const std::string& fullPath, const std::string& data,
+                                    std::string* failure) const {
     // The temporary file sits beside the target so the rename stays on one file system.
     std::string tempPath = fullPath + ".tmp.XXXXXX";
     const int fd = ::mkstemp(tempPath.data());
     if (fd < 0)
-        return reportWriteFailure(fullPath, "creating a temporary file", errno);
+        return reportWriteFailure(fullPath, "creating a temporary file", errno, failure);
     const char* failedStep = nullptr;
     if (!writeAll(fd, data)) {
         failedStep = "write";
@@ -149,7 +156,7 @@ bool FileUtils::writeFileAtomically(const std::string& fullPath, const std::stri
     }
     if (failedStep) {
         ::unlink(tempPath.c_str());
-        return reportWriteFailure(fullPath, failedStep, error);
+        return reportWriteFailure(fullPath, failedStep, error, failure);
     }
     syncDirectory(directoryOf(fullPath));
     return true;

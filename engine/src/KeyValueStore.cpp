@@ -65,6 +65,25 @@ std::string setAside(const std::string& path) {
     return "it is kept as " + aside;
 }
 
+// A save killed before its rename leaves its temporary file (see writeFileAtomically) behind;
+// the store in place is whole, so the leftovers only take space.
+void removeInterruptedSaves(const std::string& path) {
+    const fs::path store(path);
+    const std::string prefix = store.filename().string() + ".tmp.";
+    std::error_code error;
+    int removed = 0;
+    for (fs::directory_iterator it(store.parent_path().empty() ? "." : store.parent_path(), error), end;
+         !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        std::error_code ignored;
+        if (name.starts_with(prefix) && it->is_regular_file(ignored) && fs::remove(it->path(), ignored))
+            ++removed;
+    }
+    if (removed > 0)
+        log("KeyValueStore: removed %d temporary file%s left by an interrupted save beside %s", removed,
+            removed == 1 ? "" : "s", path.c_str());
+}
+
 }  // namespace
 
 KeyValueStore& KeyValueStore::instance() {
@@ -95,11 +114,33 @@ void KeyValueStore::flush() {
     ensureLoaded();
     if (!changedSinceWrite_)
         return;
-    if (!FileUtils::instance().writeFileAtomically(filePath(), serialize(entries_)))
+    const std::string path = filePath();
+    std::string failure;
+    if (!FileUtils::instance().writeFileAtomically(path, serialize(entries_), &failure)) {
+        reportSaveFailure(path, failure);
         return;
+    }
     changedSinceWrite_ = false;
+    if (saveFailureReported_)
+        log("KeyValueStore: saved progress to %s again", path.c_str());
+    saveFailureReported_ = false;
     if (flushListener_)
         flushListener_();
+}
+
+void KeyValueStore::reportSaveFailure(const std::string& path, const std::string& reason) {
+    // A game saves at every tap of some screens: one line, not one per save.
+    if (saveFailureReported_)
+        return;
+    saveFailureReported_ = true;
+    log("KeyValueStore: cannot save progress to %s (%s); the game goes on and keeps trying", path.c_str(),
+        reason.c_str());
+    if (saveFailureHandler_)
+        saveFailureHandler_();
+}
+
+void KeyValueStore::setSaveFailureHandler(std::function<void()> handler) {
+    saveFailureHandler_ = std::move(handler);
 }
 
 std::string KeyValueStore::filePath() const {
@@ -115,6 +156,7 @@ void KeyValueStore::resetForTests() {
     forgetValues();
     customPath_.clear();
     flushListener_ = nullptr;
+    saveFailureHandler_ = nullptr;
 }
 
 bool KeyValueStore::lookUp(const std::string& key, Type type, int& value) {
@@ -146,6 +188,7 @@ void KeyValueStore::ensureLoaded() {
         return;
     loaded_ = true;
     const std::string path = filePath();
+    removeInterruptedSaves(path);
     std::error_code error;
     if (!fs::exists(fs::symlink_status(path, error)))
         return;
@@ -165,6 +208,7 @@ void KeyValueStore::forgetValues() {
     entries_.clear();
     loaded_ = false;
     changedSinceWrite_ = false;
+    saveFailureReported_ = false;
 }
 
 const KeyValueStore::TypeNames& KeyValueStore::typeNames() {
@@ -193,7 +237,9 @@ std::string KeyValueStore::parse(const std::string& text, Entries& entries) {
     int lineNumber = 0;
     while (!rest.empty()) {
         const size_t newline = rest.find('\n');
-        const std::string_view line = rest.substr(0, newline);
+        std::string_view line = rest.substr(0, newline);
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
         rest = newline == std::string_view::npos ? std::string_view() : rest.substr(newline + 1);
         ++lineNumber;
         std::string problem;

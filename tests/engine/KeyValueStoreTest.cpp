@@ -167,6 +167,62 @@ TEST_F(KeyValueStoreTest, FailedFlushKeepsValuesForTheNextFlush) {
     EXPECT_EQ(store.getInteger("coin", 0), 77);
 }
 
+TEST_F(KeyValueStoreTest, RepeatedFailedSavesAreLoggedAndToldOnceUntilASaveWorksAgain) {
+    const std::string folder = dir.file("data");
+    store.setFilePath(folder + "/pelagor.store");
+    int told = 0;
+    store.setSaveFailureHandler([&told] { ++told; });
+    LogCapture log;
+    for (int coin = 1; coin <= 15; ++coin) {
+        store.setInteger("coin", coin);
+        store.flush();
+    }
+    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.linesWith("cannot save progress to " + folder + "/pelagor.store"), 1u);
+    EXPECT_EQ(told, 1);
+
+    std::filesystem::create_directory(folder);
+    store.flush();
+    EXPECT_EQ(log.linesWith("saved progress to " + folder + "/pelagor.store again"), 1u);
+    std::filesystem::remove_all(folder);
+    store.setInteger("coin", 99);
+    store.flush();
+    EXPECT_EQ(told, 2) << "a new failure after a good save is told again";
+}
+
+TEST_F(KeyValueStoreTest, LinesEndingInCarriageReturnsReadAsTheirLineEnds) {
+    const struct {
+        const char* what;
+        const char* content;
+    } cases[] = {
+        {"CRLF", "pelagor-store 1\r\nint coin 7\r\nbool isMusic 0\r\n"},
+        {"CRLF without the last line end", "pelagor-store 1\r\nbool isMusic 0\r\nint coin 7"},
+        {"a trailing carriage return", "pelagor-store 1\nbool isMusic 0\nint coin 7\r"},
+        {"mixed", "pelagor-store 1\nint coin 7\r\nbool isMusic 0\n"},
+    };
+    for (const auto& c : cases) {
+        testsupport::writeFile(path, c.content);
+        LogCapture log;
+        EXPECT_EQ(reopened().getInteger("coin", 30000), 7) << c.what;
+        EXPECT_FALSE(store.getBool("isMusic", true)) << c.what;
+        EXPECT_TRUE(log.lines().empty()) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(path + ".unreadable")) << c.what;
+    }
+}
+
+TEST_F(KeyValueStoreTest, TemporaryFilesOfAnInterruptedSaveAreRemovedAtTheNextStart) {
+    testsupport::writeFile(path, "pelagor-store 1\nint coin 5\n");
+    for (const char* name : {"pelagor.store.tmp.a1B2c3", "pelagor.store.tmp.zzzzzz", "pelagor.store.tmp.000000"})
+        testsupport::writeFile(dir.file(name), "pelagor-store 1\nint co");
+    for (const char* name : {"other.store.tmp.a1B2c3", "pelagor.store.unreadable", "pelagor.storetmp"})
+        testsupport::writeFile(dir.file(name), "kept");
+    LogCapture log;
+    EXPECT_EQ(reopened().getInteger("coin", 0), 5);
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"other.store.tmp.a1B2c3", "pelagor.store",
+                                                       "pelagor.store.unreadable", "pelagor.storetmp"}));
+    EXPECT_EQ(log.linesWith("removed 3 temporary files left by an interrupted save"), 1u);
+}
+
 TEST_F(KeyValueStoreTest, DefaultFileLivesInTheWritableDir) {
     engine::FileUtils::instance().setWritableDir(dir.path());
     store.resetForTests();

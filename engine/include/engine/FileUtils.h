@@ -38,9 +38,10 @@ class FileUtils {
     // ./pelagor-data), created on first use.
     std::string writableDir() const;
 
-    // Replace the file's content in one step (temporary file, sync, rename); logs and returns false on
-    // failure.
-    bool writeFileAtomically(const std::string& fullPath, const std::string& data) const;
+    // Replace the file's content in one step (temporary file, sync, rename) and return true; on
+    // failure return false and put the reason in failure, or log it when failure is null.
+    bool writeFileAtomically(const std::string& fullPath, const std::string& data,
+                             std::string* failure = nullptr) const;
 
   private:
     FileUtils() = default;
@@ -49,6 +50,7 @@ class FileUtils {
     std::string preferredFolder_;
     std::string customWritableDir_;
     mutable std::string createdWritableDir_;
+    mutable std::string failedWritableDir_;  // reported once, not at every save
 };
 
 }  // namespace engine

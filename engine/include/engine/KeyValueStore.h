@@ -12,7 +12,8 @@ namespace engine {
 
 // Typed values by key in a text file under the user's data folder; values reach the file only at flush.
 //
-// The file is "pelagor-store 1" followed by one "int KEY VALUE" or "bool KEY 0|1" line per entry.
+// The file is "pelagor-store 1" followed by one "int KEY VALUE" or "bool KEY 0|1" line per entry;
+// lines may end in CRLF, as an editor on Windows leaves them.
 // Keys may not be empty or hold whitespace or control characters, so a key can never corrupt the file.
 class KeyValueStore {
   public:
@@ -45,6 +46,10 @@ class KeyValueStore {
     // Use another file; the in-memory values are forgotten and that file is read on next access.
     void setFilePath(const std::string& path);
 
+    // Called once when a save first fails (the folder refuses writes, the disk is full), so the
+    // game can tell the player; the failure itself is logged once, and later saves keep trying.
+    void setSaveFailureHandler(std::function<void()> handler);
+
     // Forget the in-memory values and any custom path (tests only).
     void resetForTests();
 
@@ -65,6 +70,7 @@ class KeyValueStore {
     void store(const std::string& key, Type type, int value);
     void ensureLoaded();
     void forgetValues();
+    void reportSaveFailure(const std::string& path, const std::string& reason);
 
     // Fills entries from the file's text; returns what is wrong with it, empty when it is fine.
     static std::string parse(const std::string& text, Entries& entries);
@@ -79,6 +85,8 @@ class KeyValueStore {
     bool loaded_ = false;
     bool changedSinceWrite_ = false;
     std::function<void()> flushListener_;
+    bool saveFailureReported_ = false;
+    std::function<void()> saveFailureHandler_;
 };
 
 }  // namespace engine
