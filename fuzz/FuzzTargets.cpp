@@ -12,6 +12,7 @@
 
 #include "app/Config.h"
 #include "InputScript.h"
+#include "SessionRecording.h"
 #include "engine/BitmapLabel.h"
 #include "engine/FileUtils.h"
 #include "engine/ImageInfo.h"
@@ -85,6 +86,13 @@ void fuzzScript(const uint8_t* data, size_t size) {
     std::vector<ScriptEvent> events;
     std::string error;
     parseScript(std::string(reinterpret_cast<const char*>(data), size), events, error);
+}
+
+void fuzzReplay(const uint8_t* data, size_t size) {
+    SessionRecording recording;
+    std::string error;
+    if (parseRecording(std::string(reinterpret_cast<const char*>(data), size), recording, error))
+        formatRecording(recording);
 }
 
 void fuzzImageHeader(const uint8_t* data, size_t size) {
