@@ -2,8 +2,11 @@
 // another version or a damaged one is refused with a clear message.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "HeadlessRun.h"
 
@@ -35,12 +38,24 @@ std::string playerScript() {
     return text;
 }
 
+// Scripts run in frame order: the lines of both texts, merged by frame, the first text's first.
+std::string merged(const std::string& first, const std::string& second) {
+    std::vector<std::string> lines;
+    std::istringstream in(first + second);
+    for (std::string line; std::getline(in, line);) lines.push_back(line + "\n");
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const std::string& a, const std::string& b) { return std::stol(a) < std::stol(b); });
+    std::string text;
+    for (const std::string& line : lines) text += line;
+    return text;
+}
+
 std::string read(const GameRun& run, const std::string& name) { return GameRun::read(run.path(name)); }
 
 class SessionReplay : public testing::Test {
 protected:
     void SetUp() override {
-        recorded.script(playerScript() + looks("rec"));
+        recorded.script(merged(playerScript(), looks("rec")));
         ASSERT_EQ(recorded.exec({"--record", recordingPath()}), 0) << recorded.stderrText();
     }
     std::string recordingPath() const { return recorded.path("session.rec").string(); }

@@ -86,7 +86,10 @@ TEST_F(HostileLevelTest, AThousandFullRecordsInOneSecondAreCutAndTheFieldStaysBo
     EXPECT_LE(peakOnField, LevelManager::kMaxLiveEnemies);
     // Whatever left the field left its list too, so the lists hold only what is on it.
     EXPECT_LE(peakListed, size_t(LevelManager::kMaxLiveEnemies) + 1);
-    EXPECT_LT(peakEnemyShots, 4000u);
+#ifndef PELAGOR_SANITIZED_BUILD
+    // A shipped level's battle runs in about a second here; the unbounded file took minutes.
+    EXPECT_LT(seconds, 20.0);
+#endif
     std::printf("1000 records in one second: %.1f s for %d s of battle, at most %d enemies and %zu enemy shots\n",
                 seconds, kSecondsToBoss, peakOnField, peakEnemyShots);
 }
