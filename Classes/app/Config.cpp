@@ -23,15 +23,26 @@ enum class Run { MaxLevel, Stock, FirstGame, Ownership, HighestOwned, SkillSide,
 
 // The saved progress, one key a row: its run, the field it mirrors (an int or a bool) and what
 // an absent key reads as. Saving and reading both walk this table and nothing else.
+// Integers read back are kept to low..high.
 struct SavedKey {
     const char* key;
     Run run;
     std::variant<int Fields::*, bool Fields::*> field;
     int fallback;
+    int low = 0;
+    int high = 1;
 };
 
-constexpr SavedKey integer(const char* key, Run run, int Fields::*field, int fallback) {
-    return {key, run, field, fallback};
+// Room above the largest amounts, so that adding a pickup or a pack cannot overflow.
+constexpr int kMaxAmount = 1'000'000'000;
+constexpr int kMaxStock = 99'999;
+constexpr int kLevels = 36;
+// The highest ship model and escort are kept as their shop button tags, 100 + i and 200 + i.
+constexpr int kLastPlaneTag = 105;
+constexpr int kLastEscortTag = 204;
+
+constexpr SavedKey integer(const char* key, Run run, int Fields::*field, int fallback, int low, int high) {
+    return {key, run, field, fallback, low, high};
 }
 
 constexpr SavedKey flag(const char* key, Run run, bool Fields::*field, bool fallback) {
@@ -39,13 +50,13 @@ constexpr SavedKey flag(const char* key, Run run, bool Fields::*field, bool fall
 }
 
 constexpr SavedKey kSavedProgress[] = {
-    integer("maxLevel", Run::MaxLevel, &Fields::maxLevel, 1),
-    integer("coin", Run::Stock, &Fields::coin, 30000),
-    integer("maxScore", Run::Stock, &Fields::maxScore, 0),
-    integer("lifeCount", Run::Stock, &Fields::lifeCount, 3),
-    integer("boomCount", Run::Stock, &Fields::boomCount, 3),
-    integer("bloodCount", Run::Stock, &Fields::bloodCount, 3),
-    integer("hudunCount", Run::Stock, &Fields::hudunCount, 3),
+    integer("maxLevel", Run::MaxLevel, &Fields::maxLevel, 1, 1, kLevels),
+    integer("coin", Run::Stock, &Fields::coin, 30000, 0, kMaxAmount),
+    integer("maxScore", Run::Stock, &Fields::maxScore, 0, 0, kMaxAmount),
+    integer("lifeCount", Run::Stock, &Fields::lifeCount, 3, 0, kMaxStock),
+    integer("boomCount", Run::Stock, &Fields::boomCount, 3, 0, kMaxStock),
+    integer("bloodCount", Run::Stock, &Fields::bloodCount, 3, 0, kMaxStock),
+    integer("hudunCount", Run::Stock, &Fields::hudunCount, 3, 0, kMaxStock),
     flag("isFirstGame", Run::FirstGame, &Fields::isFirstGame, true),
     flag("hasBuyPlane0", Run::Ownership, &Fields::hasBuyPlane0, false),
     flag("hasBuyPlane1", Run::Ownership, &Fields::hasBuyPlane1, false),
@@ -69,12 +80,12 @@ constexpr SavedKey kSavedProgress[] = {
     flag("isSelectHuhang2", Run::Ownership, &Fields::isSelectHuhang2, false),
     flag("isSelectHuhang3", Run::Ownership, &Fields::isSelectHuhang3, false),
     flag("isSelectHuhang4", Run::Ownership, &Fields::isSelectHuhang4, false),
-    integer("buyPlaneMax", Run::HighestOwned, &Fields::buyPlaneMax, 0),
-    integer("buyHuhangMax", Run::HighestOwned, &Fields::buyHuhangMax, 0),
+    integer("buyPlaneMax", Run::HighestOwned, &Fields::buyPlaneMax, 0, 0, kLastPlaneTag),
+    integer("buyHuhangMax", Run::HighestOwned, &Fields::buyHuhangMax, 0, 0, kLastEscortTag),
     flag("skillLeft", Run::SkillSide, &Fields::skillLeft, true),
     flag("skillRight", Run::SkillSide, &Fields::skillRight, false),
-    integer("leftID", Run::SkillSide, &Fields::leftID, 1),
-    integer("rightID", Run::SkillSide, &Fields::rightID, 0),
+    integer("leftID", Run::SkillSide, &Fields::leftID, 1, 0, 1),
+    integer("rightID", Run::SkillSide, &Fields::rightID, 0, 0, 1),
     flag("isMusic", Run::Sound, &Fields::isMusic, true),
     flag("isSound", Run::Sound, &Fields::isSound, true),
 };
@@ -107,7 +118,8 @@ void readRuns(Fields& fields, std::span<const Run> runs, Config::Store& store) {
             if (saved.run != run)
                 continue;
             if (const auto* number = std::get_if<int Fields::*>(&saved.field)) {
-                fields.**number = store.getInteger(saved.key, saved.fallback);
+                fields.**number =
+                    Config::clampSaved(saved.key, store.getInteger(saved.key, saved.fallback), saved.low, saved.high);
             } else {
                 fields.*std::get<bool Fields::*>(saved.field) = store.getBool(saved.key, saved.fallback != 0);
             }
@@ -174,6 +186,14 @@ void Config::saveData(Store& store) {
     writeRuns(*this, kSavedBeforeFlush, store);
     store.flush();
     writeRuns(*this, kSavedAfterFlush, store);
+}
+
+int Config::clampSaved(const std::string& key, int value, int low, int high) {
+    if (value >= low && value <= high)
+        return value;
+    const int nearest = value < low ? low : high;
+    engine::log("saved progress: %s = %d is outside %d to %d; %d is used", key.c_str(), value, low, high, nearest);
+    return nearest;
 }
 
 void Config::readData() {

@@ -190,6 +190,10 @@ class Config : public engine::Ref, public ConfigFields {
     // Load the saved progress from the given store.
     void readData(Store& store);
 
+    // A saved value brought into low..high, the nearest end when it is outside, with one log
+    // line naming the key: a hand-edited or damaged store cannot put the game out of its range.
+    static int clampSaved(const std::string& key, int value, int low, int high);
+
     // Clear the score of the destroyed enemies at the start of a battle.
     void resetConfig();
     // Clear both skill-button placements before a new one is chosen.

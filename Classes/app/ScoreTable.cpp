@@ -1,5 +1,6 @@
 #include "app/ScoreTable.h"
 
+#include <array>
 #include <utility>
 
 #include "app/Config.h"
@@ -20,6 +21,26 @@ constexpr const char* kKeys[kEntries][kFields] = {
 };
 
 constexpr int kScore = 0;
+constexpr int kYear = 1;
+constexpr int kMonth = 2;
+constexpr int kDay = 3;
+constexpr int kFirstYear = 1970;
+constexpr int kLastYear = 9999;
+
+int daysIn(int year, int month) {
+    constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+// An entry's date brought to one that exists; empty entries carry no date to check.
+void keepDatePossible(std::array<int, kFields>& entry, const char* const (&keys)[kFields]) {
+    if (entry[kScore] <= 0)
+        return;
+    entry[kYear] = Config::clampSaved(keys[kYear], entry[kYear], kFirstYear, kLastYear);
+    entry[kMonth] = Config::clampSaved(keys[kMonth], entry[kMonth], 1, 12);
+    entry[kDay] = Config::clampSaved(keys[kDay], entry[kDay], 1, daysIn(entry[kYear], entry[kMonth]));
+}
 constexpr int kLast = kEntries - 1;
 
 }  // namespace
@@ -35,6 +56,7 @@ void ScoreTable::load() {
     engine::KeyValueStore& kv = engine::KeyValueStore::instance();
     for (int i = 0; i < kEntries; ++i) {
         for (int f = 0; f < kFields; ++f) c.scoreList[i][f] = kv.getInteger(kKeys[i][f], 0);
+        keepDatePossible(c.scoreList[i], kKeys[i]);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -374,6 +375,40 @@ TEST_F(ConfigTest, SoundOptionsReachTheFileOnlyAtTheNextFlush) {
     EXPECT_FALSE(config.isMusic);
     EXPECT_FALSE(config.isSound);
     EXPECT_EQ(keysInFile(path), allSavedKeys());
+}
+
+TEST_F(ConfigTest, SavedValuesOutOfRangeAreClampedWithALineAndTheRestKept) {
+    const struct {
+        const char* key;
+        int stored;
+        int loaded;
+    } cases[] = {
+        {"coin", -2147483647 - 1, 0},    {"coin", 2147483647, 1000000000}, {"maxLevel", 99, 36},
+        {"maxLevel", 0, 1},              {"lifeCount", -3, 0},             {"boomCount", 1 << 30, 99999},
+        {"bloodCount", -1, 0},           {"hudunCount", 100000, 99999},    {"maxScore", -50, 0},
+        {"buyPlaneMax", 106, 105},           {"buyHuhangMax", 999, 204},          {"leftID", 7, 1},
+        {"rightID", -7, 0},              {"coin", 1234, 1234},
+    };
+    for (const auto& c : cases) {
+        KeyValueStore::instance().setInteger(c.key, c.stored);
+        KeyValueStore::instance().setInteger("maxScore", std::string(c.key) == "maxScore" ? c.stored : 4321);
+        KeyValueStore::instance().flush();
+        testsupport::LogCapture log;
+        restart();
+        std::map<std::string, int> read = {{"coin", config.coin},           {"maxLevel", config.maxLevel},
+                                           {"lifeCount", config.lifeCount}, {"boomCount", config.boomCount},
+                                           {"bloodCount", config.bloodCount}, {"hudunCount", config.hudunCount},
+                                           {"maxScore", config.maxScore},   {"buyPlaneMax", config.buyPlaneMax},
+                                           {"buyHuhangMax", config.buyHuhangMax}, {"leftID", config.leftID},
+                                           {"rightID", config.rightID}};
+        EXPECT_EQ(read[c.key], c.loaded) << c.key << " " << c.stored;
+        EXPECT_EQ(log.linesWith(std::string("saved progress: ") + c.key + " = "), c.stored != c.loaded ? 1u : 0u)
+            << c.key;
+        if (std::string(c.key) != "maxScore") {
+            EXPECT_EQ(config.maxScore, 4321) << "the rest of the store is kept";
+        }
+        KeyValueStore::instance().setInteger(c.key, c.loaded);
+    }
 }
 
 TEST_F(ConfigTest, SaveDataWritesInItsFixedOrder) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "OverlayTestSupport.h"
+#include "TestSupport.h"
 #include "app/ScoreTable.h"
 
 namespace {
@@ -150,16 +151,45 @@ TEST_F(HighScoreTest, StoredEntriesSurviveWhenTheTableWasNeverLoaded) {
     EXPECT_EQ(file[2][0], 600);
 }
 
+// Every key its own value, each a date that exists.
+Entry distinctEntry(int i) {
+    return {100 * i + 1, 2000 + i, 1 + i, 10 + i};
+}
+
 TEST_F(HighScoreTest, LoadReadsAllFortyKeysBack) {
     for (int i = 0; i < 10; ++i) {
         const auto keys = keysOf(i);
-        for (int f = 0; f < 4; ++f) store().setInteger(keys[f], 100 * i + f + 1);
+        for (int f = 0; f < 4; ++f) store().setInteger(keys[f], distinctEntry(i)[f]);
     }
     store().flush();
     reopenStore();
     ScoreTable::load();
-    for (int i = 0; i < 10; ++i) {
-        for (int f = 0; f < 4; ++f) EXPECT_EQ(config().scoreList[i][f], 100 * i + f + 1) << i << "," << f;
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(config().scoreList[i], distinctEntry(i)) << i;
+}
+
+TEST_F(HighScoreTest, DatesThatCannotBeAreClampedToTheNearestThatCanAndLogged) {
+    const struct {
+        Entry stored;
+        Entry loaded;
+    } cases[] = {
+        {{500, 2026, 13, 5}, {500, 2026, 12, 5}},
+        {{500, 2026, 0, 0}, {500, 2026, 1, 1}},
+        {{500, 2023, 2, 29}, {500, 2023, 2, 28}},
+        {{500, 2024, 2, 30}, {500, 2024, 2, 29}},
+        {{500, -2147483647 - 1, 4, 31}, {500, 1970, 4, 30}},
+        {{500, 99999, 12, 31}, {500, 9999, 12, 31}},
+        {{0, 77, 99, 99}, {0, 77, 99, 99}},  // an empty slot has no date to check
+    };
+    for (const auto& c : cases) {
+        const auto keys = keysOf(4);
+        for (int f = 0; f < 4; ++f) store().setInteger(keys[f], c.stored[f]);
+        store().flush();
+        reopenStore();
+        testsupport::LogCapture log;
+        ScoreTable::load();
+        EXPECT_EQ(config().scoreList[4], c.loaded) << c.stored[1] << "-" << c.stored[2] << "-" << c.stored[3];
+        EXPECT_EQ(log.linesWith("saved progress: a14 = "), c.stored[1] != c.loaded[1] ? 1u : 0u);
+        EXPECT_EQ(log.linesWith("saved progress: a141 = "), c.stored[3] != c.loaded[3] ? 1u : 0u);
     }
 }
 
