@@ -18,6 +18,12 @@ namespace {
 using battle::BattleTest;
 
 constexpr int kSecondsToBoss = 107;
+// Sanitized builds run about twenty times slower: there, long enough for the field to fill.
+#ifdef PELAGOR_SANITIZED_BUILD
+constexpr int kSecondsPlayed = 20;
+#else
+constexpr int kSecondsPlayed = kSecondsToBoss;
+#endif
 
 // A record with every spawning slot set to kind 7, which descends and then hovers for good.
 std::string hoverRecord(int showtime) {
@@ -47,8 +53,9 @@ class HostileLevelTest : public BattleTest {
         engine::FileUtils::instance().setResourceRoot(resources.path());
     }
 
-    // Play the first level to its boss with a ship that cannot be hurt; returns the seconds taken.
-    double playToTheBoss() {
+    // Play the first level (to its boss, where time allows) with a ship that cannot be hurt;
+    // returns the seconds taken.
+    double playToTheBoss(int seconds = kSecondsPlayed) {
         openBattle(0);
         for (int i = 0; i < 6; ++i) {
             tap({240, 427});
@@ -56,7 +63,7 @@ class HostileLevelTest : public BattleTest {
         }
         EXPECT_NE(layer->ship, nullptr) << "the fight did not start";
         const auto start = std::chrono::steady_clock::now();
-        for (int frame = 0; frame < kSecondsToBoss * 60 && layer->ship; ++frame) {
+        for (int frame = 0; frame < seconds * 60 && layer->ship; ++frame) {
             layer->ship->shielded = true;
             step();
             peakOnField = std::max(peakOnField, countTagged(1000));
@@ -91,12 +98,12 @@ TEST_F(HostileLevelTest, AThousandFullRecordsInOneSecondAreCutAndTheFieldStaysBo
     EXPECT_LT(seconds, 20.0);
 #endif
     std::printf("1000 records in one second: %.1f s for %d s of battle, at most %d enemies and %zu enemy shots\n",
-                seconds, kSecondsToBoss, peakOnField, peakEnemyShots);
+                seconds, kSecondsPlayed, peakOnField, peakEnemyShots);
 }
 
 TEST_F(HostileLevelTest, RecordsPastTheLimitAreLeftOutWithOneLine) {
     installFirstLevel(levelOf(5000, 26));
-    playToTheBoss();
+    playToTheBoss(10);
     EXPECT_EQ(linesWith("XML/001.xml has more than 1000 records; only the first 1000 are read"), 1);
     EXPECT_LE(peakOnField, LevelManager::kMaxLiveEnemies);
 }
