@@ -15,7 +15,7 @@ constexpr float kMusicResumeDelaySeconds = 2;
 
 // Said once when saving first fails: the game goes on, but this session's progress is lost.
 void tellPlayerProgressIsNotSaved() {
-    engine::showMessageBox("游戏进度将不能存下", "提示");
+    engine::showMessageBox(Language::text("游戏进度将不能存下"), Language::text("提示"));
 }
 }  // namespace
 

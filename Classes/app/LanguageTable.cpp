@@ -25,6 +25,8 @@ constexpr Row kRows[] = {
     {"开始", "Start"},
     {"金钱不足，购买失败", "Not enough gold: nothing bought"},
     {"提示：", "Note:"},
+    {"提示", "Note"},
+    {"游戏进度将不能存下", "Progress cannot be saved"},
     {"回到主菜单", "Back to the menu"},
     {"退出游戏会丢失现在的", "Leaving loses every point"},
     {"所有得分，是否真的退出", "of this run. Leave anyway?"},
