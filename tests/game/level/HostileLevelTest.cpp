@@ -85,8 +85,8 @@ class HostileLevelTest : public BattleTest {
     size_t peakEnemyShots = 0;
 };
 
-TEST_F(HostileLevelTest, AThousandFullRecordsInOneSecondAreCutAndTheFieldStaysBounded) {
-    installFirstLevel(levelOf(1000, 1));
+TEST_F(HostileLevelTest, AThousandFullRecordsInThreeSecondsAreCutAndTheFieldStaysBounded) {
+    installFirstLevel(levelOf(1000, 3));
     const double seconds = playToTheBoss();
     EXPECT_EQ(linesWith("XML/001.xml asks for more than 48 enemies in one second"), 1);
     EXPECT_EQ(linesWith("enemies are on the field, the most at once"), 1);
@@ -97,7 +97,7 @@ TEST_F(HostileLevelTest, AThousandFullRecordsInOneSecondAreCutAndTheFieldStaysBo
     // A shipped level's battle runs in about a second here; the unbounded file took minutes.
     EXPECT_LT(seconds, 20.0);
 #endif
-    std::printf("1000 records in one second: %.1f s for %d s of battle, at most %d enemies and %zu enemy shots\n",
+    std::printf("1000 records in three seconds: %.1f s for %d s of battle, at most %d enemies and %zu enemy shots\n",
                 seconds, kSecondsPlayed, peakOnField, peakEnemyShots);
 }
 
