@@ -101,6 +101,7 @@ bool Juqing::init() {
     for (int i = 0; i < kPageCount; ++i) c.*kSteps[i] = i == 0;
     winSize = engine::Director::instance().winSize();
     setTouchEnabled(true);
+    setKeypadEnabled(true);
     engine::Sprite* background = engine::Sprite::create("levelBg1.png");
     background->setPosition(winSize.width / 2, winSize.height / 2);
     addChild(background);
@@ -145,6 +146,17 @@ bool Juqing::onTouchBegan(const engine::Touch&) {
 }
 
 void Juqing::onTouchEnded(const engine::Touch&) {
+    turnPage();
+}
+
+bool Juqing::onKeyCommand(engine::KeyCommand command) {
+    if (command != engine::KeyCommand::Confirm)
+        return false;
+    turnPage();
+    return true;
+}
+
+void Juqing::turnPage() {
     Config& c = config();
     for (int i = 0; i < kPageCount; ++i) {
         if (!(c.*kSteps[i]))

@@ -19,6 +19,8 @@ class Juqing : public engine::Layer {
     bool onTouchBegan(const engine::Touch& touch) override;
     // Turn to the next page, or leave the intro after the last one.
     void onTouchEnded(const engine::Touch& touch) override;
+    // Enter (or a pad's confirm) turns the page as a tap does, so keys alone get through the story.
+    bool onKeyCommand(engine::KeyCommand command) override;
 
     // Show the page with the index (0 to 3) as a child layer tagged with its page number (1 to 4).
     void addPage(int index);
@@ -26,6 +28,8 @@ class Juqing : public engine::Layer {
   private:
     Juqing() = default;
 
+    // Show the next page, or leave the intro after the last one.
+    void turnPage();
     // Mark the intro as seen, save, and open level select.
     void finish();
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "OverlayTestSupport.h"
+#include "engine/Touch.h"
 
 namespace {
 
@@ -109,6 +110,17 @@ TEST_F(IntroTest, EachTapTurnsToTheNextPage) {
     }
     EXPECT_TRUE(config().isFirstGame);
     EXPECT_TRUE(store().getBool("isFirstGame", true));
+}
+
+// Keys alone get a keyboard or pad player through the story: Enter turns the page as a tap
+// does, and the keys a page has no use for leave it where it is.
+TEST_F(IntroTest, EnterTurnsThePageLikeATap) {
+    engine::KeyDispatcher& keys = engine::KeyDispatcher::instance();
+    EXPECT_FALSE(keys.command(engine::KeyCommand::Pause));
+    EXPECT_EQ(pages(), std::vector<int>{1});
+    EXPECT_TRUE(keys.command(engine::KeyCommand::Confirm));
+    EXPECT_EQ(pages(), std::vector<int>{2});
+    EXPECT_EQ(steps(), (std::vector<bool>{false, true, false, false}));
 }
 
 TEST_F(IntroTest, PageThreeEndsInElevenFullStops) {
