@@ -289,9 +289,12 @@ TEST_F(DesktopHostTest, KeysReachTheShopTabsAndTheMessageBox) {
         {210, "Return"},
     };
     for (const auto& [frame, key] : keys) {
+        // Script lines go in frame order: the open box is looked at before the last Return.
+        if (frame == 210)
+            script += "200 snapshot {dir}/open.json\n";
         script += std::to_string(frame) + " key down " + key + "\n" + std::to_string(frame + 1) + " key up " + key + "\n";
     }
-    run.script(script + "200 snapshot {dir}/open.json\n220 snapshot {dir}/closed.json\n221 quit\n");
+    run.script(script + "220 snapshot {dir}/closed.json\n221 quit\n");
     ASSERT_EQ(run.exec("SDL_AUDIODRIVER=dummy", "--no-vsync"), 0) << run.read("err.txt");
     const std::optional<testjson::Value> open = testjson::parse(run.read("open.json"));
     const std::optional<testjson::Value> closed = testjson::parse(run.read("closed.json"));
