@@ -91,6 +91,20 @@ void ScrollView::onTouchEnded(const engine::Touch& touch) {
     markCurrentPage();
 }
 
+void ScrollView::scrollToShow(const engine::Node& descendant) {
+    const engine::Node* page = &descendant;
+    while (page && page->parent() != this) page = page->parent();
+    for (size_t i = 0; i < pages.size(); ++i) {
+        if (pages[i].get() != page)
+            continue;
+        stopActionByTag(kSnapActionTag);
+        currentPage_ = static_cast<int>(i);
+        goToPage();
+        markCurrentPage();
+        return;
+    }
+}
+
 int ScrollView::pageAfterDrag() const {
     const int offset = static_cast<int>(position().x + kPageWidth * currentPage_);
     if (offset > kBackThreshold && currentPage_ > 0)

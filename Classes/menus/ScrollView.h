@@ -4,11 +4,13 @@
 
 #include "engine/Geometry.h"
 #include "engine/Layer.h"
+#include "engine/MenuFocus.h"
 #include "engine/Ref.h"
 
 // Pages of 480 points side by side that follow a sideways drag and snap to the previous, the
-// same or the next page on release; a short press counts as a tap on the page shown.
-class ScrollView : public engine::Layer {
+// same or the next page on release; a short press counts as a tap on the page shown. The
+// keyboard focus slides it to the page of a button it moves to.
+class ScrollView : public engine::Layer, public engine::FocusScroller {
   public:
     // A new pager without pages, auto-released, or null when the layer cannot be set up.
     static ScrollView* create();
@@ -32,6 +34,8 @@ class ScrollView : public engine::Layer {
     void onTouchMoved(const engine::Touch& touch) override;
     // Snap to a page, or hand a short press to the page shown.
     void onTouchEnded(const engine::Touch& touch) override;
+    // Slide to the page holding the node, as a drag there would.
+    void scrollToShow(const engine::Node& descendant) override;
 
   private:
     ScrollView() = default;

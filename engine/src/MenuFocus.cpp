@@ -50,6 +50,17 @@ struct Candidate {
     std::vector<const Node*> under;
 };
 
+// A button outside the screen that a pager it is in can bring into view.
+struct Beyond {
+    Node* button;
+    FocusScroller* scroller;
+};
+
+struct Found {
+    std::vector<Candidate> shown;
+    std::vector<Beyond> beyond;
+};
+
 bool isButton(const Node& node, bool inEnabledMenu) {
     if (node.isKeyFocusable())
         return node.opacity() >= kMinButtonOpacity;
@@ -59,22 +70,26 @@ bool isButton(const Node& node, bool inEnabledMenu) {
 
 // Depth first in drawing order; a button counts when its centre is on the screen and inside
 // the view of any table it is in.
-void collect(Node* node, Rect clip, std::vector<const Node*>& under, std::vector<Candidate>& out) {
+void collect(Node* node, Rect clip, FocusScroller* scroller, std::vector<const Node*>& under, Found& out) {
     if (!node->isVisible())
         return;
     const auto* menu = dynamic_cast<const Menu*>(node->parent());
     if (isButton(*node, menu && menu->isEnabled())) {
         if (clip.containsPoint(centreOf(node)))
-            out.push_back({node, under});
+            out.shown.push_back({node, under});
+        else if (scroller)
+            out.beyond.push_back({node, scroller});
         return;
     }
+    if (auto* pager = dynamic_cast<FocusScroller*>(node))
+        scroller = pager;
     if (dynamic_cast<const TableView*>(node))
         clip = intersectionOf(clip, node->worldBoundingBox());
     const size_t depth = under.size();
     if (drawsSurface(*node))
         under.push_back(node);
     for (Node* child : node->children()) {
-        collect(child, clip, under, out);
+        collect(child, clip, scroller, under, out);
         // A shade covers what came before it in this parent, not what comes after.
         if (isShade(*child))
             under.push_back(child);
@@ -142,15 +157,19 @@ std::vector<Node*> reachable(const std::vector<Candidate>& all) {
     return buttons;
 }
 
-std::vector<Node*> buttonsOnScreen() {
+Found buttonsInScene() {
+    Found found;
     Scene* scene = Director::instance().runningScene();
     if (!scene)
-        return {};
+        return found;
     const Size win = Director::instance().winSize();
-    std::vector<Candidate> candidates;
     std::vector<const Node*> under;
-    collect(scene, {0, 0, win.width, win.height}, under, candidates);
-    return reachable(candidates);
+    collect(scene, {0, 0, win.width, win.height}, nullptr, under, found);
+    return found;
+}
+
+std::vector<Node*> buttonsOnScreen() {
+    return reachable(buttonsInScene().shown);
 }
 
 Vec2 unitOf(MenuFocus::Direction direction) {
@@ -223,8 +242,21 @@ bool MenuFocus::move(Direction direction) {
         return false;
     Node* current = focused();
     Node* next = current ? nearestToward(buttons, current, unitOf(direction)) : topLeft(buttons);
-    if (next)
+    if (next) {
         focus(next);
+    } else if (current) {
+        // Nothing more that way on screen: a pager may bring the next button in.
+        std::vector<Node*> beyond;
+        const std::vector<Beyond> hidden = buttonsInScene().beyond;
+        for (const Beyond& b : hidden) beyond.push_back(b.button);
+        if (Node* far = nearestToward(beyond, current, unitOf(direction))) {
+            for (const Beyond& b : hidden) {
+                if (b.button == far)
+                    b.scroller->scrollToShow(*far);
+            }
+            focus(far);
+        }
+    }
     return true;
 }
 

@@ -179,4 +179,43 @@ TEST_F(MenuFocusTest, MarkedPicturesCountButHiddenOnesDoNot) {
     EXPECT_EQ(visited, (std::vector<std::string>{"shown", "picture", "picture", "picture"}));
 }
 
+// A pager that slides its content so the asked-for button comes on screen.
+class TestPager : public engine::Layer, public engine::FocusScroller {
+  public:
+    static TestPager* create() {
+        auto* pager = new TestPager();
+        pager->init();
+        pager->autorelease();
+        return pager;
+    }
+    void scrollToShow(const engine::Node& descendant) override {
+        shown = &descendant;
+        setPosition(-480, 0);
+    }
+    const engine::Node* shown = nullptr;
+};
+
+// Past the last button on screen the focus goes on to the pager's next page, which slides in.
+TEST_F(MenuFocusTest, APagerBringsTheNextPageInWhenTheFocusGoesOn) {
+    engine::MenuItem* here = button("here", {240, 427});
+    engine::MenuItem* next = button("next page", {720, 427});
+    engine::MenuItem* stray = button("off screen", {240, 1200});
+    named = {{"here", here}, {"next page", next}, {"off screen", stray}};
+    TestPager* pager = TestPager::create();
+    engine::Menu* pages = engine::Menu::create({here, next});
+    pages->setPosition(0, 0);
+    pager->addChild(pages);
+    scene()->addChild(pager);
+    menuOf({stray});
+    MenuFocus& focus = MenuFocus::instance();
+    focus.move(Direction::Right);
+    ASSERT_EQ(focusName(), "here");
+    focus.move(Direction::Up);
+    EXPECT_EQ(focusName(), "here") << "a button off screen outside any pager stays out of reach";
+    EXPECT_EQ(pager->shown, nullptr);
+    focus.move(Direction::Right);
+    EXPECT_EQ(pager->shown, next);
+    EXPECT_EQ(focusName(), "next page");
+}
+
 }  // namespace

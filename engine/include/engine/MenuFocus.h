@@ -5,6 +5,15 @@
 
 namespace engine {
 
+// Content that slides within its frame (a pager): it brings a button outside the screen into
+// view when the focus moves there.
+class FocusScroller {
+public:
+    virtual ~FocusScroller() = default;
+    // Start bringing the descendant into view.
+    virtual void scrollToShow(const Node& descendant) = 0;
+};
+
 // The focused button shows a little larger; pressing it is a tap on it, through the touch
 // dispatcher, so a button under a dialog cannot be pressed and every rule of the button holds.
 // Buttons are the items of enabled menus and the pictures marked key-focusable, shown, with
