@@ -5,6 +5,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "Campaign.h"
 #include "HeadlessRunner.h"
@@ -155,6 +156,23 @@ bool applyOption(HostOptions& options, const std::string& name, const char* valu
     return true;
 }
 
+// Options that each decide where the input comes from, or where it goes, cannot share a run:
+// a replay recorded again could overwrite the very file it plays.
+constexpr std::pair<const char*, const char*> kClashes[] = {
+    {"--record", "--replay"},   {"--autopilot", "--replay"}, {"--pilot", "--replay"},
+    {"--campaign", "--replay"}, {"--campaign", "--record"},  {"--campaign", "--start-level"},
+};
+
+bool refuseClashes(const std::set<const OptionInfo*>& given) {
+    for (const auto& [first, second] : kClashes) {
+        if (given.count(findOption(first)) && given.count(findOption(second))) {
+            std::fprintf(stderr, "pelagor: %s and %s cannot be given together\n", first, second);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool parseArguments(int argc, char** argv, HostOptions& options) {
     std::set<const OptionInfo*> given;
     for (int i = 1; i < argc; ++i) {
@@ -179,7 +197,7 @@ bool parseArguments(int argc, char** argv, HostOptions& options) {
         }
         if (!applyOption(options, option->name, value)) return false;
     }
-    return true;
+    return refuseClashes(given);
 }
 
 }  // namespace

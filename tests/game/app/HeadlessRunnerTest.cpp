@@ -222,6 +222,9 @@ TEST(HeadlessRunner, OptionsAreChecked) {
         {{"--resources", ""}, "--resources needs DIR, not an empty value"},
         {{"--script", ""}, "--script needs FILE, not an empty value"},
         {{"--frames"}, "--frames needs N"},
+        {{"--record", "same.rec", "--replay", "same.rec"}, "--record and --replay cannot be given together"},
+        {{"--autopilot", "--replay", "same.rec"}, "--autopilot and --replay cannot be given together"},
+        {{"--campaign", "--start-level", "3"}, "--campaign and --start-level cannot be given together"},
     };
     for (const auto& c : refused) {
         EXPECT_EQ(run.exec(c.args), 2) << c.message;
