@@ -13,6 +13,9 @@
 namespace engine {
 namespace {
 
+// A button that way lies ahead by at least this fraction of its distance to the side.
+constexpr float kMinAheadPerAside = 0.25f;
+
 // Nearly transparent pictures (a closed panel's entries) are not buttons to the player.
 constexpr uint8_t kMinButtonOpacity = 32;
 
@@ -191,9 +194,10 @@ Node* nearestToward(const std::vector<Node*>& buttons, const Node* from, Vec2 wa
     for (Node* button : buttons) {
         const Vec2 offset = centreOf(button) - start;
         const float ahead = offset.x * way.x + offset.y * way.y;
-        if (button == from || ahead <= 0)
-            continue;
         const float aside = std::fabs(offset.x * way.y - offset.y * way.x);
+        // Far more to the side than ahead is not that way (a neighbour a hair lower is not "down").
+        if (button == from || ahead <= 0 || ahead < kMinAheadPerAside * aside)
+            continue;
         const float cost = ahead + 2 * aside;
         if (cost < bestCost) {
             bestCost = cost;

@@ -218,4 +218,18 @@ TEST_F(MenuFocusTest, APagerBringsTheNextPageInWhenTheFocusGoesOn) {
     EXPECT_EQ(focusName(), "next page");
 }
 
+// A neighbour a few points lower (the focused tab shows larger) is beside, not below.
+TEST_F(MenuFocusTest, DownSkipsANeighbourThatIsOnlyAHairLower) {
+    engine::MenuItem* tab = button("tab", {100, 700});
+    engine::MenuItem* next = button("next tab", {220, 697});
+    engine::MenuItem* below = button("below", {110, 480});
+    named = {{"tab", tab}, {"next tab", next}, {"below", below}};
+    menuOf({tab, next, below});
+    MenuFocus& focus = MenuFocus::instance();
+    focus.move(Direction::Up);
+    ASSERT_EQ(focusName(), "tab");
+    focus.move(Direction::Down);
+    EXPECT_EQ(focusName(), "below");
+}
+
 }  // namespace
