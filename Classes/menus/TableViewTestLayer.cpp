@@ -64,12 +64,20 @@ bool TableViewTestLayer::onTouchBegan(const engine::Touch& touch) {
     config->packTouched = config->packTouchRect.containsPoint(touch.location);
     // A button scrolled out of the frame is hidden but still there: let a press outside the
     // frame pass through it to whatever the player sees, such as the back button.
+    enableButtons(config->packTouched);
+    return true;
+}
+
+void TableViewTestLayer::onTouchEnded(const engine::Touch&) {
+    enableButtons(true);
+}
+
+void TableViewTestLayer::enableButtons(bool enabled) {
     for (unsigned row = 0; row < kPackCards.size(); ++row) {
         if (auto* cell = static_cast<CustomTableViewCell*>(table->cellAtIndex(row))) {
-            cell->setButtonsEnabled(config->packTouched);
+            cell->setButtonsEnabled(enabled);
         }
     }
-    return true;
 }
 
 engine::Size TableViewTestLayer::cellSizeForTable(engine::TableView*) {

@@ -19,6 +19,8 @@ class TableViewTestLayer : public engine::Layer,
     void registerWithTouchDispatcher() override;
     // Record in packTouched whether the touch began inside the list's frame.
     bool onTouchBegan(const engine::Touch& touch) override;
+    // Between touches the buttons are on again, so the keyboard focus can reach them.
+    void onTouchEnded(const engine::Touch& touch) override;
 
     // Every row is 80 x 213 points; the cards are wider than the nominal width.
     engine::Size cellSizeForTable(engine::TableView* table) override;
@@ -34,6 +36,7 @@ class TableViewTestLayer : public engine::Layer,
 
   private:
     TableViewTestLayer() = default;
+    void enableButtons(bool enabled);
 
     engine::TableView* table = nullptr;
 };
