@@ -19,7 +19,7 @@ class Enemy;
 // from copies of the level's records and kind tables taken when the battle starts.
 class LevelManager {
   public:
-    // Bounds no designed level comes near (at most 5 enemies in one second, about 20 at once),
+    // Bounds no designed level comes near (at most 5 enemies in one second, 26 at once),
     // so a hostile level file cannot flood the battle.
     static constexpr int kMaxSpawnsPerSecond = 48;
     static constexpr int kMaxLiveEnemies = 120;
