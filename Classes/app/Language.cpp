@@ -87,10 +87,11 @@ void chooseAtLaunch() {
 }
 
 void choose(Code code) {
+    // In force before the save, so whoever listens to the store's flush sees the new language.
+    apply(code);
     engine::KeyValueStore& store = engine::KeyValueStore::instance();
     store.setInteger(kStoreKey, storedValue(code));
     store.flush();
-    apply(code);
 }
 
 const char* text(const char* chinese) {

@@ -11,6 +11,7 @@
 
 #include "HostOptions.h"
 #include "HostSetup.h"
+#include "WebLanguage.h"
 #include "WebSession.h"
 #include "WebStorage.h"
 #include "sdl/SdlWindow.h"
@@ -91,6 +92,8 @@ int main(int argc, char** argv) {
     const bool autopilot = std::any_of(argv + 1, argv + argc, [](const char* a) { return std::strcmp(a, "--autopilot") == 0; });
     session = new WebSession(renderer, startLevelFrom(argc, argv), autopilot);
     session->start();
+    // The page guessed the language before the start; should the game differ, it asks now.
+    askForEnglishPicturesIfEnglish();
     return 0;
 }
 

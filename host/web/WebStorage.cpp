@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include "WebLanguage.h"
 #include "engine/KeyValueStore.h"
 
 namespace {
@@ -30,5 +31,9 @@ EM_JS(void, syncDataDirToIndexedDb, (), {
 extern "C" EMSCRIPTEN_KEEPALIVE void pelagor_web_sync_saves() { syncDataDirToIndexedDb(); }
 
 void syncSavesAfterEveryFlush() {
-    engine::KeyValueStore::instance().setFlushListener([] { syncDataDirToIndexedDb(); });
+    // A switch to English on the options screen is saved at once, so it is seen here.
+    engine::KeyValueStore::instance().setFlushListener([] {
+        syncDataDirToIndexedDb();
+        askForEnglishPicturesIfEnglish();
+    });
 }

@@ -1,7 +1,7 @@
 // The browser build in real headless Chromium: the page loads from a server on 127.0.0.1, the
 // player taps through the start menu into a battle, progress survives a reload and a closed tab,
-// an unreadable store is kept aside, quit and page visibility behave, and no error reaches the
-// console. Run: node tests/web/browser-test.mjs SITE_DIR [--shots DIR] [--measure]
+// an unreadable store is kept aside, quit and page visibility behave, the English pictures are
+// fetched only for an English player, and no error reaches the console. Run: node tests/web/browser-test.mjs SITE_DIR [--shots DIR] [--measure]
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -31,6 +31,10 @@ if (!siteDir) {
 
 const results = [];
 const consoleErrors = [];
+// Log lines of pictures that could not be loaded (the game then draws a placeholder).
+const placeholders = [];
+// The package of English picture twins, which a Chinese player never downloads.
+const ENGLISH_PACKAGE = 'pelagor-en.data';
 
 async function check(name, body) {
   const started = Date.now();
@@ -159,8 +163,28 @@ async function openGame(page, url) {
   return firstFrameMs;
 }
 
+// How many times the page asks for the English package while body runs.
+async function englishFetches(page, body) {
+  let count = 0;
+  const listener = (request) => {
+    if (new URL(request.url()).pathname.endsWith('/' + ENGLISH_PACKAGE)) count++;
+  };
+  page.on('request', listener);
+  try {
+    await body();
+  } finally {
+    page.off('request', listener);
+  }
+  return count;
+}
+
+async function hasFile(page, path) {
+  return page.evaluate((name) => Module.FS.analyzePath(name).exists, path);
+}
+
 function watchConsole(page) {
   page.on('console', (message) => {
+    if (message.text().includes('drawing a placeholder')) placeholders.push(message.text());
     if (message.type() === 'error') consoleErrors.push(message.text());
   });
   page.on('pageerror', (error) => consoleErrors.push(String(error)));
@@ -317,6 +341,41 @@ try {
     expect(snap.config.coin === 30000 && snap.config.isFirstGame === true, 'progress was not fresh');
     const aside = await page.evaluate(() => Module.FS.readFile('/data/pelagor.store.unreadable', { encoding: 'utf8' }));
     expect(aside === 'not a store\n', `kept aside: ${aside}`);
+  });
+
+  await check('a Chinese start fetches no English pictures; English does, and so does a switch to it', async () => {
+    const twin = '/Resources/en/start1.png';
+    const chinese = await englishFetches(page, async () => {
+      await openGame(page, url + '?lang=zh');
+      await waitForScreen(page, 'StartMenu');
+    });
+    expect(chinese === 0, `the Chinese start fetched ${ENGLISH_PACKAGE} ${chinese} times`);
+    expect(!(await hasFile(page, twin)), 'English pictures are there in a Chinese start');
+
+    const switched = await englishFetches(page, async () => {
+      await tap(page, 40, 30);
+      await waitForScreen(page, 'OptionLayer');
+      await tapNode(page, labelled('English'));
+      await page.waitForFunction((name) => Module.FS.analyzePath(name).exists, twin, { timeout: STEP_TIMEOUT_MS });
+    });
+    expect(switched === 1, `the switch to English fetched ${ENGLISH_PACKAGE} ${switched} times`);
+
+    const english = await englishFetches(page, () => openGame(page, url + '?lang=en'));
+    expect(english === 1, `the English start fetched ${ENGLISH_PACKAGE} ${english} times`);
+    expect(await hasFile(page, twin), 'no English pictures in an English start');
+
+    // The saved choice outweighs the browser's English: back to Chinese, nothing is fetched.
+    await waitForScreen(page, 'StartMenu');
+    await tap(page, 40, 30);
+    await waitForScreen(page, 'OptionLayer');
+    await tapNode(page, labelled('中文'));
+    await page.waitForFunction(() => {
+      const text = Module.FS.readFile('/data/pelagor.store', { encoding: 'utf8' });
+      return text.includes('int language 0') && !Module.pelagorSaves.busy;
+    }, null, { timeout: STEP_TIMEOUT_MS });
+    const saved = await englishFetches(page, () => openGame(page, url));
+    expect(saved === 0, `the saved Chinese choice fetched ${ENGLISH_PACKAGE} ${saved} times`);
+    expect(placeholders.length === 0, 'pictures missing:\n' + placeholders.join('\n'));
   });
 
   if (measure) {

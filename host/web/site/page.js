@@ -1,12 +1,17 @@
 // The page around the game: the canvas fitted to the window, the "tap to start" step that
 // unlocks audio (its fullscreen button stays off the game's own buttons), and the saved-progress
-// folder mounted from IndexedDB before the game reads it.
+// folder mounted from IndexedDB before the game reads it. The English picture twins are a package
+// of their own, fetched only for a player who will see them.
 (function () {
   'use strict';
   const DESIGN_WIDTH = 480;
   const DESIGN_HEIGHT = 854;
   // The game keeps its saved progress here (WebStorage.h names the same folder).
   const DATA_DIR = '/data';
+  const STORE_FILE = DATA_DIR + '/pelagor.store';
+  // The loader file_packager writes for the English pictures, and the package it fetches.
+  const ENGLISH_LOADER = 'pelagor-en.js';
+  const ENGLISH_PACKAGE = 'pelagor-en.data';
 
   const canvas = document.getElementById('canvas');
   const overlay = document.getElementById('start');
@@ -73,6 +78,57 @@
   if (params.has('lang')) args.push('--language', params.get('lang'));
   if (params.has('autopilot')) args.push('--autopilot');
 
+  // As the game chooses at launch: ?lang=, else the saved choice, else the browser's language
+  // (the game reads emscripten's LANG, which is the browser's first language).
+  function startLanguage(FS) {
+    const asked = params.get('lang');
+    if (asked === 'zh' || asked === 'en') return asked;
+    let saved = null;
+    try {
+      saved = /^int language (\d+)$/m.exec(FS.readFile(STORE_FILE, { encoding: 'utf8' }));
+    } catch (error) {
+      // No saved progress yet: a first visit.
+    }
+    if (saved) return saved[1] === '1' ? 'en' : 'zh';
+    const browser = (navigator.languages && navigator.languages[0]) || navigator.language || '';
+    return browser.startsWith('zh') ? 'zh' : 'en';
+  }
+
+  // 'absent', 'loading' or 'loaded'.
+  let englishPictures = 'absent';
+
+  // Before the start the game waits for the package; later the game is told when it has come,
+  // so the screens after it show the English pictures (the ones before show the Chinese ones).
+  function loadEnglishPictures(beforeStart) {
+    if (englishPictures !== 'absent') return;
+    englishPictures = 'loading';
+    if (beforeStart) {
+      Module.addRunDependency('english-pictures');
+    } else {
+      const removeRunDependency = Module.removeRunDependency;
+      Module.removeRunDependency = function (id) {
+        removeRunDependency(id);
+        if (String(id).indexOf(ENGLISH_PACKAGE) < 0) return;
+        Module.removeRunDependency = removeRunDependency;
+        englishPictures = 'loaded';
+        Module._pelagor_web_english_arrived();
+      };
+    }
+    const script = document.createElement('script');
+    script.src = ENGLISH_LOADER;
+    script.onload = function () {
+      if (!beforeStart) return;
+      englishPictures = 'loaded';
+      Module.removeRunDependency('english-pictures');
+    };
+    script.onerror = function () {
+      console.warn('pelagor: the English pictures could not be loaded; the Chinese ones show');
+      englishPictures = 'absent';
+      if (beforeStart) Module.removeRunDependency('english-pictures');
+    };
+    document.head.appendChild(script);
+  }
+
   window.Module = {
     canvas: canvas,
     arguments: args,
@@ -87,6 +143,7 @@
       Module.addRunDependency('saved-progress');
       FS.syncfs(true, function (error) {
         if (error) console.warn('pelagor: saved progress could not be read from IndexedDB: ' + error);
+        if (startLanguage(FS) === 'en') loadEnglishPictures(true);
         Module.removeRunDependency('saved-progress');
       });
     }],
@@ -94,6 +151,9 @@
       window.pelagorFirstFrameMs = performance.now();
       showStart('Tap to start');
       status.textContent = '';
+    },
+    onEnglishChosen: function () {
+      loadEnglishPictures(false);
     },
     onGameQuit: function () {
       showStart('Tap to play again');
