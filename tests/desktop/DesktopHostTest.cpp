@@ -267,7 +267,11 @@ TEST_F(DesktopHostTest, EscapeIsTheBackButtonOfEveryScreenThatHasOne) {
 TEST_F(DesktopHostTest, EscapePausesTheBattleAndEscapeAgainResumes) {
     run.script(std::string(kIntoTheFight) + "30 key down Escape\n31 key up Escape\n40 snapshot {dir}/paused.json\n"
                "50 key down Escape\n51 key up Escape\n60 snapshot {dir}/resumed.json\n61 quit\n");
-    ASSERT_EQ(run.exec("SDL_AUDIODRIVER=dummy", "--no-vsync --start-level 0"), 0) << run.read("err.txt");
+    // A display of its own: another test's new window would take the focus and pause the battle.
+    const desktoptest::PrivateDisplay display;
+    ASSERT_TRUE(display.ok());
+    ASSERT_EQ(run.exec(display.environment() + " SDL_AUDIODRIVER=dummy", "--no-vsync --start-level 0"), 0)
+        << run.read("err.txt");
     auto overlayUp = [this](const std::string& name) {
         const std::optional<testjson::Value> parsed = testjson::parse(run.read(name));
         return parsed && headless::findNode((*parsed)["scene"], [](const testjson::Value& node) {
