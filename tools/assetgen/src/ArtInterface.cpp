@@ -292,17 +292,17 @@ Surface panel(int w, int h, double cut, const PanelLook& look = PanelLook{}) {
 }
 
 // The continue prompt's picture covers the screen: the game places its texts in screen points.
-Surface continueBackdrop() {
-    return paint(480, 854, [](cairo_t* cr) {
+Surface continueBackdrop(const PanelLook& look) {
+    return paint(480, 854, [&look](cairo_t* cr) {
         setColor(cr, rgb255(0, 0, 8, 0.55));
         cairo_paint(cr);
-        drawPanel(cr, 40, 259, 400, 230, 22, PanelLook{});
+        drawPanel(cr, 40, 259, 400, 230, 22, look);
     });
 }
 
-Surface resultsPanel() {
-    return paint(420, 380, [](cairo_t* cr) {
-        drawPanel(cr, 0, 0, 420, 380, 26, PanelLook{});
+Surface resultsPanel(const PanelLook& look) {
+    return paint(420, 380, [&look](cairo_t* cr) {
+        drawPanel(cr, 0, 0, 420, 380, 26, look);
         setColor(cr, palette::kCyan.withAlpha(0.35));
         cairo_set_line_width(cr, 1.5);
         for (double y : {84.0, 212.0, 290.0}) {
@@ -467,14 +467,15 @@ void writeInterface(AssetStore& store) {
     store.writePng("hp.png", hpBar().get());
     store.writePng("warning.png", warningSign().get());
 
-    store.writePng("pauseBg.png", panel(460, 280, 24).get());
-    // Dialogs stand over cards and buttons: their glass is opaque so nothing behind shows through.
+    // Dialogs and the panels over the battle stand over cards, buttons and units: their glass is
+    // opaque so nothing behind shows through their text.
     PanelLook solid;
     solid.fillTop = solid.fillTop.withAlpha(1);
     solid.fillBottom = solid.fillBottom.withAlpha(1);
+    store.writePng("pauseBg.png", panel(460, 280, 24, solid).get());
     store.writePng("dialogBg.png", panel(340, 220, 20, solid).get());
-    store.writePng("back.png", continueBackdrop().get());
-    store.writePng("gameOverBg.png", resultsPanel().get());
+    store.writePng("back.png", continueBackdrop(solid).get());
+    store.writePng("gameOverBg.png", resultsPanel(solid).get());
     store.writePng("selectBg.png", panel(440, 420, 26).get());
     store.writePng("shopBg.png", shopPanel().get());
 
