@@ -93,8 +93,10 @@ void WebSession::handleEvents() {
             SDL_GetRendererOutputSize(sdlRenderer_, &width, &height);
             pelagor::nativeInit(width, height);
         } else if (!quit_ && !autopilot_) {
-            // While the autopilot plays, the player's hands would fight it.
-            input_.handleEvent(event);
+            // While the autopilot plays, the player's hands would fight it. Keys and pads go
+            // through the same controls as on the desktop.
+            if (!controls_.handleEvent(event))
+                input_.handleEvent(event);
         }
     }
 }
@@ -119,6 +121,8 @@ void WebSession::runDueSteps() {
 void WebSession::step(bool draw) {
     if (autopilot_)
         autopilot_->beforeFrame(frame_);
+    // Keys and sticks steer once per game step, so the speed is the same at any frame rate.
+    controls_.step(float(kStepSeconds));
     engine::Director& director = engine::Director::instance();
     // Catch-up steps advance the game with the null renderer: only the last one is shown.
     if (!draw)
@@ -136,6 +140,7 @@ void WebSession::quit() {
         return;
     quit_ = true;
     input_.cancelTouch();
+    controls_.releaseAll();
     if (!hidden_)
         pelagor::enterBackground();
     engine::log("web: the player quit; the page offers to start again");
@@ -150,6 +155,7 @@ void WebSession::setVisibleFromPage(bool visible) {
         return;
     if (hidden_) {
         input_.cancelTouch();
+        controls_.releaseAll();
         pelagor::enterBackground();
     } else {
         pelagor::enterForeground();

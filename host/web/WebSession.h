@@ -10,6 +10,7 @@
 #include "Autopilot.h"
 #include "Snapshot.h"
 #include "sdl/FixedStepClock.h"
+#include "sdl/GameControls.h"
 #include "sdl/SdlInput.h"
 #include "sdl/SdlRenderer.h"
 
@@ -47,6 +48,7 @@ class WebSession {
     SDL_Renderer* sdlRenderer_;
     engine::SdlRenderer renderer_;
     engine::SdlInput input_;
+    engine::GameControls controls_;
     SnapshotWriter snapshots_;
     engine::FixedStepClock clock_;
     int startLevel_;

@@ -278,6 +278,16 @@ try {
     console.log(`     battle screenshot: ${await screenshot(page, 'battle')} colours`);
   });
 
+  await check('the arrow keys fly the ship as on the desktop', async () => {
+    const before = (await snapshot(page)).config.shipPosition;
+    await page.keyboard.down('ArrowRight');
+    await page.waitForTimeout(400);
+    await page.keyboard.up('ArrowRight');
+    await page.waitForTimeout(100);
+    const after = (await snapshot(page)).config.shipPosition;
+    expect(after.x > before.x + 20, `ship from x ${before.x} to ${after.x}`);
+  });
+
   await check('progress survives a reload and a closed tab', async () => {
     const saved = await readStore(page);
     expect(saved && saved.includes('bool isFirstGame 0'), `store after the intro: ${saved}`);
