@@ -109,7 +109,7 @@ void Director::pause() { paused_ = true; }
 
 void Director::resume() { paused_ = false; }
 
-void Director::mainLoop(float dt) {
+void Director::mainLoop(float dt, bool draw) {
     if (!animating_) return;
     runDueCalls(dt);
     if (!paused_) {
@@ -117,9 +117,10 @@ void Director::mainLoop(float dt) {
         Scheduler::instance().tick(dt);
     }
     if (next_) switchToNextScene();
-    renderer_->beginFrame();
-    if (running_) running_->visit(*renderer_, Transform{});
-    renderer_->endFrame();
+    Renderer& target = draw ? *renderer_ : nullRenderer_;
+    target.beginFrame();
+    if (running_) running_->visit(target, Transform{});
+    target.endFrame();
     AutoreleasePool::current().drain();
     ++frames_;
 }

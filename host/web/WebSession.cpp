@@ -123,13 +123,7 @@ void WebSession::step(bool draw) {
         autopilot_->beforeFrame(frame_);
     // Keys and sticks steer once per game step, so the speed is the same at any frame rate.
     controls_.step(float(kStepSeconds));
-    engine::Director& director = engine::Director::instance();
-    // Catch-up steps advance the game with the null renderer: only the last one is shown.
-    if (!draw)
-        director.setRenderer(nullptr);
-    director.mainLoop(float(kStepSeconds));
-    if (!draw)
-        director.setRenderer(&renderer_);
+    engine::Director::instance().mainLoop(float(kStepSeconds), draw);
     ++frame_;
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/Director.h"
 #include "engine/Layer.h"
+#include "engine/Renderer.h"
 #include "engine/Transition.h"
 
 namespace {
@@ -85,6 +86,32 @@ TEST_F(DirectorTest, RunWithSceneEntersAtOnce) {
     EXPECT_EQ(Director::instance().runningScene(), first);
     EXPECT_TRUE(first->isRunning());
     EXPECT_EQ(journal_, (std::vector<std::string>{"first:enter@0", "first:finish@0"}));
+}
+
+// A catch-up step runs the game but leaves the host's renderer alone; the renderer it was
+// given stays in place for the next drawn frame.
+TEST_F(DirectorTest, AStepWithoutDrawingRunsTheFrameButDrawsNothing) {
+    struct CountingRenderer : engine::Renderer {
+        void beginFrame() override { ++frames; }
+        void drawQuads(engine::Texture*, const engine::Quad*, size_t, engine::BlendMode) override {}
+        void pushClip(const engine::Rect&) override {}
+        void popClip() override {}
+        void endFrame() override {}
+        void invalidateTextures() override {}
+        int frames = 0;
+    } renderer;
+    FrameScene* first = scene("first");
+    CountingLayer* layer = CountingLayer::create();
+    first->addChild(layer);
+    Director::instance().runWithScene(first);
+    Director::instance().setRenderer(&renderer);
+    Director::instance().mainLoop(kFrame, false);
+    EXPECT_EQ(renderer.frames, 0);
+    EXPECT_EQ(layer->updates, 1);
+    Director::instance().mainLoop(kFrame);
+    EXPECT_EQ(renderer.frames, 1);
+    EXPECT_EQ(layer->updates, 2);
+    Director::instance().setRenderer(nullptr);
 }
 
 TEST_F(DirectorTest, ReplaceSceneSwapsOnTheNextFrame) {

@@ -78,8 +78,9 @@ public:
     bool isAnimating() const { return animating_; }
 
     // Run one frame of dt seconds: actions and timers (unless paused), pending scene change,
-    // drawing, and the auto-release pool.
-    void mainLoop(float dt);
+    // drawing, and the auto-release pool. Without draw the frame goes to the null renderer:
+    // hosts catching up on missed steps show only the last one.
+    void mainLoop(float dt, bool draw = true);
 
     // The renderer frames are drawn with (not owned; a null renderer by default).
     void setRenderer(Renderer* renderer);
