@@ -3,6 +3,7 @@
 #include <map>
 
 #include "BattleTestSupport.h"
+#include "app/Language.h"
 #include "engine/BitmapLabel.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Menu.h"
@@ -123,6 +124,39 @@ TEST_F(LevelEnd, PromptTellsTheStoredLivesOrOffersTheShop) {
         EXPECT_EQ(textsUnder(findTagged(prompt(), kAcceptTag)).count("确定"), 1u);
         EXPECT_EQ(textsUnder(findTagged(prompt(), kDeclineTag)).count("取消"), 1u);
     }
+}
+
+// The count is a label of its own over the gap the sentence leaves; in English the gap must
+// still be where the count is drawn, for one and for two digits.
+TEST_F(LevelEnd, EnglishPromptLeavesTheCountItsGap) {
+    Language::choose(Language::Code::English);
+    for (int lives : {3, 12}) {
+        engine::Director::instance().resetForTests();
+        Config::resetForTests();
+        config().lifeCount = lives;
+        loseShip();
+        const auto texts = textsUnder(prompt());
+        const auto sentence = texts.find(Language::text("你目前拥有  个生命"));
+        ASSERT_NE(sentence, texts.end()) << lives;
+        const auto* label = static_cast<engine::BitmapLabel*>(sentence->second);
+        const std::u32string codes = engine::decodeUtf8(label->getString());
+        const size_t gapBegin = codes.find(U"  ", codes.find_first_not_of(U' '));
+        const size_t gapEnd = codes.find_first_not_of(U' ', gapBegin);
+        float pen = 0, gapLeft = 0, gapRight = 0;
+        for (size_t i = 0; i < codes.size(); ++i) {
+            if (i == gapBegin)
+                gapLeft = pen;
+            if (i == gapEnd)
+                gapRight = pen;
+            pen += label->font().glyph(codes[i])->xAdvance;
+        }
+        const float scale = label->scale(), left = label->position().x - pen * scale / 2;
+        const engine::Node* count = texts.at(std::to_string(lives));
+        const float half = count->contentSize().width * count->scale() / 2;
+        EXPECT_GE(count->position().x - half, left + gapLeft * scale) << lives;
+        EXPECT_LE(count->position().x + half, left + gapRight * scale) << lives;
+    }
+    Language::choose(Language::Code::Chinese);
 }
 
 TEST_F(LevelEnd, AcceptingSpendsALifeOnANewUntaggedShipAndTheBattleGoesOn) {
