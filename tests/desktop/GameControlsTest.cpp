@@ -141,3 +141,28 @@ TEST_F(GameControlsTest, TheStickHasADeadZoneAndPointsUp) {
 }
 
 }  // namespace
+
+TEST_F(GameControlsTest, TheStickMovesTheMenuFocusOncePerPush) {
+    const struct {
+        SDL_GameControllerAxis axis;
+        Sint16 value;
+        std::vector<KeyCommand> moves;  // focus moves this event adds
+    } steps[] = {
+        {SDL_CONTROLLER_AXIS_LEFTY, 12000, {}},                      // a small push: not yet
+        {SDL_CONTROLLER_AXIS_LEFTY, 30000, {KeyCommand::FocusDown}},  // SDL's down is positive
+        {SDL_CONTROLLER_AXIS_LEFTY, 32767, {}},                      // held: no repeat
+        {SDL_CONTROLLER_AXIS_LEFTY, 16000, {}},                      // resting near the middle
+        {SDL_CONTROLLER_AXIS_LEFTY, 30000, {}},
+        {SDL_CONTROLLER_AXIS_LEFTY, 0, {}},
+        {SDL_CONTROLLER_AXIS_LEFTY, 30000, {KeyCommand::FocusDown}},  // pushed again
+        {SDL_CONTROLLER_AXIS_LEFTX, -30000, {KeyCommand::FocusLeft}},
+        {SDL_CONTROLLER_AXIS_LEFTY, 0, {}},
+        {SDL_CONTROLLER_AXIS_LEFTX, 0, {}},
+        {SDL_CONTROLLER_AXIS_LEFTY, -30000, {KeyCommand::FocusUp}},
+    };
+    for (const auto& step : steps) {
+        commands.seen.clear();
+        controls.handleEvent(axisEvent(step.axis, step.value));
+        EXPECT_EQ(commands.seen, step.moves) << int(step.axis) << " " << step.value;
+    }
+}

@@ -113,6 +113,16 @@ Vec2 heldDirection(unsigned held) {
     return {float(bool(held & kRight)) - float(bool(held & kLeft)), float(bool(held & kUp)) - float(bool(held & kDown))};
 }
 
+// The directions the stick points in for the menu focus: a direction counts once pushed past
+// kPush and until it falls back under kLetGo, so a thumb resting near the edge does not repeat.
+unsigned stickDirections(Vec2 stick, unsigned before) {
+    constexpr float kPush = 0.6f, kLetGo = 0.3f;
+    const auto past = [before](float value, unsigned direction) {
+        return value > ((before & direction) ? kLetGo : kPush) ? direction : 0u;
+    };
+    return past(-stick.x, kLeft) | past(stick.x, kRight) | past(stick.y, kUp) | past(-stick.y, kDown);
+}
+
 float stickValue(Sint16 raw) {
     const float value = std::max(-1.0f, float(raw) / 32767.0f);
     if (std::fabs(value) < GameControls::kDeadZone)
@@ -212,6 +222,11 @@ bool GameControls::handleAxis(const SDL_ControllerAxisEvent& axis) {
     } else {
         return false;
     }
+    const unsigned held = stickDirections(stick_, stickHeld_);
+    const unsigned pushed = held & ~stickHeld_;
+    stickHeld_ = held;
+    if (pushed)
+        sendFocus(pushed);
     return true;
 }
 
@@ -243,6 +258,7 @@ bool GameControls::closeController(SDL_JoystickID instance) {
     controllers_.erase(found);
     padHeld_ = 0;
     stick_ = {};
+    stickHeld_ = 0;
     log("controls: game controller disconnected");
     return true;
 }
@@ -270,6 +286,7 @@ void GameControls::releaseAll() {
     padHeld_ = 0;
     shiftHeld_ = false;
     stick_ = {};
+    stickHeld_ = 0;
     Steering::instance().release();
 }
 
