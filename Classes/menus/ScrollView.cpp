@@ -91,7 +91,7 @@ void ScrollView::onTouchEnded(const engine::Touch& touch) {
     markCurrentPage();
 }
 
-void ScrollView::scrollToShow(const engine::Node& descendant) {
+bool ScrollView::scrollToShow(const engine::Node& descendant) {
     const engine::Node* page = &descendant;
     while (page && page->parent() != this) page = page->parent();
     for (size_t i = 0; i < pages.size(); ++i) {
@@ -101,8 +101,9 @@ void ScrollView::scrollToShow(const engine::Node& descendant) {
         currentPage_ = static_cast<int>(i);
         goToPage();
         markCurrentPage();
-        return;
+        return true;
     }
+    return false;
 }
 
 int ScrollView::pageAfterDrag() const {

@@ -35,7 +35,7 @@ class ScrollView : public engine::Layer, public engine::FocusScroller {
     // Snap to a page, or hand a short press to the page shown.
     void onTouchEnded(const engine::Touch& touch) override;
     // Slide to the page holding the node, as a drag there would.
-    void scrollToShow(const engine::Node& descendant) override;
+    bool scrollToShow(const engine::Node& descendant) override;
 
   private:
     ScrollView() = default;

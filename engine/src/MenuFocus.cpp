@@ -224,6 +224,22 @@ Node* topLeft(const std::vector<Node*>& buttons) {
     return best;
 }
 
+bool isInside(const Node* node, const Node* ancestor) {
+    for (const Node* up = node->parent(); up; up = up->parent()) {
+        if (up == ancestor)
+            return true;
+    }
+    return false;
+}
+
+FocusScroller* scrollerAround(const Node* node) {
+    for (Node* up = node->parent(); up; up = up->parent()) {
+        if (auto* scroller = dynamic_cast<FocusScroller*>(up))
+            return scroller;
+    }
+    return nullptr;
+}
+
 bool contains(const std::vector<Node*>& buttons, const Node* item) {
     for (const Node* button : buttons) {
         if (button == item)
@@ -245,22 +261,48 @@ bool MenuFocus::move(Direction direction) {
     if (buttons.empty())
         return false;
     Node* current = focused();
-    Node* next = current ? nearestToward(buttons, current, unitOf(direction)) : topLeft(buttons);
-    if (next) {
-        focus(next);
-    } else if (current) {
-        // Nothing more that way on screen: a pager may bring the next button in.
-        std::vector<Node*> beyond;
-        const std::vector<Beyond> hidden = buttonsInScene().beyond;
-        for (const Beyond& b : hidden) beyond.push_back(b.button);
-        if (Node* far = nearestToward(beyond, current, unitOf(direction))) {
-            for (const Beyond& b : hidden) {
-                if (b.button == far)
-                    b.scroller->scrollToShow(*far);
-            }
-            focus(far);
+    if (!current) {
+        if (Node* first = topLeft(buttons))
+            focus(first);
+        return true;
+    }
+    const Vec2 way = unitOf(direction);
+    // In a list, its own rows come first: scrolled on, a row at a time, before the focus leaves it.
+    if (auto* list = dynamic_cast<TableView*>(scrollerAround(current))) {
+        if (focusToward(current, way, list))
+            return true;
+        while (list->scrollToward(way)) {
+            if (focusToward(current, way, list))
+                return true;
         }
     }
+    focusToward(current, way, nullptr);
+    return true;
+}
+
+bool MenuFocus::focusToward(const Node* from, Vec2 way, const Node* within) {
+    const auto outside = [within](const Node* button) { return within && !isInside(button, within); };
+    std::vector<Node*> shown = buttonsOnScreen();
+    shown.erase(std::remove_if(shown.begin(), shown.end(), outside), shown.end());
+    if (Node* next = nearestToward(shown, from, way)) {
+        // A row half out of its list's view scrolls in whole.
+        if (auto* list = dynamic_cast<TableView*>(scrollerAround(next)))
+            list->scrollToShow(*next);
+        focus(next);
+        return true;
+    }
+    // Nothing more that way on screen: a pager may bring the next button in.
+    std::vector<Node*> beyond;
+    const std::vector<Beyond> hidden = buttonsInScene().beyond;
+    for (const Beyond& b : hidden) {
+        if (!outside(b.button))
+            beyond.push_back(b.button);
+    }
+    Node* far = nearestToward(beyond, from, way);
+    const auto scroller = std::find_if(hidden.begin(), hidden.end(), [far](const Beyond& b) { return b.button == far; });
+    if (!far || !scroller->scroller->scrollToShow(*far))
+        return false;
+    focus(far);
     return true;
 }
 

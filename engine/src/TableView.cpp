@@ -60,6 +60,27 @@ void TableView::setContentOffset(float offset) {
         delegate_->scrollViewDidScroll(this);
 }
 
+bool TableView::scrollToShow(const Node& descendant) {
+    const Node* row = &descendant;
+    while (row && row->parent() != container_) row = row->parent();
+    if (!row)
+        return false;
+    const float bottom = row->position().y;
+    const float viewBottom = -contentOffset();
+    if (bottom < viewBottom)
+        setContentOffset(-bottom);
+    else if (bottom + cellSize_.height > viewBottom + viewSize().height)
+        setContentOffset(viewSize().height - bottom - cellSize_.height);
+    return true;
+}
+
+bool TableView::scrollToward(Vec2 way) {
+    const float before = contentOffset();
+    // Larger offsets show the rows further down.
+    setContentOffset(before - way.y * cellSize_.height);
+    return contentOffset() != before;
+}
+
 float TableView::cellBottom(unsigned idx) const {
     const float h = cellSize_.height;
     return fillOrder_ == VerticalFillOrder::TopDown ? contentHeight() - float(idx + 1) * h : float(idx) * h;

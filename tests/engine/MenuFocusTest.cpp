@@ -188,9 +188,10 @@ class TestPager : public engine::Layer, public engine::FocusScroller {
         pager->autorelease();
         return pager;
     }
-    void scrollToShow(const engine::Node& descendant) override {
+    bool scrollToShow(const engine::Node& descendant) override {
         shown = &descendant;
         setPosition(-480, 0);
+        return true;
     }
     const engine::Node* shown = nullptr;
 };
@@ -230,6 +231,51 @@ TEST_F(MenuFocusTest, DownSkipsANeighbourThatIsOnlyAHairLower) {
     ASSERT_EQ(focusName(), "tab");
     focus.move(Direction::Down);
     EXPECT_EQ(focusName(), "below");
+}
+
+// Rows of one button each, built only while they are in view, as the shop's pack list does.
+class ButtonRows : public engine::TableViewDataSource {
+  public:
+    engine::Size cellSizeForTable(engine::TableView*) override { return {480, 100}; }
+    unsigned numberOfCellsInTableView(engine::TableView*) override { return 8; }
+    engine::TableViewCell* tableCellAtIndex(engine::TableView*, unsigned idx) override {
+        engine::TableViewCell* cell = engine::TableViewCell::create();
+        engine::Node* look = engine::Layer::create();
+        look->setContentSize({40, 20});
+        auto* item = engine::MenuItemSprite::create(look, nullptr, nullptr);
+        item->setPosition(240, 50);
+        item->setTag(int(idx));
+        engine::Menu* menu = engine::Menu::create({item});
+        menu->setPosition(0, 0);
+        cell->addChild(menu);
+        return cell;
+    }
+};
+
+// Down past the last row in view scrolls the list on, before the focus leaves it for the
+// button below, so every row can be reached by keys.
+TEST_F(MenuFocusTest, AListScrollsToTheRowsBeyondItsView) {
+    ButtonRows rows;
+    engine::TableView* table = engine::TableView::create(&rows, {480, 250});
+    table->setPosition(0, 300);
+    scene()->addChild(table);
+    table->reloadData();
+    engine::MenuItem* below = button("below", {240, 200});
+    below->setTag(99);
+    menuOf({below});
+    MenuFocus& focus = MenuFocus::instance();
+    std::vector<int> visited;
+    for (int i = 0; i < 10; ++i) {
+        focus.move(i == 0 ? Direction::Up : Direction::Down);
+        visited.push_back(focus.focused() ? focus.focused()->tag() : -1);
+    }
+    EXPECT_EQ(visited, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 99, 99}));
+    focus.move(Direction::Up);
+    EXPECT_EQ(table->contentOffset(), table->maxContentOffset());
+    EXPECT_EQ(focus.focused() ? focus.focused()->tag() : -1, 7);
+    for (int i = 0; i < 7; ++i) focus.move(Direction::Up);
+    EXPECT_EQ(focus.focused() ? focus.focused()->tag() : -1, 0);
+    EXPECT_EQ(table->contentOffset(), table->minContentOffset());
 }
 
 }  // namespace

@@ -5,13 +5,16 @@
 
 namespace engine {
 
-// Content that slides within its frame (a pager): it brings a button outside the screen into
-// view when the focus moves there.
+// Content that slides within its frame (a pager, a scrolling list): it brings a button outside
+// the screen or its view into view when the focus moves there.
 class FocusScroller {
 public:
     virtual ~FocusScroller() = default;
-    // Start bringing the descendant into view.
-    virtual void scrollToShow(const Node& descendant) = 0;
+    // Start bringing the descendant into view; false when this scroller cannot show it.
+    virtual bool scrollToShow(const Node& descendant) = 0;
+    // Scroll a step that way (a unit vector, y up) to bring content that is not built yet into
+    // view; false when there is no more that way.
+    virtual bool scrollToward(Vec2) { return false; }
 };
 
 // The focused button shows a little larger; pressing it is a tap on it, through the touch
@@ -45,6 +48,9 @@ public:
 
 private:
     void focus(Node* item);
+    // Focus the nearest button that way (inside `within` when given), on screen or where a
+    // pager can bring it; false if none.
+    bool focusToward(const Node* from, Vec2 way, const Node* within);
 
     RefPtr<Node> item_;
     float unfocusedScale_ = 1;

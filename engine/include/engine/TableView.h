@@ -3,6 +3,7 @@
 #include <climits>
 #include <vector>
 
+#include "engine/MenuFocus.h"
 #include "engine/Node.h"
 #include "engine/Touch.h"
 
@@ -59,7 +60,7 @@ enum class VerticalFillOrder { TopDown, BottomUp };
 // Shows the rows that fall inside its view rectangle, clipped to it, and scrolls them by
 // dragging within bounds. Its position is the view's lower-left corner. While running it takes
 // the touches that begin inside the view rectangle as a targeted handler.
-class TableView : public Node, public TouchDelegate {
+class TableView : public Node, public TouchDelegate, public FocusScroller {
   public:
     // A table of the given view size fed by the data source (not owned); call reloadData to fill it.
     static TableView* create(TableViewDataSource* dataSource, Size viewSize);
@@ -84,6 +85,10 @@ class TableView : public Node, public TouchDelegate {
     void setContentOffset(float offset);
     float minContentOffset() const;
     float maxContentOffset() const;
+
+    // The keyboard focus: show the row holding the node whole; scroll one row up or down.
+    bool scrollToShow(const Node& descendant) override;
+    bool scrollToward(Vec2 way) override;
 
     // Dispatch priority of the table's touch handler (default 0; lower is served first).
     void setTouchPriority(int priority);
