@@ -13,8 +13,9 @@ constexpr Row kRows[] = {
     {"首领", "Boss"},
     {"是否使用1个生命复活", "Use 1 life to fly on?"},
     {"你已经没有剩余的生命，是否去商店", "No lives left. Go to the shop?"},
-    // The count is drawn over the gap, right of the centre: spaced so one or two digits fit it.
-    {"你目前拥有  个生命", "  You have     lives"},
+    // The count is drawn over the gap, right of the centre: spaced so one or two digits fit
+    // it, and worded so one life reads as well as three.
+    {"你目前拥有  个生命", "Lives:      "},
     {"确定", "OK"},
     {"要退出游戏吗", "Quit the game?"},
     {"取消", "Cancel"},

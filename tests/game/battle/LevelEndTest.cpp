@@ -141,14 +141,15 @@ TEST_F(LevelEnd, EnglishPromptLeavesTheCountItsGap) {
         const auto* label = static_cast<engine::BitmapLabel*>(sentence->second);
         const std::u32string codes = engine::decodeUtf8(label->getString());
         const size_t gapBegin = codes.find(U"  ", codes.find_first_not_of(U' '));
-        const size_t gapEnd = codes.find_first_not_of(U' ', gapBegin);
+        const size_t gapEnd = std::min(codes.find_first_not_of(U' ', gapBegin), codes.size());
         float pen = 0, gapLeft = 0, gapRight = 0;
-        for (size_t i = 0; i < codes.size(); ++i) {
+        for (size_t i = 0; i <= codes.size(); ++i) {
             if (i == gapBegin)
                 gapLeft = pen;
             if (i == gapEnd)
                 gapRight = pen;
-            pen += label->font().glyph(codes[i])->xAdvance;
+            if (i < codes.size())
+                pen += label->font().glyph(codes[i])->xAdvance;
         }
         const float scale = label->scale(), left = label->position().x - pen * scale / 2;
         const engine::Node* count = texts.at(std::to_string(lives));
