@@ -281,7 +281,9 @@ Surface warningSign() {
         }
         cairo_restore(cr);
         drawTextCentered(cr, "警  告", 210, 56, neonStyle(58, palette::kRed));
-        drawTextCentered(cr, "W A R N I N G", 210, 98, neonStyle(18, rgb255(255, 150, 120)));
+        // Under the English headline the subtitle says what comes, not the headline again.
+        const char* subtitle = englishPictures() ? "B O S S   A H E A D" : "W A R N I N G";
+        drawTextCentered(cr, subtitle, 210, 98, neonStyle(18, rgb255(255, 150, 120)));
     });
 }
 
