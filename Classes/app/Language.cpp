@@ -3,6 +3,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "engine/FileUtils.h"
 #include "engine/KeyValueStore.h"
@@ -21,6 +22,7 @@ struct State {
     Code current = Code::Chinese;
     Code system = Code::Chinese;
     bool forced = false;
+    std::function<void(Code)> changeListener;
 };
 
 State& state() {
@@ -48,6 +50,8 @@ void apply(Code code) {
     // Pictures already loaded keep the old language's text; the next screens load them again.
     if (changed)
         engine::TextureCache::instance().removeAll();
+    if (changed && state().changeListener)
+        state().changeListener(code);
 }
 
 bool isAscii(const char* text) {
@@ -92,6 +96,10 @@ void choose(Code code) {
     engine::KeyValueStore& store = engine::KeyValueStore::instance();
     store.setInteger(kStoreKey, storedValue(code));
     store.flush();
+}
+
+void setChangeListener(std::function<void(Code)> listener) {
+    state().changeListener = std::move(listener);
 }
 
 const char* text(const char* chinese) {

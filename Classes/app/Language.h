@@ -2,6 +2,7 @@
 // The language the game's texts and picture texts show in: Chinese, or English beside it.
 // Screens pass their Chinese text through text(); pictures with text have an English twin in
 // the resource folder's "en/" folder, which the file lookup prefers while English is on.
+#include <functional>
 #include <string>
 
 namespace Language {
@@ -23,6 +24,10 @@ void chooseAtLaunch();
 
 // The player's choice from the options screen: in force at once and remembered in the store.
 void choose(Code code);
+
+// Told of every change of the language in force, once it is in force (a host that fetches each
+// language's pictures separately); an empty function for none.
+void setChangeListener(std::function<void(Code)> listener);
 
 // The text to show for one of the game's Chinese texts (a printf format stays a format).
 const char* text(const char* chinese);

@@ -87,11 +87,21 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
         if (isFileExist(preferred))
             return preferred;
     }
-    return resourceRoot_ + "/" + name;
+    std::string atRoot = resourceRoot_ + "/" + name;
+    if (!fallbackFolder_.empty() && !isFileExist(atRoot)) {
+        std::string fallback = resourceRoot_ + "/" + fallbackFolder_ + "/" + name;
+        if (isFileExist(fallback))
+            return fallback;
+    }
+    return atRoot;
 }
 
 void FileUtils::setPreferredFolder(const std::string& folder) {
     preferredFolder_ = folder;
+}
+
+void FileUtils::setFallbackFolder(const std::string& folder) {
+    fallbackFolder_ = folder;
 }
 
 bool FileUtils::isFileExist(const std::string& fullPath) const {

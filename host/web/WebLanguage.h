@@ -1,6 +1,10 @@
 #pragma once
-// The English picture twins are a package of their own in the browser: the page fetches it
-// before the start for an English player, and later when the player switches to English.
+// The pictures with text come in a package per language in the browser: the page fetches the
+// one of the start language before the start, and the other one when the player switches.
 
-// Asks the page for the English package when English is in force (the page ignores a second ask).
-void askForEnglishPicturesIfEnglish();
+// From now on a switch of language asks the page for that language's pictures; until they have
+// come, the other language's twins stand in for them.
+void fetchPicturesOnEveryLanguageSwitch();
+
+// Asks the page for the pictures of the language in force (the page ignores a second ask).
+void askForPicturesOfTheLanguage();

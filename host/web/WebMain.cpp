@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
     if (!applyPathOptions(options))
         return 1;
     applyLanguageOptions(options);
+    fetchPicturesOnEveryLanguageSwitch();
     syncSavesAfterEveryFlush();
 
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -93,7 +94,7 @@ int main(int argc, char** argv) {
     session = new WebSession(renderer, startLevelFrom(argc, argv), autopilot);
     session->start();
     // The page guessed the language before the start; should the game differ, it asks now.
-    askForEnglishPicturesIfEnglish();
+    askForPicturesOfTheLanguage();
     return 0;
 }
 

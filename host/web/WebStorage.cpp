@@ -2,7 +2,6 @@
 
 #include <emscripten.h>
 
-#include "WebLanguage.h"
 #include "engine/KeyValueStore.h"
 
 namespace {
@@ -31,9 +30,5 @@ EM_JS(void, syncDataDirToIndexedDb, (), {
 extern "C" EMSCRIPTEN_KEEPALIVE void pelagor_web_sync_saves() { syncDataDirToIndexedDb(); }
 
 void syncSavesAfterEveryFlush() {
-    // A switch to English on the options screen is saved at once, so it is seen here.
-    engine::KeyValueStore::instance().setFlushListener([] {
-        syncDataDirToIndexedDb();
-        askForEnglishPicturesIfEnglish();
-    });
+    engine::KeyValueStore::instance().setFlushListener([] { syncDataDirToIndexedDb(); });
 }

@@ -35,6 +35,8 @@ class FileUtilsTest : public ::testing::Test {
   protected:
     void TearDown() override {
         files.setResourceRoot("Resources");
+        files.setPreferredFolder("");
+        files.setFallbackFolder("");
         files.setWritableDir("");
     }
 
@@ -57,6 +59,33 @@ TEST_F(FileUtilsTest, ResolvesNamesAgainstTheResourceRoot) {
     for (const Case& c : cases) {
         files.setResourceRoot(c.root);
         EXPECT_EQ(files.fullPathForFilename(c.name), c.expected) << c.root << " + " << c.name;
+    }
+}
+
+TEST_F(FileUtilsTest, PreferredFolderFirstThenRootThenFallback) {
+    // Which of the three places hold the picture, and where the lookup goes.
+    struct Case {
+        bool inPreferred, atRoot, inFallback;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {true, true, true, "en/pic.png"},    {false, true, true, "pic.png"},
+        {false, false, true, "zh/pic.png"},  {true, false, false, "en/pic.png"},
+        {false, false, false, "pic.png"},
+    };
+    for (const Case& c : cases) {
+        TempDir root;
+        std::filesystem::create_directories(root.file("en"));
+        std::filesystem::create_directories(root.file("zh"));
+        for (const auto& [present, path] : {std::pair{c.inPreferred, "en/pic.png"}, {c.atRoot, "pic.png"},
+                                            {c.inFallback, "zh/pic.png"}})
+            if (present)
+                testsupport::writeFile(root.file(path), "png");
+        files.setResourceRoot(root.path());
+        files.setPreferredFolder("en");
+        files.setFallbackFolder("zh");
+        EXPECT_EQ(files.fullPathForFilename("pic.png"), root.file(c.expected))
+            << c.inPreferred << c.atRoot << c.inFallback;
     }
 }
 

@@ -1,7 +1,7 @@
 // The browser build in real headless Chromium: the page loads from a server on 127.0.0.1, the
 // player taps through the start menu into a battle, progress survives a reload and a closed tab,
-// an unreadable store is kept aside, quit and page visibility behave, the English pictures are
-// fetched only for an English player, and no error reaches the console. Run: node tests/web/browser-test.mjs SITE_DIR [--shots DIR] [--measure]
+// an unreadable store is kept aside, quit and page visibility behave, each language's pictures
+// are fetched only for a player who sees them, and no error reaches the console. Run: node tests/web/browser-test.mjs SITE_DIR [--shots DIR] [--measure]
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -33,8 +33,10 @@ const results = [];
 const consoleErrors = [];
 // Log lines of pictures that could not be loaded (the game then draws a placeholder).
 const placeholders = [];
-// The package of English picture twins, which a Chinese player never downloads.
-const ENGLISH_PACKAGE = 'pelagor-en.data';
+// Each language's pictures with text, which a player of the other language never downloads.
+const PACKAGES = { zh: 'pelagor-zh.data', en: 'pelagor-en.data' };
+// Packages the test makes the server refuse: the browser's own line about them is no fault.
+const refusedPackages = new Set();
 
 async function check(name, body) {
   const started = Date.now();
@@ -163,11 +165,12 @@ async function openGame(page, url) {
   return firstFrameMs;
 }
 
-// How many times the page asks for the English package while body runs.
-async function englishFetches(page, body) {
-  let count = 0;
+// How many times the page asks for each language's package while body runs, as "zh N en N".
+async function packageFetches(page, body) {
+  const counts = { zh: 0, en: 0 };
   const listener = (request) => {
-    if (new URL(request.url()).pathname.endsWith('/' + ENGLISH_PACKAGE)) count++;
+    const path = new URL(request.url()).pathname;
+    for (const language of Object.keys(PACKAGES)) if (path.endsWith('/' + PACKAGES[language])) counts[language]++;
   };
   page.on('request', listener);
   try {
@@ -175,7 +178,22 @@ async function englishFetches(page, body) {
   } finally {
     page.off('request', listener);
   }
-  return count;
+  return `zh ${counts.zh} en ${counts.en}`;
+}
+
+// The file the game loaded a picture from ('' when it is not loaded).
+async function pictureFile(page, name) {
+  return page.evaluate((picture) => Module.ccall('pelagor_web_picture_file', 'string', ['string'], [picture]), name);
+}
+
+// From the start menu: the options screen's language button, then back to the start menu.
+async function switchLanguage(page, buttonLabel, whileOptionsShow = async () => {}) {
+  await tap(page, 40, 30);
+  await waitForScreen(page, 'OptionLayer');
+  await tapNode(page, labelled(buttonLabel));
+  await whileOptionsShow();
+  await tapNode(page, labelled('返回', 'Back'));
+  await waitForScreen(page, 'StartMenu');
 }
 
 async function hasFile(page, path) {
@@ -185,7 +203,8 @@ async function hasFile(page, path) {
 function watchConsole(page) {
   page.on('console', (message) => {
     if (message.text().includes('drawing a placeholder')) placeholders.push(message.text());
-    if (message.type() === 'error') consoleErrors.push(message.text());
+    const refused = [...refusedPackages].some((name) => message.location().url.endsWith('/' + name));
+    if (message.type() === 'error' && !refused) consoleErrors.push(message.text());
   });
   page.on('pageerror', (error) => consoleErrors.push(String(error)));
 }
@@ -353,39 +372,74 @@ try {
     expect(aside === 'not a store\n', `kept aside: ${aside}`);
   });
 
-  await check('a Chinese start fetches no English pictures; English does, and so does a switch to it', async () => {
-    const twin = '/Resources/en/start1.png';
-    const chinese = await englishFetches(page, async () => {
+  await check('each language fetches only its own pictures, and a switch fetches and shows the other\'s', async () => {
+    const chinese = '/Resources/start1.png';
+    const english = '/Resources/en/start1.png';
+    const fileAppears = (name) =>
+      page.waitForFunction((path) => Module.FS.analyzePath(path).exists, name, { timeout: STEP_TIMEOUT_MS });
+
+    let fetched = await packageFetches(page, async () => {
       await openGame(page, url + '?lang=zh');
       await waitForScreen(page, 'StartMenu');
     });
-    expect(chinese === 0, `the Chinese start fetched ${ENGLISH_PACKAGE} ${chinese} times`);
-    expect(!(await hasFile(page, twin)), 'English pictures are there in a Chinese start');
-
-    const switched = await englishFetches(page, async () => {
-      await tap(page, 40, 30);
-      await waitForScreen(page, 'OptionLayer');
-      await tapNode(page, labelled('English'));
-      await page.waitForFunction((name) => Module.FS.analyzePath(name).exists, twin, { timeout: STEP_TIMEOUT_MS });
-    });
-    expect(switched === 1, `the switch to English fetched ${ENGLISH_PACKAGE} ${switched} times`);
-
-    const english = await englishFetches(page, () => openGame(page, url + '?lang=en'));
-    expect(english === 1, `the English start fetched ${ENGLISH_PACKAGE} ${english} times`);
-    expect(await hasFile(page, twin), 'no English pictures in an English start');
-
-    // The saved choice outweighs the browser's English: back to Chinese, nothing is fetched.
-    await waitForScreen(page, 'StartMenu');
+    expect(fetched === 'zh 1 en 0', `the Chinese start fetched ${fetched}`);
+    expect((await hasFile(page, chinese)) && !(await hasFile(page, english)), 'a Chinese start holds English pictures');
+    fetched = await packageFetches(page, () => switchLanguage(page, 'English', () => fileAppears(english)));
+    expect(fetched === 'zh 0 en 1', `the switch to English fetched ${fetched}`);
+    expect((await pictureFile(page, 'start1.png')) === english, 'the start menu after the switch is not English');
+    // The options screen open at the switch drew the Chinese picture; built again, it is English.
     await tap(page, 40, 30);
     await waitForScreen(page, 'OptionLayer');
-    await tapNode(page, labelled('中文'));
+    expect((await pictureFile(page, 'setText.png')) === '/Resources/en/setText.png', 'the options screen stays Chinese');
+    await tapNode(page, labelled('Back'));
+    await waitForScreen(page, 'StartMenu');
+
+    fetched = await packageFetches(page, async () => {
+      await openGame(page, url + '?lang=en');
+      await waitForScreen(page, 'StartMenu');
+    });
+    expect(fetched === 'zh 0 en 1', `the English start fetched ${fetched}`);
+    expect((await hasFile(page, english)) && !(await hasFile(page, chinese)), 'an English start holds Chinese pictures');
+    expect((await pictureFile(page, 'start1.png')) === english, 'the English start menu is not English');
+    fetched = await packageFetches(page, () => switchLanguage(page, '中文', () => fileAppears(chinese)));
+    expect(fetched === 'zh 1 en 0', `the switch to Chinese fetched ${fetched}`);
+    expect((await pictureFile(page, 'start1.png')) === chinese, 'the start menu after the switch is not Chinese');
+    expect(placeholders.length === 0, 'pictures missing:\n' + placeholders.join('\n'));
+  });
+
+  await check('a language package that cannot be fetched leaves the game running with the pictures it has', async () => {
+    refusedPackages.add(PACKAGES.zh);
+    await page.route('**/' + PACKAGES.zh, (route) => route.abort());
+    try {
+      await openGame(page, url + '?lang=en');
+      await waitForScreen(page, 'StartMenu');
+      const warned = page.waitForEvent('console', {
+        predicate: (message) => message.text().includes('Chinese pictures could not be loaded'),
+        timeout: STEP_TIMEOUT_MS,
+      });
+      await switchLanguage(page, '中文', () => warned);
+      expect((await pictureFile(page, 'start1.png')) === '/Resources/en/start1.png', 'the English pictures do not stand in');
+      const frame = (await snapshot(page)).frame;
+      await page.waitForTimeout(300);
+      expect((await snapshot(page)).frame > frame + 5, 'the game stopped');
+      expect(placeholders.length === 0, 'pictures missing:\n' + placeholders.join('\n'));
+    } finally {
+      await page.unroute('**/' + PACKAGES.zh);
+    }
+  });
+
+  await check('the saved language outweighs the browser\'s and decides the package after a reload', async () => {
+    // Chinese was chosen last (and saved); the test browser's language is English.
     await page.waitForFunction(() => {
       const text = Module.FS.readFile('/data/pelagor.store', { encoding: 'utf8' });
-      return text.includes('int language 0') && !Module.pelagorSaves.busy;
+      return text.includes('int language 0') && !(Module.pelagorSaves && Module.pelagorSaves.busy);
     }, null, { timeout: STEP_TIMEOUT_MS });
-    const saved = await englishFetches(page, () => openGame(page, url));
-    expect(saved === 0, `the saved Chinese choice fetched ${ENGLISH_PACKAGE} ${saved} times`);
-    expect(placeholders.length === 0, 'pictures missing:\n' + placeholders.join('\n'));
+    const saved = await readStore(page);
+    const fetched = await packageFetches(page, () => openGame(page, url));
+    expect(fetched === 'zh 1 en 0', `the saved Chinese choice fetched ${fetched}`);
+    expect((await readStore(page)) === saved, 'the store changed over the reload');
+    await waitForScreen(page, 'StartMenu');
+    expect((await pictureFile(page, 'start1.png')) === '/Resources/start1.png', 'the saved Chinese choice shows other pictures');
   });
 
   if (measure) {

@@ -18,12 +18,17 @@ class FileUtils {
     const std::string& resourceRoot() const { return resourceRoot_; }
 
     // Absolute paths come back unchanged; other names are joined to the resource root (no existence check),
-    // or to its preferred folder when the file exists there.
+    // or to its preferred folder when the file exists there, or to its fallback folder when only
+    // that one has it.
     std::string fullPathForFilename(const std::string& name) const;
 
     // A folder under the resource root whose files stand in for the root's own (a language's
     // pictures, say); empty for none.
     void setPreferredFolder(const std::string& folder);
+
+    // A folder under the resource root whose files stand in when the root has none (a host that
+    // fetches some pictures later shows another language's twin meanwhile); empty for none.
+    void setFallbackFolder(const std::string& folder);
 
     // True when the path names a regular file.
     bool isFileExist(const std::string& fullPath) const;
@@ -48,6 +53,7 @@ class FileUtils {
 
     std::string resourceRoot_ = "Resources";
     std::string preferredFolder_;
+    std::string fallbackFolder_;
     std::string customWritableDir_;
     mutable std::string createdWritableDir_;
     mutable std::string failedWritableDir_;  // reported once, not at every save

@@ -1,7 +1,7 @@
 // The page around the game: the canvas fitted to the window, the "tap to start" step that
 // unlocks audio (its fullscreen button stays off the game's own buttons), and the saved-progress
-// folder mounted from IndexedDB before the game reads it. The English picture twins are a package
-// of their own, fetched only for a player who will see them.
+// folder mounted from IndexedDB before the game reads it. The pictures with text are a package per
+// language, fetched only for a player who will see them.
 (function () {
   'use strict';
   const DESIGN_WIDTH = 480;
@@ -9,9 +9,6 @@
   // The game keeps its saved progress here (WebStorage.h names the same folder).
   const DATA_DIR = '/data';
   const STORE_FILE = DATA_DIR + '/pelagor.store';
-  // The loader file_packager writes for the English pictures, and the package it fetches.
-  const ENGLISH_LOADER = 'pelagor-en.js';
-  const ENGLISH_PACKAGE = 'pelagor-en.data';
 
   const canvas = document.getElementById('canvas');
   const overlay = document.getElementById('start');
@@ -94,39 +91,62 @@
     return browser.startsWith('zh') ? 'zh' : 'en';
   }
 
-  // 'absent', 'loading' or 'loaded'.
-  let englishPictures = 'absent';
+  // Each language's pictures with text: a loader written by file_packager and its package. The
+  // page fetches the package itself, so a failed download is one warning, not an uncaught error.
+  const PICTURES = {
+    zh: { name: 'Chinese', loader: 'pelagor-zh.js', package: 'pelagor-zh.data' },
+    en: { name: 'English', loader: 'pelagor-en.js', package: 'pelagor-en.data' },
+  };
+  // Language to 'loading' or 'loaded'; absent while not asked for (or after a failure).
+  const picturesState = {};
+  // Packages fetched and waiting for their loader, which asks for them by name.
+  const fetchedPackages = {};
 
-  // Before the start the game waits for the package; later the game is told when it has come,
-  // so the screens after it show the English pictures (the ones before show the Chinese ones).
-  function loadEnglishPictures(beforeStart) {
-    if (englishPictures !== 'absent') return;
-    englishPictures = 'loading';
-    if (beforeStart) {
-      Module.addRunDependency('english-pictures');
-    } else {
-      const removeRunDependency = Module.removeRunDependency;
-      Module.removeRunDependency = function (id) {
-        removeRunDependency(id);
-        if (String(id).indexOf(ENGLISH_PACKAGE) < 0) return;
-        Module.removeRunDependency = removeRunDependency;
-        englishPictures = 'loaded';
-        Module._pelagor_web_english_arrived();
-      };
-    }
-    const script = document.createElement('script');
-    script.src = ENGLISH_LOADER;
-    script.onload = function () {
-      if (!beforeStart) return;
-      englishPictures = 'loaded';
-      Module.removeRunDependency('english-pictures');
-    };
-    script.onerror = function () {
-      console.warn('pelagor: the English pictures could not be loaded; the Chinese ones show');
-      englishPictures = 'absent';
-      if (beforeStart) Module.removeRunDependency('english-pictures');
-    };
-    document.head.appendChild(script);
+  function addScript(source) {
+    return new Promise(function (resolve, reject) {
+      const script = document.createElement('script');
+      script.src = source;
+      script.onload = resolve;
+      script.onerror = function () { reject(new Error(source + ' did not load')); };
+      document.head.appendChild(script);
+    });
+  }
+
+  function fetchPackage(name) {
+    return fetch(name).then(function (response) {
+      if (!response.ok) throw new Error(name + ': ' + response.status + ' ' + response.statusText);
+      return response.arrayBuffer();
+    }).then(function (bytes) {
+      fetchedPackages[name] = bytes;
+    });
+  }
+
+  // Before the start the game waits for the pictures (and, should they fail, for the other
+  // language's, which stand in); later the game is told when they have come, and the screens
+  // built after that show them. A loader run after the start fills the file system at once.
+  function loadPictures(language, beforeStart) {
+    if (picturesState[language]) return Promise.resolve();
+    const pictures = PICTURES[language];
+    picturesState[language] = 'loading';
+    return fetchPackage(pictures.package)
+      .then(function () { return addScript(pictures.loader); })
+      .then(function () {
+        picturesState[language] = 'loaded';
+        if (!beforeStart) Module._pelagor_web_pictures_arrived();
+      })
+      .catch(function (error) {
+        delete picturesState[language];
+        delete fetchedPackages[pictures.package];
+        const other = language === 'zh' ? 'en' : 'zh';
+        console.warn('pelagor: the ' + pictures.name + ' pictures could not be loaded (' + error.message +
+                     '); the ' + PICTURES[other].name + ' ones show');
+        if (beforeStart) return loadPictures(other, true);
+      });
+  }
+
+  function loadPicturesBeforeStart(language) {
+    Module.addRunDependency('pictures');
+    loadPictures(language, true).then(function () { Module.removeRunDependency('pictures'); });
   }
 
   window.Module = {
@@ -143,7 +163,7 @@
       Module.addRunDependency('saved-progress');
       FS.syncfs(true, function (error) {
         if (error) console.warn('pelagor: saved progress could not be read from IndexedDB: ' + error);
-        if (startLanguage(FS) === 'en') loadEnglishPictures(true);
+        loadPicturesBeforeStart(startLanguage(FS));
         Module.removeRunDependency('saved-progress');
       });
     }],
@@ -152,8 +172,14 @@
       showStart('Tap to start');
       status.textContent = '';
     },
-    onEnglishChosen: function () {
-      loadEnglishPictures(false);
+    // The game asks after every save and once at the start, with the language in force.
+    onLanguagePictures: function (language) {
+      if (PICTURES[language]) loadPictures(language, false);
+    },
+    getPreloadedPackage: function (name) {
+      const bytes = fetchedPackages[name] || null;
+      delete fetchedPackages[name];
+      return bytes;
     },
     onGameQuit: function () {
       showStart('Tap to play again');
