@@ -171,7 +171,7 @@ Config::Config() {
 Config::~Config() {
     // The unit lists belong to the battle, which clears them itself; a second state that goes
     // away must not take them from the first.
-    engine::log("release config");
+    engine::trace("release config");
     // A released instance must not be handed out again.
     if (sharedInstance == this)
         sharedInstance = nullptr;
@@ -408,7 +408,7 @@ void Config::addenemytype() {
         enemyTypes.push_back({kind++, row.spriteName, row.bulletName, kHpPerBand * band + row.baseHp,
                               row.moveType, row.score});
     }
-    engine::log("curr_leve==%d", level);
+    engine::trace("curr_leve==%d", level);
     if (level >= 0 && level < kLevelCount)
         enemyTypes.push_back(bossOfLevel(level));
     saxXML();
@@ -422,7 +422,7 @@ void Config::saxXML() {
     if (!reader)
         engine::log("Level file %s could not be read or parsed; the level has only its boss", fileName);
     const size_t count = reader ? reader->records().size() : 0;
-    engine::log("EnemyInfo count=%d", static_cast<int>(count));
+    engine::trace("EnemyInfo count=%d", static_cast<int>(count));
 
     // Slots a file never names stay empty.
     Enemies working;

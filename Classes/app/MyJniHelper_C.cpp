@@ -4,14 +4,14 @@
 #include "engine/Log.h"
 
 void MyJniHelper_C::callJavaMethod(int id) {
-    engine::log("id = %d", id);
+    engine::trace("id = %d", id);
     engine::HostIntMethod method =
         engine::HostBridge::instance().findStaticIntMethod("com/tarvo/pelagor/Pelagor", "testJniMethod", "(I)V");
     if (method) {
-        engine::log("jni:此函数存在");
+        engine::trace("jni:此函数存在");
         method(id);
     } else {
-        engine::log("jni:此函数不存在");
+        engine::trace("jni:此函数不存在");
     }
-    engine::log("jni-java函数执行完毕");
+    engine::trace("jni-java函数执行完毕");
 }

@@ -42,7 +42,7 @@ SaxXml* SaxXml::parserWithFile(const std::string& fileName, const std::string& r
 bool SaxXml::initXmlParse(const std::string& fileName) {
     engine::XmlSaxParser parser(*this);
     const std::string fullPath = engine::FileUtils::instance().fullPathForFilename(fileName);
-    engine::log("%s,%s", fullPath.c_str(), fileName.c_str());
+    engine::trace("%s,%s", fullPath.c_str(), fileName.c_str());
     if (!fitsInSize(fullPath, fileName) || !parser.parseFile(fullPath, "UTF-8"))
         return false;
     if (tooDeep) {
@@ -109,7 +109,7 @@ void SaxXml::endElement(const std::string& name) {
             recordsCut = true;
         current = Record();
     } else if (closingName == rootName) {
-        engine::log("close xml read!");
+        engine::trace("close xml read!");
         inRoot = false;
         rootName.clear();
     }

@@ -238,9 +238,9 @@ void RunEnding::endWonLevel() {
     c.gameToShop = true;
     c.selectToShop = false;
     c.menuToShop = false;
-    engine::log("selectToShop==%d", c.selectToShop);
-    engine::log("menuToShop==%d", c.menuToShop);
-    engine::log("gameToShop==%d", c.gameToShop);
+    engine::trace("selectToShop==%d", c.selectToShop);
+    engine::trace("menuToShop==%d", c.menuToShop);
+    engine::trace("gameToShop==%d", c.gameToShop);
     c.saveData();
     // Only the screen that is shown is built: a level select made for nothing would still take
     // over the scene number and the shared page markers.

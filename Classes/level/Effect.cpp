@@ -51,7 +51,7 @@ void Effect::sharedExplosion() {
     char name[32];
     for (int i = 1; i <= kExplosionFrames; ++i) {
         std::snprintf(name, sizeof name, "bzz%04d.png", i);
-        engine::log("%s", name);
+        engine::trace("%s", name);
         list.push_back(frames.spriteFrameByName(name));
     }
     engine::AnimationCache::instance().addAnimation(engine::Animation::create(list, kExplosionFrameDelay),

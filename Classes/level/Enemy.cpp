@@ -319,7 +319,7 @@ void Enemy::destroy() {
     if (enemy_items)
         enemy_items->removeObject(this);
     if (bossBeaten)
-        engine::log("胜利");
+        engine::trace("胜利");
     engine::AudioEngine::instance().playEffect("Music/enemyBoom.mp3");
 }
 

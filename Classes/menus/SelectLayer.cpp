@@ -132,7 +132,7 @@ void SelectLayer::selectCallBack(engine::Node* sender) {
     if (!sender)
         return;
     Widgets::playButtonSound();
-    engine::log("tag==%d", sender->tag());
+    engine::trace("tag==%d", sender->tag());
     Config* config = Config::sharedConfig();
     config->currentLevel = sender->tag();
     if (config->currentLevel >= config->maxLevel)
@@ -154,7 +154,7 @@ bool SelectLayer::onTouchBegan(const engine::Touch&) {
 }
 
 void SelectLayer::onTouchMoved(const engine::Touch&) {
-    engine::log("move");
+    engine::trace("move");
 }
 
 SelectLayer::~SelectLayer() {

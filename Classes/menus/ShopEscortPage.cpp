@@ -69,7 +69,7 @@ void ShopEscortPage::buyOnLadder(int index) {
     const Config& c = *Config::sharedConfig();
     if (kFirstButtonTag + index < c.buyHuhangMax) {
         shop.showDialog();
-        engine::log("hasBuy");
+        engine::trace("hasBuy");
     } else if (c.coin < c.huhangPrice[index]) {
         shop.showFailB();
     } else {

@@ -130,7 +130,7 @@ bool ShopLayer::init() {
 }
 
 void ShopLayer::onEnter() {
-    engine::log("onEnter");
+    engine::trace("onEnter");
     engine::Layer::onEnter();
 }
 
@@ -287,7 +287,7 @@ void ShopLayer::startCallBack() {
 }
 
 void ShopLayer::backCallBack() {
-    engine::log("back/.....");
+    engine::trace("back/.....");
     if (anyDialogOpen())
         return;
     Widgets::playButtonSound();

@@ -83,7 +83,7 @@ void ShopSkillPage::update() {
 void ShopSkillPage::skillBuyCallBack(engine::Node* sender) {
     Config& c = config();
     const engine::Vec2 holder = sender->parent() ? sender->parent()->position() : engine::Vec2();
-    engine::log("node==%f,%f", holder.x, holder.y);
+    engine::trace("node==%f,%f", holder.x, holder.y);
     const int pack = sender->tag() - kFirstPackTag;
     const int row = pack / kPackTagStride;
     const int column = pack % kPackTagStride;

@@ -129,7 +129,7 @@ bool StartMenu::init() {
     addCornerButtons();
 
     engine::AudioEngine::instance().playBackgroundMusic("Music/menu.mp3", true);
-    engine::log("isMusic==%d", config->isMusic);
+    engine::trace("isMusic==%d", config->isMusic);
     return true;
 }
 
@@ -335,7 +335,7 @@ void StartMenu::onTouchEnded(const engine::Touch& touch) {
         toggleCornerPanel();
     } else if (panelState == 1 && cornerHit(moreGameButton, at)) {
         Widgets::playButtonSound();
-        engine::log("启动网页");
+        engine::trace("启动网页");
     } else if (panelState == 1 && cornerHit(helpButton, at)) {
         openHelp();
     }

@@ -89,7 +89,7 @@ unsigned TableViewTestLayer::numberOfCellsInTableView(engine::TableView*) {
 }
 
 engine::TableViewCell* TableViewTestLayer::tableCellAtIndex(engine::TableView*, unsigned idx) {
-    engine::log("......");
+    engine::trace("......");
     CustomTableViewCell* cell = CustomTableViewCell::create();
     if (idx >= kPackCards.size())
         return cell;
@@ -117,6 +117,6 @@ engine::TableViewCell* TableViewTestLayer::tableCellAtIndex(engine::TableView*, 
 }
 
 void TableViewTestLayer::tableCellTouched(engine::TableView*, engine::TableViewCell* cell) {
-    engine::log("cell touched at index: %i", static_cast<int>(cell->idx()));
-    engine::log("table==%f,%f", cell->position().x, cell->position().y);
+    engine::trace("cell touched at index: %i", static_cast<int>(cell->idx()));
+    engine::trace("table==%f,%f", cell->position().x, cell->position().y);
 }

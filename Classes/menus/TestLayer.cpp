@@ -83,6 +83,6 @@ void TestLayer::registerWithTouchDispatcher() {
 }
 
 bool TestLayer::onTouchBegan(const engine::Touch&) {
-    engine::log("I am %d", tag());
+    engine::trace("I am %d", tag());
     return true;
 }

@@ -62,7 +62,7 @@ engine::Scene* Medal::scene() {
 
 void Medal::readScore() {
     ScoreTable::load();
-    engine::log("...%d", Config::sharedConfig()->scoreList[0][0]);
+    engine::trace("...%d", Config::sharedConfig()->scoreList[0][0]);
 }
 
 bool Medal::init() {

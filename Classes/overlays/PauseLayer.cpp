@@ -236,9 +236,9 @@ engine::Sprite* PauseLayer::addDialog(engine::Vec2 position, int zOrder, std::sp
 // Commands ---------------------------------------------------------------------------------
 
 void PauseLayer::buttonCallBack(engine::Node* sender) {
-    engine::log("buttonCallBack");
+    engine::trace("buttonCallBack");
     const int tag = sender ? sender->tag() : -1;
-    engine::log("tag==%d", tag);
+    engine::trace("tag==%d", tag);
     if (dialogOpen)
         return;
     Widgets::playButtonSound();

@@ -139,7 +139,7 @@ void Item::update(float) {
 
 void Item::hurt() {
     hp -= 1;
-    engine::log("m_itemtype == %d", m_itemtype);
+    engine::trace("m_itemtype == %d", m_itemtype);
     if (m_itemtype > kLastWeaponKind)
         return;
     Config* config = Config::sharedConfig();

@@ -265,7 +265,7 @@ void Ship::update(float) {
 void Ship::hurt() {
     if (!canHurt)
         return;
-    engine::log("under fire!");
+    engine::trace("under fire!");
     --hp;
     canHurt = false;
     runAction(engine::Sequence::create({engine::Blink::create(0.5f, 2), call(this, &Ship::makeAttack2)}));
@@ -278,10 +278,10 @@ engine::Rect Ship::collideRect() {
 }
 
 void Ship::destroy() {
-    engine::log("destroy one ship");
+    engine::trace("destroy one ship");
     Config& config = *Config::sharedConfig();
     config.updateLifeCount();
-    engine::log("life count is %d", config.shipLife);
+    engine::trace("life count is %d", config.shipLife);
     if (engine::Node* layer = parent())
         Effect::create()->explode(layer, position());
     removeFromParent();

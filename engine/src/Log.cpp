@@ -16,6 +16,7 @@ struct LogState {
     std::vector<SinkEntry> sinks;
     int nextHandle = 1;
     bool toStderr = true;
+    bool traceToStderr = true;
 };
 
 LogState& state() {
@@ -24,42 +25,56 @@ LogState& state() {
     return *s;
 }
 
-}  // namespace
-
-void logLine(const std::string& line) {
-    LogState& s = state();
-    if (s.toStderr) {
+void writeLine(const std::string& line, bool toStderr) {
+    if (toStderr) {
         std::fprintf(stderr, "%s\n", line.c_str());
     }
     // Copy so a sink may remove itself while being called.
-    const std::vector<SinkEntry> sinks = s.sinks;
+    const std::vector<SinkEntry> sinks = state().sinks;
     for (const SinkEntry& entry : sinks) entry.sink(line);
 }
 
-void log(const char* format, ...) {
+std::string formatted(const char* format, va_list args) {
     char stackBuffer[1024];
-    va_list args;
-    va_start(args, format);
     va_list copy;
     va_copy(copy, args);
     const int needed = std::vsnprintf(stackBuffer, sizeof stackBuffer, format, args);
-    va_end(args);
     if (needed < 0) {
         va_end(copy);
-        logLine("log: bad format string");
-        return;
+        return "log: bad format string";
     }
     if (static_cast<size_t>(needed) < sizeof stackBuffer) {
         va_end(copy);
-        logLine(stackBuffer);
-        return;
+        return stackBuffer;
     }
     std::string big(static_cast<size_t>(needed) + 1, '\0');
     std::vsnprintf(big.data(), big.size(), format, copy);
     va_end(copy);
     big.resize(static_cast<size_t>(needed));
-    logLine(big);
+    return big;
 }
+
+}  // namespace
+
+void logLine(const std::string& line) { writeLine(line, state().toStderr); }
+
+void log(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const std::string line = formatted(format, args);
+    va_end(args);
+    logLine(line);
+}
+
+void trace(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const std::string line = formatted(format, args);
+    va_end(args);
+    writeLine(line, state().toStderr && state().traceToStderr);
+}
+
+void setTraceToStderr(bool enabled) { state().traceToStderr = enabled; }
 
 int addLogSink(LogSink sink) {
     LogState& s = state();

@@ -10,6 +10,7 @@ struct HostOptions {
     bool headless = false;
     bool help = false;
     bool version = false;
+    bool verbose = false;         // trace lines on stderr too
     long frames = -1;             // headless: frames to run; < 0 runs until the script quits
     std::string dataDir;          // empty: the user's data directory
     std::string resources;        // empty: the Resources folder found next to the program

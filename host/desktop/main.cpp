@@ -10,6 +10,7 @@
 #include "Campaign.h"
 #include "HeadlessRunner.h"
 #include "HostOptions.h"
+#include "engine/Log.h"
 #ifdef PELAGOR_HAVE_SDL
 #include "DesktopHost.h"
 #endif
@@ -45,6 +46,7 @@ constexpr OptionInfo kOptions[] = {
     {"--campaign", nullptr, "headless: the autopilot plays every level from a fresh save; prints a table"},
     {"--record", "FILE", "write every input of the session, with its frame, to FILE"},
     {"--replay", "FILE", "play a recorded session back exactly (--script adds snapshots only)"},
+    {"--verbose", nullptr, "also print the game's running commentary, not only its warnings and errors"},
     {"--help", nullptr, "show this list"},
 };
 
@@ -97,6 +99,7 @@ bool applyOption(HostOptions& options, const std::string& name, const char* valu
     if (name == "--headless") options.headless = true;
     else if (name == "--help") options.help = true;
     else if (name == "--version") options.version = true;
+    else if (name == "--verbose") options.verbose = true;
     else if (name == "--no-vsync") options.vsync = false;
     else if (name == "--fullscreen") options.fullscreen = true;
     else if (name == "--data-dir") options.dataDir = value;
@@ -213,6 +216,7 @@ int main(int argc, char** argv) {
         std::printf("pelagor %s\n", PELAGOR_VERSION);
         return 0;
     }
+    engine::setTraceToStderr(options.verbose);
     if (options.campaign) return runCampaign(options);
     if (options.headless) return runHeadless(options);
 #ifdef PELAGOR_HAVE_SDL

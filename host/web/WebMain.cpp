@@ -14,6 +14,7 @@
 #include "WebLanguage.h"
 #include "WebSession.h"
 #include "WebStorage.h"
+#include "engine/Log.h"
 #include "sdl/SdlWindow.h"
 
 namespace {
@@ -59,6 +60,8 @@ int startLevelFrom(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The page's console shows the game's warnings and errors, not its running commentary.
+    engine::setTraceToStderr(false);
     HostOptions options;
     options.resources = "/Resources";
     options.dataDir = kWebDataDir;

@@ -28,7 +28,7 @@ inline std::string readText(const std::filesystem::path& path) {
 struct Literal {
     std::string where;  // "File.cpp:12"
     std::string text;   // with escapes resolved, UTF-8
-    bool logOnly;       // a direct argument of engine::log, engine::logLine or ENGINE_ASSERT
+    bool logOnly;       // a direct argument of engine::log, logLine, trace or ENGINE_ASSERT
 };
 
 inline void appendUtf8(std::string& out, char32_t code) {
@@ -164,6 +164,7 @@ class LiteralScanner {
         advance();
         if (c == '(') {
             const bool logCall = lastIs({"engine", "::", "log"}) || lastIs({"engine", "::", "logLine"}) ||
+                                 lastIs({"engine", "::", "trace"}) ||
                                  lastIs({"ENGINE_ASSERT"});
             parens_.push_back(logCall);
         } else if (c == ')' && !parens_.empty()) {

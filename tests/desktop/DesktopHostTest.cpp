@@ -214,7 +214,7 @@ TEST_F(DesktopHostTest, EscapeOnTheStartMenuAsksBeforeQuitting) {
                "30 key down Escape\n31 key up Escape\n40 snapshot {dir}/kept.json\n"
                "50 key down Escape\n51 key up Escape\n60 key down Return\n61 key up Return\n"
                "200 snapshot {dir}/never.json\n");
-    ASSERT_EQ(run.exec("SDL_AUDIODRIVER=dummy", "--no-vsync"), 0) << run.read("err.txt");
+    ASSERT_EQ(run.exec("SDL_AUDIODRIVER=dummy", "--no-vsync --verbose"), 0) << run.read("err.txt");
     auto asks = [this](const std::string& name) {
         const std::optional<testjson::Value> parsed = testjson::parse(run.read(name));
         return parsed && headless::findNode((*parsed)["scene"], [](const testjson::Value& node) {

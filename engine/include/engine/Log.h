@@ -14,6 +14,13 @@ void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Write one preformatted line.
 void logLine(const std::string& line);
 
+// The game's running commentary (what it did, not what went wrong): every sink gets it as a log
+// line, stderr only while tracing is shown, so the lines that report a fault stand out.
+void trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Show trace lines on stderr too (on by default; the desktop host turns it off without --verbose).
+void setTraceToStderr(bool enabled);
+
 // Register a sink; returns a handle for removeLogSink.
 int addLogSink(LogSink sink);
 

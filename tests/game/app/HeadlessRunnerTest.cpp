@@ -59,6 +59,18 @@ TEST(HeadlessRunner, SnapshotHasTheDocumentedShape) {
     EXPECT_FALSE(logHas(b, "id = 50"));
 }
 
+// The game's commentary lines reach the snapshot's log always, stderr only with --verbose, so a
+// warning on stderr is not lost among them.
+TEST(HeadlessRunner, CommentaryReachesStderrOnlyWhenVerbose) {
+    for (const bool verbose : {false, true}) {
+        GameRun run;
+        run.script("0 snapshot {dir}/a.json\n");
+        ASSERT_EQ(run.exec(verbose ? std::vector<std::string>{"--verbose"} : std::vector<std::string>{}), 0);
+        EXPECT_TRUE(logHas(run.snapshot("a.json"), "isMusic==1")) << verbose;
+        EXPECT_EQ(run.stderrText().find("isMusic==1") != std::string::npos, verbose) << run.stderrText();
+    }
+}
+
 TEST(HeadlessRunner, SoundAnswerDecidesTheSoundFlags) {
     for (const bool on : {true, false}) {
         GameRun run;

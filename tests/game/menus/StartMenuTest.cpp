@@ -492,7 +492,8 @@ TEST(StartMenu, BackEndsTheProcessOnlyOnThisScreenWithTheAboutViewClosed) {
 TEST(StartMenu, QuitSavesProgressThenAsksTheHostToQuit) {
     MenuRun run;
     run.script(tap(5, kQuitItem) + snapshot(10, "after"));
-    ASSERT_EQ(run.exec(), 0) << run.stderrText();
+    // The request to the host is commentary: stderr shows it with --verbose.
+    ASSERT_EQ(run.exec({"--verbose"}), 0) << run.stderrText();
     // The headless host ends the run on request 100.
     EXPECT_FALSE(run.hasSnapshot("after"));
     EXPECT_NE(run.stderrText().find("id = 100"), std::string::npos);
