@@ -232,6 +232,24 @@ bool isInside(const Node* node, const Node* ancestor) {
     return false;
 }
 
+// A bright frame just outside a button of the given size, in the button's own space: the larger
+// scale alone is easy to miss.
+Node* ringAround(Size size) {
+    constexpr float kGap = 3, kWidth = 3;
+    const Color4B colour{120, 230, 255, 230};
+    Node* ring = Node::create();
+    const float w = size.width + 2 * (kGap + kWidth), h = size.height + 2 * (kGap + kWidth);
+    const Rect sides[] = {
+        {0, 0, w, kWidth}, {0, h - kWidth, w, kWidth}, {0, kWidth, kWidth, h - 2 * kWidth}, {w - kWidth, kWidth, kWidth, h - 2 * kWidth},
+    };
+    for (const Rect& side : sides) {
+        ColorLayer* bar = ColorLayer::create(colour, side.size.width, side.size.height);
+        bar->setPosition(side.origin.x - kGap - kWidth, side.origin.y - kGap - kWidth);
+        ring->addChild(bar);
+    }
+    return ring;
+}
+
 FocusScroller* scrollerAround(const Node* node) {
     for (Node* up = node->parent(); up; up = up->parent()) {
         if (auto* scroller = dynamic_cast<FocusScroller*>(up))
@@ -332,11 +350,14 @@ Node* MenuFocus::focused() const {
 void MenuFocus::focus(Node* item) {
     if (item == item_.get())
         return;
-    if (item_)
+    if (item_) {
         item_->setScale(unfocusedScale_);
+        item_->removeChildByTag(kRingTag);
+    }
     item_ = item;
     unfocusedScale_ = item->scale();
     item->setScale(unfocusedScale_ * kFocusScale);
+    item->addChild(ringAround(item->contentSize()), std::numeric_limits<int>::max(), kRingTag);
 }
 
 void MenuFocus::resetForTests() {

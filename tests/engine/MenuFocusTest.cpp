@@ -278,4 +278,20 @@ TEST_F(MenuFocusTest, AListScrollsToTheRowsBeyondItsView) {
     EXPECT_EQ(table->contentOffset(), table->minContentOffset());
 }
 
+// The focused button wears a frame (the larger scale alone is easy to miss); it moves with the focus.
+TEST_F(MenuFocusTest, TheFocusedButtonAloneWearsAFrame) {
+    engine::MenuItem* left = button("left", {100, 400});
+    engine::MenuItem* right = button("right", {300, 400});
+    menuOf({left, right});
+    const size_t bare = left->children().size();
+    MenuFocus& focus = MenuFocus::instance();
+    focus.move(Direction::Right);
+    ASSERT_EQ(focus.focused(), left);
+    EXPECT_EQ(left->children().size(), bare + 1);
+    focus.move(Direction::Right);
+    EXPECT_EQ(left->children().size(), bare) << "the frame left with the focus";
+    EXPECT_EQ(right->children().size(), bare + 1);
+    EXPECT_EQ(left->scale(), 1.0f);
+}
+
 }  // namespace

@@ -52,6 +52,8 @@ private:
     // pager can bring it; false if none.
     bool focusToward(const Node* from, Vec2 way, const Node* within);
 
+    static constexpr int kRingTag = 0x7F0C05;  // the frame drawn round the focused button
+
     RefPtr<Node> item_;
     float unfocusedScale_ = 1;
 };
