@@ -117,10 +117,13 @@ void Director::mainLoop(float dt, bool draw) {
         Scheduler::instance().tick(dt);
     }
     if (next_) switchToNextScene();
-    Renderer& target = draw ? *renderer_ : nullRenderer_;
-    target.beginFrame();
-    if (running_) running_->visit(target, Transform{});
-    target.endFrame();
+    // Drawing only reads the scene (child order and transforms are settled on demand), so a
+    // step nobody sees skips the walk over the tree.
+    if (draw) {
+        renderer_->beginFrame();
+        if (running_) running_->visit(*renderer_, Transform{});
+        renderer_->endFrame();
+    }
     AutoreleasePool::current().drain();
     ++frames_;
 }

@@ -81,7 +81,8 @@ int runCampaign(const HostOptions& given) {
     for (; frame < cap && !autopilot.campaignDone() && !gaveUp(autopilot.battles()); ++frame) {
         if (recorder) recorder->setFrame(frame);
         autopilot.beforeFrame(frame);
-        director.mainLoop(kFrameSeconds);
+        // Nobody sees a campaign's frames: the pilot reads the node tree, not the picture.
+        director.mainLoop(kFrameSeconds, false);
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("campaign, %s pilot, data in %s\n%s", options.pilotStyle.c_str(), options.dataDir.c_str(),

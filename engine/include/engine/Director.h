@@ -78,8 +78,8 @@ public:
     bool isAnimating() const { return animating_; }
 
     // Run one frame of dt seconds: actions and timers (unless paused), pending scene change,
-    // drawing, and the auto-release pool. Without draw the frame goes to the null renderer:
-    // hosts catching up on missed steps show only the last one.
+    // drawing, and the auto-release pool. Without draw the scene is not drawn at all: hosts
+    // catching up on missed steps show only the last one, and runs nobody watches skip it.
     void mainLoop(float dt, bool draw = true);
 
     // The renderer frames are drawn with (not owned; a null renderer by default).
