@@ -27,6 +27,7 @@ struct Autopilot::State {
     MenuPilot menus;
     std::vector<BattleRecord> battles;
     const engine::Node* battleLayer = nullptr;
+    ChildrenByTag battleChildren;
 };
 
 Autopilot::Autopilot(Style style, InputSink sink) : state_(std::make_unique<State>(style, std::move(sink))) {}
@@ -57,11 +58,12 @@ void Autopilot::beforeFrame(long) {
         s.menus.onScreen(screen, s.battles);
         return;
     }
-    if (s.menus.onBattleOverlay(screen, s.battles)) {
+    s.battleChildren.read(screen);
+    if (s.menus.onBattleOverlay(s.battleChildren, s.battles)) {
         s.battle.release();
         return;
     }
-    s.battle.fly(screen, s.battles.back());
+    s.battle.fly(screen, s.battleChildren, s.battles.back());
 }
 
 }  // namespace pilot

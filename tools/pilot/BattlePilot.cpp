@@ -21,37 +21,22 @@ constexpr int kPauseMenuTag = 10;
 constexpr int kSkillButtonTags[3] = {700, 701, 702};  // bomb, health pack, shield
 constexpr int kSkillLabelTags[3] = {706, 707, 708};
 constexpr int kBomb = 0, kPack = 1, kShield = 2;
-constexpr float kScreenW = 480, kScreenH = 854;
 constexpr float kHitBarWidth = 202;  // the HUD bar at full health (5 points)
 constexpr int kFullHealth = 5;
-
-// A finger moves at most this far in a frame (720 points a second).
-constexpr float kMaxStep = 12;
-// Frames looked ahead, in steps of kLookStride.
-constexpr int kLookAhead = 18;
-constexpr int kLookStride = 2;
-// Only threats this close matter for the next kLookAhead frames.
+// Only threats this close matter for the look-ahead.
 constexpr float kThreatRadius = 260;
-// Extra room kept around the ship's core.
-constexpr float kMargin = 5;
 constexpr int kSkillCooldown = 45;
 // The weaver's schedule: one skill every this many fight frames, bomb, pack, shield in turn.
 constexpr int kScheduleFrames = 25 * 60;
 
 bool onScreen(const engine::Rect& box) {
-    return box.maxX() > 0 && box.minX() < kScreenW && box.maxY() > 0 && box.minY() < kScreenH;
+    return box.maxX() > 0 && box.minX() < kFieldWidth && box.maxY() > 0 && box.minY() < kFieldHeight;
 }
 
-const BattlePilot::Body* findBody(const std::vector<BattlePilot::Body>& sorted, const engine::Node* node) {
+const Body* findBody(const std::vector<Body>& sorted, const engine::Node* node) {
     auto it = std::lower_bound(sorted.begin(), sorted.end(), node,
-                               [](const BattlePilot::Body& b, const engine::Node* n) { return b.node < n; });
+                               [](const Body& b, const engine::Node* n) { return b.node < n; });
     return it != sorted.end() && it->node == node ? &*it : nullptr;
-}
-
-// The part of the ship that enemy fire can hit, around its centre, with a safety margin.
-engine::Rect coreAt(engine::Vec2 at, engine::Size ship) {
-    const float w = ship.width / 3 + 2 * kMargin, h = ship.height / 4 + 2 * kMargin;
-    return {at.x - w / 2, at.y - ship.height / 4 - kMargin, w, h};
 }
 
 // Enemy bodies hurt from half their unscaled size around the centre, which for the small
@@ -61,11 +46,6 @@ engine::Rect bodyReach(const engine::Node* enemy, const engine::Rect& shown) {
     const float w = std::max(shown.size.width, size.width / 2), h = std::max(shown.size.height, size.height / 2);
     const engine::Vec2 at = centre(shown);
     return {at.x - w / 2, at.y - h / 2, w, h};
-}
-
-engine::Vec2 clampToField(engine::Vec2 p, engine::Size ship) {
-    return {std::clamp(p.x, ship.width, kScreenW - ship.width),
-            std::clamp(p.y, 0.75f * ship.height, kScreenH - ship.height)};
 }
 
 engine::Vec2 limitStep(engine::Vec2 step) {
@@ -90,15 +70,13 @@ void BattlePilot::release() {
     if (finger_.isDown()) finger_.lift();
 }
 
-void BattlePilot::fly(engine::Node* battle, BattleRecord& record) {
+void BattlePilot::fly(engine::Node* battle, const ChildrenByTag& layer, BattleRecord& record) {
     const engine::Node* ship = nullptr;
     see(battle, ship);
-    trackHitPoints(battle, record);
-    countSkillUse(battle, record);
+    trackHitPoints(record);
+    countSkillUse(layer, record);
     record.peakEnemies = std::max(record.peakEnemies, static_cast<int>(enemies_.size()));
-    int bullets = 0;
-    for (engine::Node* child : battle->children()) bullets += child->tag() == kEnemyBulletTag && onScreen(child->boundingBox());
-    record.peakBullets = std::max(record.peakBullets, bullets);
+    record.peakBullets = std::max(record.peakBullets, bulletsShown_);
     if (!ship) {
         release();
         return;
@@ -108,11 +86,12 @@ void BattlePilot::fly(engine::Node* battle, BattleRecord& record) {
     ++fightFrames_;
     if (skillCooldown_ > 0) --skillCooldown_;
     const engine::Vec2 step = style_ == Style::Careful ? carefulStep(ship) : weavingStep(ship);
-    if (useSkills(battle, record)) return;
-    steer(battle, ship, step);
+    if (useSkills(layer)) return;
+    steer(layer, ship, step);
 }
 
-// Gather this frame's ship, threats (enemy fire and bodies, with their motion) and pickups.
+// Gather this frame's ship, threats (enemy fire and bodies, with their motion), pickups, the
+// health bar and the enemy fire on screen.
 void BattlePilot::see(engine::Node* battle, const engine::Node*& ship) {
     std::swap(previous_, threats_);
     std::sort(previous_.begin(), previous_.end(), [](const Body& a, const Body& b) { return a.node < b.node; });
@@ -120,6 +99,8 @@ void BattlePilot::see(engine::Node* battle, const engine::Node*& ship) {
     enemies_.clear();
     pickups_.clear();
     boss_ = false;
+    hitBar_ = nullptr;
+    bulletsShown_ = 0;
     for (const engine::Node* child : battle->children()) {
         if (child->zOrder() == kShipZ && std::strcmp(child->className(), "Ship") == 0 && child->isVisible()) {
             ship = child;
@@ -129,9 +110,11 @@ void BattlePilot::see(engine::Node* battle, const engine::Node*& ship) {
     const engine::Vec2 shipAt = ship ? ship->position() : engine::Vec2{240, 100};
     for (const engine::Node* child : battle->children()) {
         const int tag = child->tag();
+        if (tag == kHudTag && !hitBar_ && child->snapshotFrame() == "hp.png") hitBar_ = child;
         if (tag != kEnemyTag && tag != kBossTag && tag != kEnemyBulletTag && tag != kPickupTag) continue;
         const engine::Rect box = child->boundingBox();
         if (!onScreen(box)) continue;
+        bulletsShown_ += tag == kEnemyBulletTag;
         if (tag == kPickupTag) {
             pickups_.push_back(centre(box));
             continue;
@@ -149,52 +132,49 @@ void BattlePilot::see(engine::Node* battle, const engine::Node*& ship) {
     }
 }
 
-void BattlePilot::trackHitPoints(engine::Node* battle, BattleRecord& record) {
-    for (const engine::Node* child : battle->children()) {
-        if (child->tag() != kHudTag || child->snapshotFrame() != "hp.png") continue;
-        const int now = static_cast<int>(std::lround(child->contentSize().width / kHitBarWidth * kFullHealth));
-        if (hitPoints_ > now) {
-            record.hitsTaken += hitPoints_ - now;
-            if (boss_) record.bossHits += hitPoints_ - now;
-        }
-        hitPoints_ = now;
-        return;
+void BattlePilot::trackHitPoints(BattleRecord& record) {
+    if (!hitBar_) return;
+    const int now = static_cast<int>(std::lround(hitBar_->contentSize().width / kHitBarWidth * kFullHealth));
+    if (hitPoints_ > now) {
+        record.hitsTaken += hitPoints_ - now;
+        if (boss_) record.bossHits += hitPoints_ - now;
     }
+    hitPoints_ = now;
 }
 
 // A count that went down was a skill used (only the pilot spends them during a fight).
-void BattlePilot::countSkillUse(engine::Node* battle, BattleRecord& record) {
+void BattlePilot::countSkillUse(const ChildrenByTag& layer, BattleRecord& record) {
     int* used[3] = {&record.bombs, &record.packs, &record.shields};
     for (int skill = 0; skill < 3; ++skill) {
-        const long count = numberIn(battle->getChildByTag(kSkillLabelTags[skill]), -1);
+        const long count = numberIn(layer.find(kSkillLabelTags[skill]), -1);
         if (counts_[skill] >= 0 && count >= 0 && count < counts_[skill]) *used[skill] += counts_[skill] - count;
         counts_[skill] = count;
     }
 }
 
-bool BattlePilot::tapSkill(engine::Node* battle, int skill) {
-    const engine::Node* button = battle->getChildByTag(kSkillButtonTags[skill]);
+bool BattlePilot::tapSkill(const ChildrenByTag& layer, int skill) {
+    const engine::Node* button = layer.find(kSkillButtonTags[skill]);
     if (!button || counts_[skill] <= 0 || skillCooldown_ > 0) return false;
     finger_.tap(centreOf(button));
     skillCooldown_ = kSkillCooldown;
     return true;
 }
 
-bool BattlePilot::useSkills(engine::Node* battle, BattleRecord&) {
+bool BattlePilot::useSkills(const ChildrenByTag& layer) {
     if (skillCooldown_ > 0) return false;
     if (style_ == Style::Weaving) {
         if (fightFrames_ < (nextScheduled_ + 1) * kScheduleFrames) return false;
         const int skill = nextScheduled_ % 3;
         ++nextScheduled_;
         if (skill == kPack && hitPoints_ >= kFullHealth) return false;
-        return tapSkill(battle, skill);
+        return tapSkill(layer, skill);
     }
-    if (hitPoints_ > 0 && hitPoints_ <= 2 && tapSkill(battle, kPack)) return true;
+    if (hitPoints_ > 0 && hitPoints_ <= 2 && tapSkill(layer, kPack)) return true;
     // A hit the look-ahead cannot steer around: clear the fire when it is thick, else shield.
     if (nearestHit_ <= 6) {
-        if (threats_.size() >= 10 && tapSkill(battle, kBomb)) return true;
-        if (tapSkill(battle, kShield)) return true;
-        if (tapSkill(battle, kBomb)) return true;
+        if (threats_.size() >= 10 && tapSkill(layer, kBomb)) return true;
+        if (tapSkill(layer, kShield)) return true;
+        if (tapSkill(layer, kBomb)) return true;
     }
     return false;
 }
@@ -213,7 +193,7 @@ engine::Vec2 BattlePilot::aimPoint(engine::Vec2 ship) const {
     const Body* target = nullptr;
     for (const Body& enemy : enemies_) {
         const engine::Vec2 at = centre(enemy.box);
-        if (at.y < ship.y + 60 || at.y > kScreenH - 40) continue;
+        if (at.y < ship.y + 60 || at.y > kFieldHeight - 40) continue;
         if (!target || rank(enemy) < rank(*target) ||
             (rank(enemy) == rank(*target) && at.y < centre(target->box).y))
             target = &enemy;
@@ -223,57 +203,11 @@ engine::Vec2 BattlePilot::aimPoint(engine::Vec2 ship) const {
     return {at.x, kCruiseHeight};
 }
 
-// Danger of holding a velocity for the look-ahead: hits weigh more the sooner they come.
-float BattlePilot::danger(engine::Vec2 start, engine::Vec2 velocity, engine::Size shipSize, int& firstHit) const {
-    float total = 0;
-    firstHit = kLookAhead + 1;
-    for (int t = kLookStride; t <= kLookAhead; t += kLookStride) {
-        const engine::Rect core = coreAt(clampToField(start + velocity * float(t), shipSize), shipSize);
-        for (const Body& threat : threats_) {
-            engine::Rect box = threat.box;
-            box.origin = box.origin + threat.velocity * float(t);
-            if (!core.intersectsRect(box)) continue;
-            total += 1000.0f / float(t);
-            firstHit = std::min(firstHit, t);
-        }
-    }
-    return total;
-}
-
 engine::Vec2 BattlePilot::carefulStep(const engine::Node* ship) {
-    constexpr int kDirections = 12;
-    constexpr float kSpeeds[] = {4, 8, kMaxStep};
     const engine::Vec2 at = ship->position();
-    const engine::Size size = ship->contentSize();
-    const engine::Vec2 aim = aimPoint(at);
-    engine::Vec2 best{0, 0};
-    float bestCost = 1e30f;
-    nearestHit_ = 1e9f;
-    auto consider = [&](engine::Vec2 velocity) {
-        int firstHit = 0;
-        const float risk = danger(at, velocity, size, firstHit);
-        const engine::Vec2 end = clampToField(at + velocity * float(kLookAhead), size);
-        float cost = risk + std::fabs(end.x - aim.x) * 0.6f + std::fabs(end.y - aim.y) * 0.3f;
-        // Keep clear of nearby fire even when it would miss: gaps, not grazes.
-        for (const Body& threat : threats_) {
-            const float d = (centre(threat.box) + threat.velocity * 6 - end).length();
-            if (d < 70) cost += (70 - d) * 0.8f;
-        }
-        if (cost < bestCost) {
-            bestCost = cost;
-            best = velocity;
-            nearestHit_ = float(firstHit);
-        }
-    };
-    consider({0, 0});
-    for (float speed : kSpeeds) {
-        for (int i = 0; i < kDirections; ++i) {
-            const float angle = 6.2831853f * float(i) / kDirections;
-            consider({speed * std::cos(angle), speed * std::sin(angle)});
-        }
-    }
-    if (nearestHit_ > kLookAhead) nearestHit_ = 1e9f;
-    return best;
+    const MovePlanner::Choice choice = planner_.choose(at, ship->contentSize(), aimPoint(at), threats_);
+    nearestHit_ = choice.firstHit > MovePlanner::kLookAhead ? 1e9f : float(choice.firstHit);
+    return choice.velocity;
 }
 
 // A slow figure of eight over the lower half.
@@ -284,14 +218,13 @@ engine::Vec2 BattlePilot::weavingStep(const engine::Node* ship) const {
 }
 
 // Where to put the finger down: below the ship, off the skill buttons and the pause button.
-engine::Vec2 BattlePilot::gripPoint(engine::Node* battle, engine::Vec2 ship) const {
+engine::Vec2 BattlePilot::gripPoint(const ChildrenByTag& layer, engine::Vec2 ship) const {
     engine::Vec2 grip{ship.x, std::max(ship.y - 40, 10.0f)};
-    auto blocked = [battle](engine::Vec2 p) {
+    auto blocked = [&layer](engine::Vec2 p) {
         for (int tag : kSkillButtonTags) {
-            if (const engine::Node* b = battle->getChildByTag(tag); b && b->worldBoundingBox().containsPoint(p))
-                return true;
+            if (const engine::Node* b = layer.find(tag); b && b->worldBoundingBox().containsPoint(p)) return true;
         }
-        const engine::Node* pause = battle->getChildByTag(kPauseMenuTag);
+        const engine::Node* pause = layer.find(kPauseMenuTag);
         const engine::Node* item = pause ? findMenuItem(const_cast<engine::Node*>(pause)) : nullptr;
         return item && item->worldBoundingBox().containsPoint(p);
     };
@@ -299,11 +232,11 @@ engine::Vec2 BattlePilot::gripPoint(engine::Node* battle, engine::Vec2 ship) con
     return grip;
 }
 
-void BattlePilot::steer(engine::Node* battle, const engine::Node* ship, engine::Vec2 step) {
+void BattlePilot::steer(const ChildrenByTag& layer, const engine::Node* ship, engine::Vec2 step) {
     const engine::Vec2 finger = finger_.at() + step;
-    const bool offScreen = finger.x < 2 || finger.x > kScreenW - 2 || finger.y < 2 || finger.y > kScreenH - 2;
+    const bool offScreen = finger.x < 2 || finger.x > kFieldWidth - 2 || finger.y < 2 || finger.y > kFieldHeight - 2;
     if (!finger_.isDown() || offScreen) {
-        finger_.press(gripPoint(battle, ship->position()));
+        finger_.press(gripPoint(layer, ship->position()));
         return;
     }
     if (step.x != 0 || step.y != 0) finger_.moveTo(finger);

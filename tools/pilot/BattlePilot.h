@@ -4,6 +4,8 @@
 
 #include "Autopilot.h"
 #include "Finger.h"
+#include "MovePlanner.h"
+#include "SceneReader.h"
 
 namespace engine {
 class Node;
@@ -17,33 +19,27 @@ public:
 
     // A new battle begins: forget what was seen in the last one.
     void reset();
-    // One frame of the fight on this battle layer; updates the record's counts.
-    void fly(engine::Node* battle, BattleRecord& record);
+    // One frame of the fight on this battle layer (its children read by tag this frame);
+    // updates the record's counts.
+    void fly(engine::Node* battle, const ChildrenByTag& layer, BattleRecord& record);
     // The ship is gone (lost, or the level ended): let go of it.
     void release();
 
-    // A moving thing on the field, its box and its motion per frame.
-    struct Body {
-        const engine::Node* node;
-        engine::Rect box;
-        engine::Vec2 velocity;
-    };
-
 private:
     void see(engine::Node* battle, const engine::Node*& ship);
-    void trackHitPoints(engine::Node* battle, BattleRecord& record);
-    bool useSkills(engine::Node* battle, BattleRecord& record);
-    bool tapSkill(engine::Node* battle, int skill);
-    void countSkillUse(engine::Node* battle, BattleRecord& record);
+    void trackHitPoints(BattleRecord& record);
+    bool useSkills(const ChildrenByTag& layer);
+    bool tapSkill(const ChildrenByTag& layer, int skill);
+    void countSkillUse(const ChildrenByTag& layer, BattleRecord& record);
     engine::Vec2 carefulStep(const engine::Node* ship);
     engine::Vec2 weavingStep(const engine::Node* ship) const;
     engine::Vec2 aimPoint(engine::Vec2 ship) const;
-    float danger(engine::Vec2 start, engine::Vec2 velocity, engine::Size shipSize, int& firstHit) const;
-    void steer(engine::Node* battle, const engine::Node* ship, engine::Vec2 step);
-    engine::Vec2 gripPoint(engine::Node* battle, engine::Vec2 ship) const;
+    void steer(const ChildrenByTag& layer, const engine::Node* ship, engine::Vec2 step);
+    engine::Vec2 gripPoint(const ChildrenByTag& layer, engine::Vec2 ship) const;
 
     Style style_;
     Finger& finger_;
+    MovePlanner planner_;
     long fightFrames_ = 0;
     int hitPoints_ = -1;
     int skillCooldown_ = 0;
@@ -54,6 +50,8 @@ private:
     std::vector<Body> enemies_;
     std::vector<engine::Vec2> pickups_;
     bool boss_ = false;
+    const engine::Node* hitBar_ = nullptr;
+    int bulletsShown_ = 0;
 };
 
 }  // namespace pilot

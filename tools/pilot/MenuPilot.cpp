@@ -226,14 +226,14 @@ void MenuPilot::onShop(engine::Node* shop, bool overBattle) {
     }
 }
 
-bool MenuPilot::onBattleOverlay(engine::Node* battle, std::vector<BattleRecord>& battles) {
-    if (engine::Node* shop = battle->getChildByTag(kBattleShopTag)) {
+bool MenuPilot::onBattleOverlay(const ChildrenByTag& layer, std::vector<BattleRecord>& battles) {
+    if (engine::Node* shop = layer.find(kBattleShopTag)) {
         if (ready()) onShop(shop, true);
         return true;
     }
     // The next shop is a new visit, even if it should reuse the old one's memory.
     shopSeen_ = nullptr;
-    if (engine::Node* prompt = battle->getChildByTag(kPromptTag)) {
+    if (engine::Node* prompt = layer.find(kPromptTag)) {
         if (!ready()) return true;
         // A prompt without a lives count offers the shop instead: go there once, then give up.
         const bool livesLeft = findText(prompt, "你目前拥有  个生命") != nullptr;
@@ -245,12 +245,12 @@ bool MenuPilot::onBattleOverlay(engine::Node* battle, std::vector<BattleRecord>&
         tapNode(button);
         return true;
     }
-    if (engine::Node* panel = battle->getChildByTag(kResultsTag)) {
+    if (engine::Node* panel = layer.find(kResultsTag)) {
         if (ready()) onResults(panel, battles);
         return true;
     }
     for (int tag : kStoryTags) {
-        if (!battle->getChildByTag(tag)) continue;
+        if (!layer.find(tag)) continue;
         if (ready()) {
             finger_.tap({240, 427});
             wait_ = kMenuPace;

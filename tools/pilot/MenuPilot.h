@@ -12,6 +12,7 @@
 // the gold allows, and otherwise declines.
 #include "Autopilot.h"
 #include "Finger.h"
+#include "SceneReader.h"
 
 namespace engine {
 class Node;
@@ -26,7 +27,7 @@ public:
     // One frame on a screen that is not a running fight; true when it acted or waits.
     void onScreen(engine::Node* screen, std::vector<BattleRecord>& battles);
     // One frame on the battle layer: story, prompt, results; true when it took the frame.
-    bool onBattleOverlay(engine::Node* battle, std::vector<BattleRecord>& battles);
+    bool onBattleOverlay(const ChildrenByTag& layer, std::vector<BattleRecord>& battles);
 
     bool campaignDone() const { return campaignDone_; }
 

@@ -52,6 +52,24 @@ engine::Node* findMenuItem(engine::Node* root) {
     return findFirst(root, [](const engine::Node& n) { return std::strncmp(n.className(), "MenuItem", 8) == 0; });
 }
 
+void ChildrenByTag::read(const engine::Node* parent) {
+    first_.clear();
+    const std::vector<engine::Node*>& children = parent->children();
+    for (size_t i = 0; i < children.size(); ++i) {
+        const int tag = children[i]->tag();
+        // Children of one kind sit together (they share a drawing order).
+        if (i > 0 && children[i - 1]->tag() == tag) continue;
+        if (!find(tag)) first_.emplace_back(tag, children[i]);
+    }
+}
+
+engine::Node* ChildrenByTag::find(int tag) const {
+    for (const auto& [own, node] : first_) {
+        if (own == tag) return node;
+    }
+    return nullptr;
+}
+
 bool isShown(const engine::Node* node) {
     for (; node; node = node->parent()) {
         if (!node->isVisible()) return false;

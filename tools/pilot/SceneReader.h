@@ -1,6 +1,8 @@
 #pragma once
 // Reading the screen: small searches over the engine's node tree, as a player's eyes would.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/Geometry.h"
 
@@ -22,6 +24,18 @@ engine::Node* findFrame(engine::Node* root, const std::string& frame);
 engine::Node* findText(engine::Node* root, const std::string& text);
 // The first menu item of the subtree (the node a tap must hit).
 engine::Node* findMenuItem(engine::Node* root);
+
+// The first child of a node for each tag among its children, read in one walk: a crowded
+// battle layer is then walked once a frame, not once per lookup. Valid until the tree changes.
+class ChildrenByTag {
+public:
+    void read(const engine::Node* parent);
+    // What the parent's own lookup by tag would answer; null when no child has the tag.
+    engine::Node* find(int tag) const;
+
+private:
+    std::vector<std::pair<int, engine::Node*>> first_;
+};
 
 // Visible on screen: the node and all its parents are visible.
 bool isShown(const engine::Node* node);
