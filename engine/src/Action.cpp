@@ -16,6 +16,7 @@ void ActionManager::addAction(Action* action, Node* target) {
     if (!action || !target) return;
     action->retain();
     entries_.push_back({target, action, false});
+    ++target->liveActions_;
     action->startWithTarget(target);
 }
 
@@ -36,6 +37,8 @@ void ActionManager::update(float dt) {
 
 void ActionManager::finish(Entry& entry) {
     entry.removed = true;
+    --entry.target->liveActions_;
+    hasRemoved_ = true;
     entry.action->stop();
 }
 
@@ -47,6 +50,7 @@ void ActionManager::removeAction(Action* action) {
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
+    if (!target || target->liveActions_ == 0) return;
     for (Entry& entry : entries_) {
         if (!entry.removed && entry.target == target && entry.action->tag() == tag) {
             finish(entry);
@@ -57,6 +61,8 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
+    // Most nodes (bullets, labels) never run an action: nothing to look for.
+    if (!target || target->liveActions_ == 0) return;
     for (Entry& entry : entries_) {
         if (!entry.removed && entry.target == target) finish(entry);
     }
@@ -64,6 +70,7 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
+    if (!target || target->liveActions_ == 0) return nullptr;
     for (const Entry& entry : entries_) {
         if (!entry.removed && entry.target == target && entry.action->tag() == tag) return entry.action;
     }
@@ -71,12 +78,12 @@ Action* ActionManager::getActionByTag(int tag, const Node* target) const {
 }
 
 size_t ActionManager::numberOfRunningActionsInTarget(const Node* target) const {
-    return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), [target](const Entry& e) {
-        return !e.removed && e.target == target;
-    }));
+    return target ? target->liveActions_ : 0;
 }
 
 void ActionManager::compact() {
+    if (!hasRemoved_) return;
+    hasRemoved_ = false;
     // Release after erasing: a release may delete a node whose destructor calls back in.
     std::vector<Action*> finished;
     std::erase_if(entries_, [&finished](const Entry& e) {
@@ -87,7 +94,13 @@ void ActionManager::compact() {
 }
 
 void ActionManager::resetForTests() {
-    for (Entry& entry : entries_) entry.removed = true;
+    for (Entry& entry : entries_) {
+        if (!entry.removed) {
+            entry.removed = true;
+            --entry.target->liveActions_;
+        }
+    }
+    hasRemoved_ = true;
     compact();
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/Action.h"
 #include "engine/Log.h"
+#include "engine/Renderer.h"
 #include "engine/Scheduler.h"
 
 namespace engine {
@@ -100,11 +101,6 @@ Node* Node::getChildByTag(int tag) const {
     return nullptr;
 }
 
-const std::vector<Node*>& Node::children() const {
-    sortChildrenIfNeeded();
-    return children_;
-}
-
 void Node::reorderChild(Node* child, int zOrder) {
     if (!child || child->parent_ != this) return;
     child->zOrder_ = zOrder;
@@ -112,8 +108,7 @@ void Node::reorderChild(Node* child, int zOrder) {
     childrenDirty_ = true;
 }
 
-void Node::sortChildrenIfNeeded() const {
-    if (!childrenDirty_) return;
+void Node::sortChildren() const {
     std::stable_sort(children_.begin(), children_.end(), [](const Node* a, const Node* b) {
         return a->zOrder_ != b->zOrder_ ? a->zOrder_ < b->zOrder_ : a->arrival_ < b->arrival_;
     });
@@ -278,7 +273,7 @@ size_t Node::numberOfRunningActions() const {
 void Node::visit(Renderer& renderer, const Transform& parentToWorld) {
     if (!visible_) return;
     // Opacity does not cascade: each node draws with its own, as the game's screens expect.
-    const Transform toWorld = parentToWorld * nodeToParentTransform();
+    const Transform toWorld = renderer.countsOnly() ? parentToWorld : parentToWorld * nodeToParentTransform();
     sortChildrenIfNeeded();
     size_t i = 0;
     for (; i < children_.size() && children_[i]->zOrder_ < 0; ++i) children_[i]->visit(renderer, toWorld);

@@ -92,14 +92,20 @@ bool Scheduler::isScheduled(const Node* target, const std::string& key) const {
 }
 
 void Scheduler::unscheduleAll(Node* target) {
+    // Every node calls this when it goes: most have nothing here, and then nothing is compacted.
     for (Timer& timer : timers_) {
-        if (timer.target == target) timer.removed = true;
+        if (timer.target == target && !timer.removed) {
+            timer.removed = true;
+            needsCompact_ = true;
+        }
     }
     for (Update& entry : updates_) {
-        if (entry.target == target) entry.removed = true;
+        if (entry.target == target && !entry.removed) {
+            entry.removed = true;
+            needsCompact_ = true;
+        }
     }
-    needsCompact_ = true;
-    if (!ticking_) compact();
+    if (needsCompact_ && !ticking_) compact();
 }
 
 size_t Scheduler::timerCount() const {

@@ -101,7 +101,7 @@ void Sprite::buildQuad(Quad& quad, const Transform& nodeToWorld) const {
 void Sprite::draw(Renderer& renderer, const Transform& nodeToWorld) {
     if (!texture_ || opacity() == 0) return;
     Quad quad;
-    buildQuad(quad, nodeToWorld);
+    if (!renderer.countsOnly()) buildQuad(quad, nodeToWorld);
     renderer.drawQuads(texture_.get(), &quad, 1, blendMode());
 }
 

@@ -69,6 +69,7 @@ private:
 
     std::vector<Entry> entries_;
     bool updating_ = false;
+    bool hasRemoved_ = false;  // entries marked removed and not yet erased
 };
 
 }  // namespace engine

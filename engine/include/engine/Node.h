@@ -41,7 +41,10 @@ public:
     // The first child with the tag, or null.
     Node* getChildByTag(int tag) const;
     // Children in drawing order (z, then order of arrival).
-    const std::vector<Node*>& children() const;
+    const std::vector<Node*>& children() const {
+        sortChildrenIfNeeded();
+        return children_;
+    }
     // The parent, or null.
     Node* parent() const { return parent_; }
     // Change a child's drawing order.
@@ -178,7 +181,14 @@ protected:
     Node();
 
 private:
-    void sortChildrenIfNeeded() const;
+    // The manager keeps the count of this node's live actions, so a node without any is let go quickly.
+    friend class ActionManager;
+
+    // Inline: the battle's passes ask for the children several times per child each frame.
+    void sortChildrenIfNeeded() const {
+        if (childrenDirty_) sortChildren();
+    }
+    void sortChildren() const;
     void markTransformDirty() { transformDirty_ = true; }
 
     Node* parent_ = nullptr;
@@ -208,6 +218,7 @@ private:
     bool keyFocusable_ = false;
 
     bool running_ = false;
+    unsigned liveActions_ = 0;
 };
 
 }  // namespace engine

@@ -38,6 +38,9 @@ public:
     virtual void endFrame() = 0;
     // Forget every backend texture (the drawing context was lost); they load again on use.
     virtual void invalidateTextures() = 0;
+    // True when only the number of quads matters, not where they go (headless): drawing may
+    // then skip working out corners and transforms.
+    virtual bool countsOnly() const { return false; }
 };
 
 // Counts what a frame would draw; the headless backend.
@@ -49,6 +52,7 @@ public:
     void popClip() override { --clipDepth_; }
     void endFrame() override {}
     void invalidateTextures() override { ++invalidations_; }
+    bool countsOnly() const override { return true; }
 
     // Quads drawn since the frame began.
     size_t quadsThisFrame() const { return quads_; }
