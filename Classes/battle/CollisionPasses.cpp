@@ -1,5 +1,6 @@
 #include "battle/CollisionPasses.h"
 
+#include <array>
 #include <type_traits>
 #include <typeinfo>
 
@@ -43,22 +44,32 @@ float randomFraction() {
     return static_cast<float>(Config::randomFraction());
 }
 
-// The object as a T, or null: a dynamic cast, skipped where the answer is already known. The
-// passes ask this for every unit and every pair of bullet and enemy each frame, and a list
-// holds one concrete class, so checking the exact type first saves nearly every cast.
+// The object as a T, or null: a dynamic cast, asked once per concrete class. The passes ask this
+// for every unit and every pair of bullet and enemy each frame, and the answer depends on the
+// object's class alone. Classes are told apart by their type records' addresses: comparing
+// records by name costs a string compare on every mismatch, and a class with two records only
+// takes two places in the table.
 template <class T, class From>
 T* castOrNull(From* object) {
+    const std::type_info* type = &typeid(*object);
     if constexpr (std::is_final_v<T>) {
-        return typeid(*object) == typeid(T) ? static_cast<T*>(object) : nullptr;
-    } else {
-        static const std::type_info* lastMatch = nullptr;  // a concrete class seen to be a T
-        if (lastMatch && typeid(*object) == *lastMatch)
+        if (type == &typeid(T))
             return static_cast<T*>(object);
-        T* cast = dynamic_cast<T*>(object);
-        if (cast)
-            lastMatch = &typeid(*object);
-        return cast;
     }
+    struct Answer {
+        const std::type_info* type;
+        bool isT;
+    };
+    static std::array<Answer, 8> answers{};
+    static size_t known = 0;
+    for (size_t i = 0; i < known; ++i) {
+        if (answers[i].type == type)
+            return answers[i].isT ? static_cast<T*>(object) : nullptr;
+    }
+    T* cast = dynamic_cast<T*>(object);
+    if (known < answers.size())
+        answers[known++] = {type, cast != nullptr};
+    return cast;
 }
 
 // Visit the units of a list in order, stopping at a null entry and skipping members that are
@@ -114,21 +125,17 @@ void CollisionPasses::hitAll() {
 }
 
 void CollisionPasses::hitEnemies() {
-    // Nothing moves during the pass, so the first enemy's walk culls every stray bullet and the
-    // later walks need not look again.
-    bool strayBulletsCulled = false;
-    forEachUnit<UnitSprite>(enemy_items, [this, &strayBulletsCulled](UnitSprite* enemy) {
+    knownBullets.clear();
+    bool firstWalk = true;
+    forEachUnit<UnitSprite>(enemy_items, [this, &firstWalk](UnitSprite* enemy) {
         const engine::Rect enemyBox = enemy->collideRect();
-        // Spent or stray bullets go here, so with no enemy left they are not culled at all.
-        forEachUnit<Bullet>(play_bullet, [this, enemy, &enemyBox, strayBulletsCulled](Bullet* bullet) {
-            if (enemyBox.intersectsRect(bullet->collideRect())) {
-                enemy->hurt();
-                bullet->hurt();
-            }
-            if (bullet->getHp() <= 0 || (!strayBulletsCulled && outsideField(bullet)))
-                bullet->destroy();
-        });
-        strayBulletsCulled = true;
+        // Spent or stray bullets go in the first walk, so with no enemy left they are not culled at all.
+        if (firstWalk) {
+            cullAndHitBullets(enemy, enemyBox);
+        } else {
+            hitKnownBullets(enemy, enemyBox);
+        }
+        firstWalk = false;
         if (shipCanBeTouched() && collide(enemy, battle.ship)) {
             // The enemy takes the hit even when the battle.ship's shield or immunity swallows it.
             enemy->hurt();
@@ -138,6 +145,73 @@ void CollisionPasses::hitEnemies() {
         if (enemy->parent() && outsideField(enemy))
             enemy->removeFromParent();
     });
+}
+
+void CollisionPasses::cullAndHitBullets(UnitSprite* enemy, const engine::Rect& enemyBox) {
+    if (!play_bullet)
+        return;
+    for (size_t i = 0; i < play_bullet->count();) {
+        engine::Ref* member = play_bullet->objectAtIndex(i);
+        if (!member)
+            return;
+        const size_t before = play_bullet->count();
+        Bullet* bullet = castOrNull<Bullet>(member);
+        const engine::Rect box = bullet ? bullet->collideRect() : engine::Rect{};
+        if (bullet) {
+            if (enemyBox.intersectsRect(box)) {
+                enemy->hurt();
+                bullet->hurt();
+            }
+            if (bullet->getHp() <= 0 || outsideField(bullet))
+                bullet->destroy();
+        }
+        // A destroyed bullet leaves its place to the next one, which must not miss its turn.
+        if (play_bullet->count() >= before) {
+            knownBullets.push_back({member, bullet, box});
+            ++i;
+        }
+    }
+}
+
+void CollisionPasses::hitKnownBullets(UnitSprite* enemy, const engine::Rect& enemyBox) {
+    if (!play_bullet)
+        return;
+    for (size_t i = 0; i < play_bullet->count();) {
+        engine::Ref* member = play_bullet->objectAtIndex(i);
+        if (!member)
+            return;
+        const size_t before = play_bullet->count();
+        if (i < knownBullets.size() && knownBullets[i].member == member) {
+            // Seen in this pass, unspent and in the field: only a hit can change it.
+            const KnownBullet& known = knownBullets[i];
+            if (known.bullet && enemyBox.intersectsRect(known.box)) {
+                enemy->hurt();
+                known.bullet->hurt();
+                if (known.bullet->getHp() <= 0)
+                    known.bullet->destroy();
+            }
+        } else {
+            // The list changed under the pass: look at this member as the first walk did.
+            Bullet* bullet = castOrNull<Bullet>(member);
+            const engine::Rect box = bullet ? bullet->collideRect() : engine::Rect{};
+            if (i >= knownBullets.size())
+                knownBullets.resize(i + 1);
+            knownBullets[i] = {member, bullet, box};
+            if (bullet) {
+                if (enemyBox.intersectsRect(box)) {
+                    enemy->hurt();
+                    bullet->hurt();
+                }
+                if (bullet->getHp() <= 0)
+                    bullet->destroy();
+            }
+        }
+        if (play_bullet->count() >= before) {
+            ++i;
+        } else if (i < knownBullets.size()) {
+            knownBullets.erase(knownBullets.begin() + long(i));
+        }
+    }
 }
 
 void CollisionPasses::collectPickups() {

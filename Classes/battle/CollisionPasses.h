@@ -1,12 +1,16 @@
 #pragma once
 // The battle's per-frame passes over its units: hits between them, then moves and removals.
+#include <vector>
+
 #include "engine/Geometry.h"
 
 namespace engine {
 class Node;
+class Ref;
 class Sprite;
 }  // namespace engine
 
+class Bullet;
 class GameLayer;
 class LevelManager;
 class UnitSprite;
@@ -33,7 +37,19 @@ class CollisionPasses {
     void removeInactive(float dt);
 
   private:
+    // A player bullet's place in its list and its hit box, as the first enemy's walk saw them.
+    struct KnownBullet {
+        engine::Ref* member = nullptr;
+        Bullet* bullet = nullptr;  // null for a member that is not a bullet
+        engine::Rect box;
+    };
+
     void hitEnemies();
+    // The first enemy's walk: hits, then takes away spent bullets and those out of the field.
+    void cullAndHitBullets(UnitSprite* enemy, const engine::Rect& enemyBox);
+    // A later enemy's walk, from the boxes the first one saw: nothing moves during the pass, and
+    // a bullet that survived the first walk is only taken away when a hit spends it.
+    void hitKnownBullets(UnitSprite* enemy, const engine::Rect& enemyBox);
     void collectPickups();
     void hitShipWithEnemyBullets();
     void updateAndRemoveIfDead(engine::Sprite* sprite, float dt);
@@ -45,4 +61,6 @@ class CollisionPasses {
     GameLayer& battle;
     engine::Rect fieldRect;
     LevelManager* drops = nullptr;
+    // Parallel to the player bullet list during the enemy pass.
+    std::vector<KnownBullet> knownBullets;
 };

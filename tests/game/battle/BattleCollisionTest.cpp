@@ -116,6 +116,38 @@ TEST_F(BattleCollision, ASpentBulletGoesAtOnceAndTheNextOneIsStillExamined) {
     EXPECT_EQ(countTagged(500000), 2) << "every removed bullet leaves a flash";
 }
 
+TEST_F(BattleCollision, EachEnemyMeetsTheBulletsTheEnemiesBeforeItLeft) {
+    // An enemy just above the field leaves the layer but stays in its list, where it is.
+    add("E1", enemy_items, kEnemyTag, {100, 100}, 10);
+    ProbeUnit* gone = add("Off", enemy_items, kEnemyTag, {240, 854 + 150 + 11}, 10);
+    layer->checkIsCollide();
+    ASSERT_EQ(gone->parent(), nullptr);
+    ASSERT_TRUE(enemy_items->containsObject(gone));
+    add("E3", enemy_items, kEnemyTag, {400, 500}, 10);
+    add("E4", enemy_items, kEnemyTag, {400, 500}, 10);
+
+    const engine::Vec2 edge{240, 854 + 150 - 0.5f};  // in the field; its box reaches the gone enemy's
+    addBullet(edge);
+    addBullet({400, 500});
+    ProbeUnit* notABullet = add("P", play_bullet, 950, {400, 500});
+    addBullet({400, 505});
+    addBullet({240, 854 + 200});  // stray: the first enemy's walk takes it away
+    events.clear();
+    layer->checkIsCollide();
+
+    // One hit each, in list order: the gone enemy takes the edge bullet, E3 both others, E4 none.
+    EXPECT_EQ(events, (std::vector<std::string>{"hurt Off", "hurt E3", "hurt E3"}));
+    EXPECT_EQ(play_bullet->count(), 1u);
+    EXPECT_TRUE(play_bullet->containsObject(notABullet)) << "only bullets are hit or culled";
+    std::vector<engine::Vec2> flashes;
+    for (engine::Node* child : layer->children()) {
+        if (child->tag() == 500000)
+            flashes.push_back(child->position());
+    }
+    const std::vector<engine::Vec2> removalOrder{{240, 854 + 200}, edge, {400, 500}, {400, 505}};
+    EXPECT_EQ(flashes, removalOrder) << "a flash marks each removal, in order";
+}
+
 TEST_F(BattleCollision, StrayBulletsAreCulledOnlyWhileAnEnemyExists) {
     Bullet* stray = addBullet({240, 854 + 200});
     layer->checkIsCollide();
