@@ -190,6 +190,7 @@ void BM_LivingFight(benchmark::State& state) {
     state.counters["p99_us"] = percentile(frames, 0.99);
     state.counters["max_us"] = percentile(frames, 1.0);
     state.counters["fight_frames"] = double(firstLength);
+    state.counters["score"] = double(firstScore);
     state.counters["peak_enemy_bullets"] = double(peakBullets);
 }
 BENCHMARK(BM_LivingFight)->Arg(36)->Arg(8)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
