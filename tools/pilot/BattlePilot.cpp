@@ -101,14 +101,18 @@ void BattlePilot::see(engine::Node* battle, const engine::Node*& ship) {
     boss_ = false;
     hitBar_ = nullptr;
     bulletsShown_ = 0;
-    for (const engine::Node* child : battle->children()) {
-        if (child->zOrder() == kShipZ && std::strcmp(child->className(), "Ship") == 0 && child->isVisible()) {
-            ship = child;
+    // Children are listed in drawing order: the ship's layer is found by halving.
+    const std::vector<engine::Node*>& children = battle->children();
+    auto layer = std::lower_bound(children.begin(), children.end(), kShipZ,
+                                  [](const engine::Node* child, int z) { return child->zOrder() < z; });
+    for (; layer != children.end() && (*layer)->zOrder() == kShipZ; ++layer) {
+        if (std::strcmp((*layer)->className(), "Ship") == 0 && (*layer)->isVisible()) {
+            ship = *layer;
             break;
         }
     }
     const engine::Vec2 shipAt = ship ? ship->position() : engine::Vec2{240, 100};
-    for (const engine::Node* child : battle->children()) {
+    for (const engine::Node* child : children) {
         const int tag = child->tag();
         if (tag == kHudTag && !hitBar_ && child->snapshotFrame() == "hp.png") hitBar_ = child;
         if (tag != kEnemyTag && tag != kBossTag && tag != kEnemyBulletTag && tag != kPickupTag) continue;

@@ -46,13 +46,21 @@ public:
 
 private:
     static constexpr int kCandidates = 37;
+    // Rows padded with copies of the last candidate, so that their loops run in whole vectors.
+    static constexpr int kRow = 40;
     static constexpr int kSteps = kLookAhead / kLookStride;
 
+    struct Span {
+        float minX, maxX, minY, maxY;
+        bool misses(float x0, float x1, float y0, float y1) const {
+            return maxX < x0 || x1 < minX || maxY < y0 || y1 < minY;
+        }
+    };
     // The candidates' cores at one look-ahead step, listed in order of velocity x (clamping to
     // the field keeps that order, so the cores a threat's x range reaches are one run).
     struct Cores {
-        float minX[kCandidates], maxX[kCandidates], minY[kCandidates], maxY[kCandidates];
-        float reachMinX, reachMaxX, reachMinY, reachMaxY;  // the box around all of them
+        float minX[kRow], maxX[kRow], minY[kRow], maxY[kRow];
+        Span reach;  // the box around all of them
     };
 
     // From this step on (the last alone gives the end points).
@@ -62,9 +70,12 @@ private:
 
     engine::Vec2 velocities_[kCandidates];
     int byX_[kCandidates];  // candidate indices in order of velocity x
+    float offsetX_[kSteps][kRow], offsetY_[kSteps][kRow];  // each candidate's motion by each step
     Cores cores_[kSteps];
+    Span reach_;  // around every step's cores
     engine::Vec2 ends_[kCandidates];  // in byX_ order
     int hits_[kCandidates][kSteps];
+    unsigned hitSteps_[kCandidates];  // one bit for each step with a hit
     float cost_[kCandidates];
 };
 
