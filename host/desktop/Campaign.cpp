@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "HostSetup.h"
 #include "NativeBridge.h"
@@ -32,10 +33,14 @@ bool gaveUp(const std::vector<pilot::BattleRecord>& battles) {
     return false;
 }
 
+// In memory where the machine has it: the game flushes its save to disk at every touch in a
+// battle, and on a disk each flush waits about a millisecond.
 std::string freshDataDir() {
-    char pattern[] = "/tmp/pelagor-campaign-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    return made ? made : "";
+    for (const char* parent : {"/dev/shm", "/tmp"}) {
+        std::string pattern = std::string(parent) + "/pelagor-campaign-XXXXXX";
+        if (mkdtemp(pattern.data())) return pattern;
+    }
+    return "";
 }
 
 }  // namespace
@@ -87,9 +92,9 @@ int runCampaign(const HostOptions& given) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("campaign, %s pilot, data in %s\n%s", options.pilotStyle.c_str(), options.dataDir.c_str(),
                 campaignTable(autopilot.battles()).c_str());
-    std::printf("%s after %ld frames in %.1f s\n",
+    std::printf("%s after %ld frames in %.2f s, %.0f times real time\n",
                 autopilot.campaignDone() ? "all levels played" : (gaveUp(autopilot.battles()) ? "gave up" : "stopped"),
-                frame, seconds);
+                frame, seconds, seconds > 0 ? double(frame) * kFrameSeconds / seconds : 0.0);
     if (recorder && !recorder->save(options.record, frame)) return 1;
     return autopilot.campaignDone() ? 0 : 1;
 }
