@@ -1,6 +1,8 @@
 #include "engine/BitmapFont.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -39,6 +41,26 @@ struct FontLine {
         if (error != std::errc() || stop != end)
             return std::nullopt;
         return result;
+    }
+
+    // "R,G,B" with each part from 0 to 255.
+    std::optional<Color3B> colour(std::string_view key) const {
+        const auto value = text(key);
+        if (!value)
+            return std::nullopt;
+        uint8_t parts[3];
+        const char* at = value->data();
+        const char* end = at + value->size();
+        for (int i = 0; i < 3; ++i) {
+            int part = -1;
+            const auto [stop, error] = std::from_chars(at, end, part);
+            const bool separated = i < 2 ? stop != end && *stop == ',' : stop == end;
+            if (error != std::errc() || part < 0 || part > 255 || !separated)
+                return std::nullopt;
+            parts[i] = uint8_t(part);
+            at = stop + 1;
+        }
+        return Color3B{parts[0], parts[1], parts[2]};
     }
 };
 
@@ -95,6 +117,16 @@ const Glyph* BitmapFont::glyph(char32_t code) const {
     return it == glyphs_.end() ? nullptr : &it->second;
 }
 
+Color3B BitmapFont::tintAt(float belowTop) const {
+    if (!tinted_ || base_ <= 0)
+        return {};
+    const float t = belowTop / base_;
+    const auto channel = [t](uint8_t top, uint8_t bottom) {
+        return uint8_t(std::clamp(std::lround(float(top) + (float(bottom) - float(top)) * t), 0L, 255L));
+    };
+    return {channel(tintTop_.r, tintBottom_.r), channel(tintTop_.g, tintBottom_.g), channel(tintTop_.b, tintBottom_.b)};
+}
+
 float BitmapFont::kerning(char32_t first, char32_t second) const {
     if (kernings_.empty())
         return 0;
@@ -113,6 +145,8 @@ bool BitmapFont::parseLine(std::string_view text, std::string& problem) {
             return false;
         }
         lineHeight_ = float(*height);
+        // Fonts that leave the baseline out have it at the line's foot.
+        base_ = float(line.number("base").value_or(*height));
         pageSize_ = {float(*width), float(*depth)};
     } else if (line.tag == "page") {
         const auto file = line.text("file");
@@ -144,6 +178,16 @@ bool BitmapFont::parseLine(std::string_view text, std::string& problem) {
         glyphs_[char32_t(values[0])] = {
             Rect(float(values[1]), float(values[2]), float(values[3]), float(values[4])), float(values[5]),
             float(values[6]), float(values[7])};
+    } else if (line.tag == "tint") {
+        const auto top = line.colour("top");
+        const auto bottom = line.colour("bottom");
+        if (!top || !bottom) {
+            problem = "tint needs top and bottom as R,G,B";
+            return false;
+        }
+        tinted_ = true;
+        tintTop_ = *top;
+        tintBottom_ = *bottom;
     } else if (line.tag == "kerning") {
         const auto first = line.number("first");
         const auto second = line.number("second");
@@ -180,6 +224,7 @@ bool BitmapFont::parse(std::string_view text, std::string& problem) {
         kernings_.clear();
         pageFile_.clear();
         lineHeight_ = 0;
+        tinted_ = false;
         return false;
     }
     loaded_ = true;

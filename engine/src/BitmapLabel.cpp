@@ -5,6 +5,14 @@
 #include "engine/Log.h"
 
 namespace engine {
+namespace {
+
+Color4B multiplied(Color3B colour, Color3B tint, uint8_t opacity) {
+    const auto channel = [](uint8_t a, uint8_t b) { return uint8_t((unsigned(a) * b + 127) / 255); };
+    return {channel(colour.r, tint.r), channel(colour.g, tint.g), channel(colour.b, tint.b), opacity};
+}
+
+}  // namespace
 
 BitmapLabel* BitmapLabel::create(const std::string& text, const std::string& fntFile,
                                  TextAlignment alignment) {
@@ -55,7 +63,8 @@ float BitmapLabel::layoutLine(const std::u32string& codes, size_t begin, size_t 
         if (page.size.width > 0 && page.size.height > 0) {
             const Rect local(pen + glyph->xOffset, top - glyph->yOffset - page.size.height, page.size.width,
                              page.size.height);
-            glyphs_.push_back({local, page});
+            glyphs_.push_back({local, page, font_->tintAt(glyph->yOffset),
+                               font_->tintAt(glyph->yOffset + page.size.height)});
         }
         pen += glyph->xAdvance;
         previous = code;
@@ -103,20 +112,26 @@ void BitmapLabel::draw(Renderer& renderer, const Transform& nodeToWorld) {
         return;
     const Size pageSize = font_->pageSize();
     const Color3B c = color();
-    const Color4B tint{c.r, c.g, c.b, opacity()};
+    const bool tinted = font_->isTinted();
+    Color4B top{c.r, c.g, c.b, opacity()};
+    Color4B bottom = top;
     quads_.resize(glyphs_.size());
     for (size_t i = 0; i < glyphs_.size(); ++i) {
         const Rect& local = glyphs_[i].local;
         const Rect& page = glyphs_[i].page;
+        if (tinted) {
+            top = multiplied(c, glyphs_[i].topTint, opacity());
+            bottom = multiplied(c, glyphs_[i].bottomTint, opacity());
+        }
         const float u0 = page.minX() / pageSize.width;
         const float u1 = page.maxX() / pageSize.width;
         const float vTop = page.minY() / pageSize.height;
         const float vBottom = page.maxY() / pageSize.height;
         Quad& quad = quads_[i];
-        quad.corners[0] = {nodeToWorld.apply({local.minX(), local.minY()}), u0, vBottom, tint};
-        quad.corners[1] = {nodeToWorld.apply({local.maxX(), local.minY()}), u1, vBottom, tint};
-        quad.corners[2] = {nodeToWorld.apply({local.minX(), local.maxY()}), u0, vTop, tint};
-        quad.corners[3] = {nodeToWorld.apply({local.maxX(), local.maxY()}), u1, vTop, tint};
+        quad.corners[0] = {nodeToWorld.apply({local.minX(), local.minY()}), u0, vBottom, bottom};
+        quad.corners[1] = {nodeToWorld.apply({local.maxX(), local.minY()}), u1, vBottom, bottom};
+        quad.corners[2] = {nodeToWorld.apply({local.minX(), local.maxY()}), u0, vTop, top};
+        quad.corners[3] = {nodeToWorld.apply({local.maxX(), local.maxY()}), u1, vTop, top};
     }
     renderer.drawQuads(page_.get(), quads_.data(), quads_.size(), blendMode());
 }

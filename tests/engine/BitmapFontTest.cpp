@@ -129,6 +129,37 @@ TEST_F(BitmapFontTest, DrawsWithThePageTextureColourAndOpacity) {
     EXPECT_TRUE(hidden.batches.empty());
 }
 
+TEST_F(BitmapFontTest, TheFontsTintRunsFromTheLineTopToTheBaselineUnderTheLabelsColour) {
+    // Red at the top of a line to blue at its baseline (32 down); the glyph spans 4 to 36.
+    writeResource("fonts/tinted.fnt",
+                  "common lineHeight=40 base=32 scaleW=256 scaleH=128 pages=1 packed=0\n"
+                  "page id=0 file=\"test.png\"\n"
+                  "tint top=255,0,0 bottom=0,0,255\n"
+                  "char id=20013 x=50 y=64 width=32 height=32 xoffset=0 yoffset=4 xadvance=34 page=0 chnl=15\n");
+    struct Case {
+        engine::Color3B colour;
+        uint8_t opacity;
+        engine::Color4B top, bottom;
+    };
+    const Case cases[] = {
+        {{255, 255, 255}, 255, {223, 0, 32, 255}, {0, 0, 255, 255}},  // the bottom runs on past blue
+        {{128, 255, 128}, 200, {112, 0, 16, 200}, {0, 0, 128, 200}},
+    };
+    for (const Case& c : cases) {
+        BitmapLabel* label = BitmapLabel::create("中", "fonts/tinted.fnt");
+        ASSERT_TRUE(label->font().isTinted());
+        label->setColor(c.colour);
+        label->setOpacity(c.opacity);
+        RecordingRenderer renderer = drawAtOrigin(label);
+        const engine::Quad& quad = renderer.batches.at(0).quads.at(0);
+        EXPECT_EQ(quad.corners[0].color, c.bottom);
+        EXPECT_EQ(quad.corners[1].color, c.bottom);
+        EXPECT_EQ(quad.corners[2].color, c.top);
+        EXPECT_EQ(quad.corners[3].color, c.top);
+    }
+    EXPECT_FALSE(BitmapLabel::create("中", "fonts/test.fnt")->font().isTinted());
+}
+
 TEST_F(BitmapFontTest, SameTextAgainDoesNoLayout) {
     BitmapLabel* label = BitmapLabel::create("12", "fonts/test.fnt");
     const unsigned layouts = label->layoutCount();
@@ -169,6 +200,10 @@ TEST_F(BitmapFontTest, UnreadableFontsLogOneLineAndGiveEmptyLabels) {
          "char id=65 x=zero y=0 width=1 height=1 xoffset=0 yoffset=0 xadvance=1\n",
          "line 3: char needs a number for x"},
         {"badcommon.fnt", "common lineHeight=-4 scaleW=8 scaleH=8\n", "line 1: common needs"},
+        {"shorttint.fnt", "common lineHeight=10 base=8 scaleW=8 scaleH=8\ntint top=255,0 bottom=0,0,255\n",
+         "line 2: tint needs"},
+        {"brighttint.fnt", "common lineHeight=10 base=8 scaleW=8 scaleH=8\ntint top=256,0,0 bottom=0,0,255\n",
+         "line 2: tint needs"},
         {"binary.fnt", "\x89PNG\r\n\x1a\n\xff\xfe\x00garbage", "no common line"},
     };
     for (const Case& c : cases) {

@@ -19,7 +19,9 @@ struct Glyph {
     float xAdvance = 0;
 };
 
-// One parsed .fnt file: line metrics, glyphs by code point, kerning pairs, one page picture.
+// One parsed .fnt file: line metrics, glyphs by code point, kerning pairs, one page picture, and
+// our own "tint top=R,G,B bottom=R,G,B" line: a colour running from the top of a line to its
+// baseline that multiplies the page, so fonts of one grey page can each have their own hues.
 // A font whose file was missing or malformed is empty: it has no glyphs and no page.
 class BitmapFont : public Ref {
   public:
@@ -29,6 +31,13 @@ class BitmapFont : public Ref {
     bool isLoaded() const { return loaded_; }
     // Distance between two lines, in points.
     float lineHeight() const { return lineHeight_; }
+    // Distance from the top of a line to its baseline, in points.
+    float base() const { return base_; }
+    // True when the file gives a tint; without one the page shows as it is.
+    bool isTinted() const { return tinted_; }
+    // The tint at a height below the top of a line (0 at the top, base() at the baseline; it
+    // runs on beyond both); white for a font without one.
+    Color3B tintAt(float belowTop) const;
     // The page picture's resource name (relative to the resource root); empty when there is none.
     const std::string& pageFile() const { return pageFile_; }
     // The page size the glyph rectangles refer to.
@@ -50,6 +59,10 @@ class BitmapFont : public Ref {
     std::string name_;
     bool loaded_ = false;
     float lineHeight_ = 0;
+    float base_ = 0;
+    bool tinted_ = false;
+    Color3B tintTop_;
+    Color3B tintBottom_;
     std::string pageFile_;
     Size pageSize_;
     std::unordered_map<char32_t, Glyph> glyphs_;

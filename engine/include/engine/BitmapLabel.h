@@ -41,10 +41,13 @@ class BitmapLabel : public Node {
     BitmapLabel() = default;
 
   private:
-    // One glyph placed in the label: its rectangle in the label's space and on the page.
+    // One glyph placed in the label: its rectangle in the label's space and on the page, and the
+    // font's tint at its top and bottom edges.
     struct PlacedGlyph {
         Rect local;
         Rect page;
+        Color3B topTint;
+        Color3B bottomTint;
     };
 
     void layout();

@@ -87,16 +87,32 @@ struct FontLook {
     int pixelSize;
     Rgba top, bottom, outline;
     int outlineRadius;
+    // The font's tint from the top of a line to its baseline, which the game multiplies into
+    // the page; white for none.
+    Rgba tintTop{1, 1, 1, 1}, tintBottom{1, 1, 1, 1};
 };
 
 // Grey pages, so they store as grey and alpha at a quarter of the colour size; labels the game
-// tints keep their tint. The story fonts look alike and share one page.
+// tints keep their tint. The story fonts share one white page, and each chapter's hues (blue,
+// green, orange) come back as the font's tint.
+constexpr Rgba kWhite{1.0, 1.0, 1.0, 1};
+constexpr Rgba kStoryRim{0.04, 0.04, 0.04, 0.9};
 const FontLook kFonts[] = {
-    {"ziti", "ziti.png", 28, {1.0, 1.0, 1.0, 1}, {0.88, 0.88, 0.88, 1}, {0.05, 0.05, 0.05, 0.9}, 2},
-    {"juqing1", "juqing.png", 26, {1.0, 1.0, 1.0, 1}, {0.8, 0.8, 0.8, 1}, {0.04, 0.04, 0.04, 0.9}, 2},
-    {"juqing2", "juqing.png", 26, {1.0, 1.0, 1.0, 1}, {0.8, 0.8, 0.8, 1}, {0.04, 0.04, 0.04, 0.9}, 2},
-    {"juqing3", "juqing.png", 26, {1.0, 1.0, 1.0, 1}, {0.8, 0.8, 0.8, 1}, {0.04, 0.04, 0.04, 0.9}, 2},
+    {"ziti", "ziti.png", 28, kWhite, {0.88, 0.88, 0.88, 1}, {0.05, 0.05, 0.05, 0.9}, 2},
+    {"juqing1", "juqing.png", 26, kWhite, kWhite, kStoryRim, 2, {0.85, 0.98, 1.0, 1}, {0.5, 0.85, 1.0, 1}},
+    {"juqing2", "juqing.png", 26, kWhite, kWhite, kStoryRim, 2, {0.88, 1.0, 0.88, 1}, {0.55, 0.95, 0.62, 1}},
+    {"juqing3", "juqing.png", 26, kWhite, kWhite, kStoryRim, 2, {1.0, 0.96, 0.84, 1}, {1.0, 0.72, 0.42, 1}},
 };
+
+bool isWhite(const Rgba& c) {
+    return c.r == 1 && c.g == 1 && c.b == 1;
+}
+
+// "R,G,B" from 0 to 255.
+std::string rgbText(const Rgba& c) {
+    const auto part = [](double v) { return std::to_string(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+    return part(c.r) + "," + part(c.g) + "," + part(c.b);
+}
 
 struct Glyph {
     char32_t code = 0;
@@ -226,6 +242,8 @@ std::string fntText(const FontLook& look, const std::vector<Glyph>& glyphs, int 
     t += "common lineHeight=" + std::to_string(lineHeight) + " base=" + std::to_string(base) +
          " scaleW=" + std::to_string(w) + " scaleH=" + std::to_string(h) + " pages=1 packed=0\n";
     t += "page id=0 file=\"" + std::string(look.page) + "\"\n";
+    if (!isWhite(look.tintTop) || !isWhite(look.tintBottom))
+        t += "tint top=" + rgbText(look.tintTop) + " bottom=" + rgbText(look.tintBottom) + "\n";
     t += "chars count=" + std::to_string(glyphs.size()) + "\n";
     for (const Glyph& g : glyphs) {
         t += "char id=" + std::to_string(static_cast<unsigned>(g.code)) + " x=" + std::to_string(g.x) +
