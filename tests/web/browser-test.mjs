@@ -1,11 +1,13 @@
 // The browser build in real headless Chromium: the page loads from a server on 127.0.0.1, the
 // player taps through the start menu into a battle, progress survives a reload and a closed tab,
 // an unreadable store is kept aside, quit and page visibility behave, each language's pictures
-// are fetched only for a player who sees them, and no error reaches the console. Run: node tests/web/browser-test.mjs SITE_DIR [--shots DIR] [--measure]
-import { mkdirSync, writeFileSync } from 'node:fs';
+// are fetched only for a player who sees them, each player's download stays under 6 MB, and no
+// error reaches the console. Run: node tests/web/browser-test.mjs SITE_DIR [--shots DIR] [--measure]
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { gzipSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
 import { serveSite } from './serve.mjs';
 
@@ -17,6 +19,8 @@ const CHROMIUM = process.env.PELAGOR_CHROMIUM || '/usr/bin/chromium';
 const STEP_TIMEOUT_MS = 20000;
 // Page load to the first drawn frame: the budget is 2 s; the test fails only far beyond it.
 const FIRST_FRAME_LIMIT_MS = 10000;
+// What one player may download, compressed (zlib level 9 of every file the page fetched).
+const DOWNLOAD_BUDGET_BYTES = 6000000;
 // The --measure run: the last level's battle from its story to past its boss's entry.
 const MEASURE_SECONDS = 120;
 
@@ -196,6 +200,19 @@ async function switchLanguage(page, buttonLabel, whileOptionsShow = async () => 
   await waitForScreen(page, 'StartMenu');
 }
 
+// Bytes, compressed at zlib level 9, of the site's files this page has fetched so far (the
+// browser's own record, which also lists what came from its cache).
+async function downloadedBytes(page) {
+  const urls = await page.evaluate(() => [location.href, ...performance.getEntriesByType('resource').map((e) => e.name)]);
+  const files = new Set(urls.map((address) => new URL(address).pathname.replace(/\/$/, '/index.html')));
+  let total = 0;
+  for (const file of files) {
+    const path = join(siteDir, file);
+    if (existsSync(path)) total += gzipSync(readFileSync(path), { level: 9 }).length;
+  }
+  return total;
+}
+
 async function hasFile(page, path) {
   return page.evaluate((name) => Module.FS.analyzePath(name).exists, path);
 }
@@ -370,6 +387,15 @@ try {
     expect(snap.config.coin === 30000 && snap.config.isFirstGame === true, 'progress was not fresh');
     const aside = await page.evaluate(() => Module.FS.readFile('/data/pelagor.store.unreadable', { encoding: 'utf8' }));
     expect(aside === 'not a store\n', `kept aside: ${aside}`);
+  });
+
+  await check('each language\'s player downloads less than the budget', async () => {
+    for (const language of ['zh', 'en']) {
+      await openGame(page, `${url}?lang=${language}`);
+      const bytes = await downloadedBytes(page);
+      console.log(`     ${language} player: ${bytes} bytes (zlib level 9)`);
+      expect(bytes < DOWNLOAD_BUDGET_BYTES, `the ${language} player downloads ${bytes} bytes`);
+    }
   });
 
   await check('each language fetches only its own pictures, and a switch fetches and shows the other\'s', async () => {
