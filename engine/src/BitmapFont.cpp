@@ -58,7 +58,8 @@ struct FontLine {
             if (error != std::errc() || part < 0 || part > 255 || !separated)
                 return std::nullopt;
             parts[i] = uint8_t(part);
-            at = stop + 1;
+            if (i < 2)
+                at = stop + 1;
         }
         return Color3B{parts[0], parts[1], parts[2]};
     }
