@@ -433,6 +433,26 @@ try {
     expect(placeholders.length === 0, 'pictures missing:\n' + placeholders.join('\n'));
   });
 
+  await check('a start whose language package cannot be fetched shows the other language\'s pictures', async () => {
+    refusedPackages.add(PACKAGES.en);
+    await page.route('**/' + PACKAGES.en, (route) => route.abort());
+    try {
+      const warnings = [];
+      const listener = (message) => {
+        if (message.text().includes('pictures could not be loaded')) warnings.push(message.text());
+      };
+      page.on('console', listener);
+      await openGame(page, url + '?lang=en');
+      await waitForScreen(page, 'StartMenu');
+      page.off('console', listener);
+      expect((await pictureFile(page, 'start1.png')) === '/Resources/start1.png', 'the Chinese pictures do not stand in');
+      expect(warnings.length === 1 && warnings[0].includes('English'), 'warnings:\n' + warnings.join('\n'));
+      expect(placeholders.length === 0, 'pictures missing:\n' + placeholders.join('\n'));
+    } finally {
+      await page.unroute('**/' + PACKAGES.en);
+    }
+  });
+
   await check('a language package that cannot be fetched leaves the game running with the pictures it has', async () => {
     refusedPackages.add(PACKAGES.zh);
     await page.route('**/' + PACKAGES.zh, (route) => route.abort());

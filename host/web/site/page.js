@@ -97,7 +97,8 @@
     zh: { name: 'Chinese', loader: 'pelagor-zh.js', package: 'pelagor-zh.data' },
     en: { name: 'English', loader: 'pelagor-en.js', package: 'pelagor-en.data' },
   };
-  // Language to 'loading' or 'loaded'; absent while not asked for (or after a failure).
+  // Language to 'loading', 'loaded' or 'failed' (before the start: not asked for again until
+  // the next visit); absent while not asked for, or after a failed switch (the next one retries).
   const picturesState = {};
   // Packages fetched and waiting for their loader, which asks for them by name.
   const fetchedPackages = {};
@@ -135,12 +136,16 @@
         if (!beforeStart) Module._pelagor_web_pictures_arrived();
       })
       .catch(function (error) {
-        delete picturesState[language];
         delete fetchedPackages[pictures.package];
         const other = language === 'zh' ? 'en' : 'zh';
         console.warn('pelagor: the ' + pictures.name + ' pictures could not be loaded (' + error.message +
                      '); the ' + PICTURES[other].name + ' ones show');
-        if (beforeStart) return loadPictures(other, true);
+        if (!beforeStart) {
+          delete picturesState[language];
+          return;
+        }
+        picturesState[language] = 'failed';
+        return loadPictures(other, true);
       });
   }
 
