@@ -16,6 +16,13 @@ constexpr float kSpeeds[] = {4, 8, kMaxStep};
 constexpr float kMargin = 5;
 // Fire this close to where a move ends costs, hit or miss: gaps, not grazes.
 constexpr float kGap = 70;
+// Columns of threat boxes are padded to this many, with boxes nothing touches.
+constexpr size_t kGroup = 4;
+
+inline engine::Vec2 clampToField(engine::Vec2 p, engine::Size ship) {
+    return {std::clamp(p.x, ship.width, kFieldWidth - ship.width),
+            std::clamp(p.y, 0.75f * ship.height, kFieldHeight - ship.height)};
+}
 
 }  // namespace
 
@@ -28,123 +35,151 @@ MovePlanner::MovePlanner() {
             velocities_[n++] = {speed * std::cos(angle), speed * std::sin(angle)};
         }
     }
-    std::iota(byX_, byX_ + kCandidates, 0);
-    std::stable_sort(byX_, byX_ + kCandidates, [this](int a, int b) { return velocities_[a].x < velocities_[b].x; });
     for (int s = 0; s < kSteps; ++s) {
         const float t = float((s + 1) * kLookStride);
-        for (int k = 0; k < kRow; ++k) {
-            const engine::Vec2 offset = velocities_[byX_[std::min(k, kCandidates - 1)]] * t;
-            offsetX_[s][k] = offset.x;
-            offsetY_[s][k] = offset.y;
+        spread_[s] = {1e30f, -1e30f, 1e30f, -1e30f};
+        for (int c = 0; c < kCandidates; ++c) {
+            const engine::Vec2 offset = velocities_[c] * t;
+            offsets_[s][c] = offset;
+            spread_[s] = {std::min(spread_[s].minX, offset.x), std::max(spread_[s].maxX, offset.x),
+                          std::min(spread_[s].minY, offset.y), std::max(spread_[s].maxY, offset.y)};
         }
     }
 }
 
-// Each candidate's ship position clamped to the field, and the core enemy fire can hit there
-// (a third of the ship's width, a quarter of its height, below its centre, with a margin).
-void MovePlanner::placeCores(engine::Vec2 at, engine::Size ship, int firstStep) {
-    const float w = ship.width / 3 + 2 * kMargin, h = ship.height / 4 + 2 * kMargin;
-    const float lowX = ship.width, highX = kFieldWidth - ship.width;
-    const float lowY = 0.75f * ship.height, highY = kFieldHeight - ship.height;
-    reach_ = {1e30f, -1e30f, 1e30f, -1e30f};
-    for (int s = firstStep; s < kSteps; ++s) {
-        Cores& cores = cores_[s];
-        float centreX[kRow], centreY[kRow];
-        for (int k = 0; k < kRow; ++k) {
-            centreX[k] = std::min(std::max(at.x + offsetX_[s][k], lowX), highX);
-            centreY[k] = std::min(std::max(at.y + offsetY_[s][k], lowY), highY);
-            cores.minX[k] = centreX[k] - w / 2;
-            cores.maxX[k] = cores.minX[k] + w;
-            cores.minY[k] = centreY[k] - ship.height / 4 - kMargin;
-            cores.maxY[k] = cores.minY[k] + h;
-        }
-        float minY = cores.minY[0], maxY = cores.maxY[0];
-        for (int k = 0; k < kRow; ++k) {
-            minY = std::min(minY, cores.minY[k]);
-            maxY = std::max(maxY, cores.maxY[k]);
-        }
-        cores.reach = {cores.minX[0], cores.maxX[kCandidates - 1], minY, maxY};
-        reach_ = {std::min(reach_.minX, cores.reach.minX), std::max(reach_.maxX, cores.reach.maxX),
-                  std::min(reach_.minY, minY), std::max(reach_.maxY, maxY)};
-        if (s == kSteps - 1) {
-            for (int k = 0; k < kCandidates; ++k) ends_[k] = {centreX[k], centreY[k]};
-        }
+void MovePlanner::Boxes::reserve(size_t count) {
+    const size_t padded = (count + kGroup - 1) / kGroup * kGroup;
+    for (std::vector<float>* column : {&minX, &maxX, &minY, &maxY}) {
+        if (column->size() < padded) column->resize(padded);
     }
+    size = 0;
 }
 
-void MovePlanner::countHits(const std::vector<Body>& threats) {
-    std::fill(&hits_[0][0], &hits_[0][0] + kCandidates * kSteps, 0);
-    std::fill(hitSteps_, hitSteps_ + kCandidates, 0u);
+void MovePlanner::Boxes::add(const Span& box) {
+    minX[size] = box.minX;
+    maxX[size] = box.maxX;
+    minY[size] = box.minY;
+    maxY[size] = box.maxY;
+    ++size;
+}
+
+void MovePlanner::Boxes::pad() {
+    while (size % kGroup != 0) add({1e30f, -1e30f, 1e30f, -1e30f});
+}
+
+engine::Vec2 MovePlanner::shipAt(const Ship& ship, int candidate, int step) const {
+    return clampToField(ship.at + offsets_[step][candidate], ship.size);
+}
+
+// The part of the ship that enemy fire can hit: a third of its width and a quarter of its
+// height, below its centre, with a safety margin.
+MovePlanner::Span MovePlanner::coreAt(const Ship& ship, engine::Vec2 centre) const {
+    const float w = ship.size.width / 3 + 2 * kMargin, h = ship.size.height / 4 + 2 * kMargin;
+    const float minX = centre.x - w / 2, minY = centre.y - ship.size.height / 4 - kMargin;
+    return {minX, minX + w, minY, minY + h};
+}
+
+MovePlanner::Span MovePlanner::reach(const Ship& ship, int step) const {
+    // Adding, clamping and shifting keep the order, so the outermost motions give the
+    // outermost cores.
+    const Span& spread = spread_[step];
+    const Span low = coreAt(ship, clampToField(ship.at + engine::Vec2{spread.minX, spread.minY}, ship.size));
+    const Span high = coreAt(ship, clampToField(ship.at + engine::Vec2{spread.maxX, spread.maxY}, ship.size));
+    return {low.minX, high.maxX, low.minY, high.maxY};
+}
+
+// Each threat's box at each step where it can still touch some move, and its centre ahead.
+void MovePlanner::sortThreats(const Ship& ship, const std::vector<Body>& threats) {
+    for (Boxes& boxes : boxes_) boxes.reserve(threats.size());
+    ahead_.clear();
+    Span reaches[kSteps];
+    Span all{1e30f, -1e30f, 1e30f, -1e30f};
+    for (int s = 0; s < kSteps; ++s) {
+        reaches[s] = reach(ship, s);
+        all = {std::min(all.minX, reaches[s].minX), std::max(all.maxX, reaches[s].maxX),
+               std::min(all.minY, reaches[s].minY), std::max(all.maxY, reaches[s].maxY)};
+    }
     constexpr float kFirst = kLookStride, kLast = kLookAhead;
     for (const Body& threat : threats) {
+        ahead_.push_back(centre(threat.box) + threat.velocity * 6);
         // Motion is straight, so the first and last steps bound the threat's whole path.
         const engine::Rect& box = threat.box;
         const float x0 = box.origin.x + threat.velocity.x * kFirst, x1 = box.origin.x + threat.velocity.x * kLast;
         const float y0 = box.origin.y + threat.velocity.y * kFirst, y1 = box.origin.y + threat.velocity.y * kLast;
-        if (reach_.misses(std::min(x0, x1), std::max(x0, x1) + box.size.width, std::min(y0, y1),
-                          std::max(y0, y1) + box.size.height))
+        if (all.misses({std::min(x0, x1), std::max(x0, x1) + box.size.width, std::min(y0, y1),
+                        std::max(y0, y1) + box.size.height}))
             continue;
         for (int s = 0; s < kSteps; ++s) {
-            const float t = float((s + 1) * kLookStride);
-            const Cores& cores = cores_[s];
-            engine::Rect moved = box;
-            moved.origin = moved.origin + threat.velocity * t;
-            const float minX = moved.minX(), maxX = moved.maxX(), minY = moved.minY(), maxY = moved.maxY();
-            if (cores.reach.misses(minX, maxX, minY, maxY)) continue;
-            // The run of cores that overlap the box along x: from the first whose right edge
-            // reaches it to the first that starts past it.
-            int k = int(std::partition_point(cores.maxX, cores.maxX + kCandidates, [minX](float x) { return x < minX; }) -
-                        cores.maxX);
-            for (; k < kCandidates && !(maxX < cores.minX[k]); ++k) {
-                if (cores.maxY[k] < minY || maxY < cores.minY[k]) continue;
-                ++hits_[byX_[k]][s];
-                hitSteps_[byX_[k]] |= 1u << s;
+            engine::Rect moved = threat.box;
+            moved.origin = moved.origin + threat.velocity * float((s + 1) * kLookStride);
+            const Span box{moved.minX(), moved.maxX(), moved.minY(), moved.maxY()};
+            if (!reaches[s].misses(box)) boxes_[s].add(box);
+        }
+    }
+    for (Boxes& boxes : boxes_) boxes.pad();
+}
+
+float MovePlanner::cost(const Ship& ship, int candidate, engine::Vec2 aim, float limit, int& firstHit) const {
+    const engine::Vec2 end = shipAt(ship, candidate, kSteps - 1);
+    const float aimX = std::fabs(end.x - aim.x) * 0.6f, aimY = std::fabs(end.y - aim.y) * 0.3f;
+    // Each hit adds in the order of the look-ahead, sooner ones weighing more.
+    float risk = 0;
+    firstHit = kLookAhead + 1;
+    for (int s = 0; s < kSteps; ++s) {
+        // Every later part only adds: past the limit, the rest cannot matter.
+        if (risk + aimX + aimY > limit) return risk + aimX + aimY;
+        const Span core = coreAt(ship, shipAt(ship, candidate, s));
+        const Boxes& boxes = boxes_[s];
+        int touching[kGroup] = {};
+        for (size_t j = 0; j < boxes.size; j += kGroup) {
+            // Touching counts, as for the game's boxes.
+            for (size_t l = 0; l < kGroup; ++l) {
+                touching[l] += (core.maxX >= boxes.minX[j + l]) & (boxes.maxX[j + l] >= core.minX) &
+                               (core.maxY >= boxes.minY[j + l]) & (boxes.maxY[j + l] >= core.minY);
             }
         }
+        const int hits = touching[0] + touching[1] + touching[2] + touching[3];
+        const int t = (s + 1) * kLookStride;
+        for (int n = 0; n < hits; ++n) risk += 1000.0f / float(t);
+        if (hits > 0) firstHit = std::min(firstHit, t);
     }
+    float total = risk + aimX + aimY;
+    for (const engine::Vec2& threat : ahead_) {
+        const float dx = threat.x - end.x, dy = threat.y - end.y;
+        // The root is taken only where the distance may be inside the gap.
+        if (dx * dx + dy * dy >= kGap * kGap) continue;
+        const float d = std::sqrt(dx * dx + dy * dy);
+        if (d < kGap) total += (kGap - d) * 0.8f;
+    }
+    return total;
 }
 
-void MovePlanner::addGapCosts(const std::vector<Body>& threats) {
-    for (const Body& threat : threats) {
-        const engine::Vec2 ahead = centre(threat.box) + threat.velocity * 6;
-        // Ends further than the gap along x cannot be within it (a point to spare for rounding).
-        int k = int(std::partition_point(ends_, ends_ + kCandidates,
-                                         [&ahead](engine::Vec2 end) { return end.x < ahead.x - (kGap + 1); }) -
-                    ends_);
-        for (; k < kCandidates && ends_[k].x <= ahead.x + (kGap + 1); ++k) {
-            // A point further than the gap along y is too; the root is only taken when it may count.
-            if (std::fabs(ahead.y - ends_[k].y) >= kGap) continue;
-            const float d = (ahead - ends_[k]).length();
-            if (d < kGap) cost_[byX_[k]] += (kGap - d) * 0.8f;
-        }
-    }
-}
-
-MovePlanner::Choice MovePlanner::choose(engine::Vec2 at, engine::Size ship, engine::Vec2 aim,
+MovePlanner::Choice MovePlanner::choose(engine::Vec2 at, engine::Size size, engine::Vec2 aim,
                                         const std::vector<Body>& threats) {
-    // Without threats only the end points matter.
-    placeCores(at, ship, threats.empty() ? kSteps - 1 : 0);
-    countHits(threats);
-    int firstHit[kCandidates];
-    for (int k = 0; k < kCandidates; ++k) {
-        const int c = byX_[k];
-        // Each hit adds in the order of the look-ahead, as the risk was first summed.
-        float risk = 0;
-        firstHit[c] = kLookAhead + 1;
-        for (int s = 0; hitSteps_[c] != 0 && s < kSteps; ++s) {
-            const int t = (s + 1) * kLookStride;
-            for (int n = 0; n < hits_[c][s]; ++n) risk += 1000.0f / float(t);
-            if (hits_[c][s] > 0) firstHit[c] = std::min(firstHit[c], t);
-        }
-        cost_[c] = risk + std::fabs(ends_[k].x - aim.x) * 0.6f + std::fabs(ends_[k].y - aim.y) * 0.3f;
+    const Ship ship{at, size};
+    sortThreats(ship, threats);
+    // The distance from the aim, which every other part of the cost only adds to.
+    float aimCost[kCandidates];
+    int order[kCandidates];
+    for (int c = 0; c < kCandidates; ++c) {
+        const engine::Vec2 end = shipAt(ship, c, kSteps - 1);
+        aimCost[c] = std::fabs(end.x - aim.x) * 0.6f + std::fabs(end.y - aim.y) * 0.3f;
     }
-    addGapCosts(threats);
+    std::iota(order, order + kCandidates, 0);
+    std::sort(order, order + kCandidates,
+              [&aimCost](int a, int b) { return aimCost[a] != aimCost[b] ? aimCost[a] < aimCost[b] : a < b; });
     Choice best{{0, 0}, kLookAhead + 1};
     float bestCost = 1e30f;
-    for (int c = 0; c < kCandidates; ++c) {
-        if (cost_[c] < bestCost) {
-            bestCost = cost_[c];
-            best = {velocities_[c], firstHit[c]};
+    int bestCandidate = kCandidates;
+    for (int c : order) {
+        if (aimCost[c] > bestCost) break;
+        if (aimCost[c] == bestCost && c > bestCandidate) continue;
+        int firstHit = 0;
+        const float total = cost(ship, c, aim, bestCost, firstHit);
+        if (total < bestCost || (total == bestCost && c < bestCandidate)) {
+            bestCost = total;
+            bestCandidate = c;
+            best = {velocities_[c], firstHit};
         }
     }
     return best;

@@ -4,8 +4,10 @@
 // threats' observed motion: hits weigh more the sooner they come, the end point should be near
 // the aim, and nearby fire should stay at a distance even when it would miss.
 //
-// The threats are moved once per look-ahead step for all candidates, and each is compared only
-// with the candidates whose path can reach it, so a frame costs about the number of threats.
+// Candidates are weighed best first: the distance from the aim alone is a lower bound of a
+// move's cost, so once a move costs less than the next bound the rest need not be looked at.
+// Threats are moved once per look-ahead step, and a threat whose path misses every move's reach
+// is left out of the hits altogether.
 #include <vector>
 
 #include "engine/Geometry.h"
@@ -46,37 +48,40 @@ public:
 
 private:
     static constexpr int kCandidates = 37;
-    // Rows padded with copies of the last candidate, so that their loops run in whole vectors.
-    static constexpr int kRow = 40;
     static constexpr int kSteps = kLookAhead / kLookStride;
 
     struct Span {
         float minX, maxX, minY, maxY;
-        bool misses(float x0, float x1, float y0, float y1) const {
-            return maxX < x0 || x1 < minX || maxY < y0 || y1 < minY;
-        }
+        bool misses(const Span& o) const { return maxX < o.minX || o.maxX < minX || maxY < o.minY || o.maxY < minY; }
     };
-    // The candidates' cores at one look-ahead step, listed in order of velocity x (clamping to
-    // the field keeps that order, so the cores a threat's x range reaches are one run).
-    struct Cores {
-        float minX[kRow], maxX[kRow], minY[kRow], maxY[kRow];
-        Span reach;  // the box around all of them
+    // Threat boxes at one look-ahead step, as columns padded to whole groups of four; the
+    // columns keep their memory from frame to frame.
+    struct Boxes {
+        std::vector<float> minX, maxX, minY, maxY;
+        size_t size = 0;
+        void reserve(size_t count);  // room for this many, and none yet
+        void add(const Span& box);
+        void pad();
+    };
+    struct Ship {
+        engine::Vec2 at;
+        engine::Size size;
     };
 
-    // From this step on (the last alone gives the end points).
-    void placeCores(engine::Vec2 at, engine::Size ship, int firstStep);
-    void countHits(const std::vector<Body>& threats);
-    void addGapCosts(const std::vector<Body>& threats);
+    engine::Vec2 shipAt(const Ship& ship, int candidate, int step) const;
+    Span coreAt(const Ship& ship, engine::Vec2 centre) const;
+    // The box round every candidate's core at this step.
+    Span reach(const Ship& ship, int step) const;
+    void sortThreats(const Ship& ship, const std::vector<Body>& threats);
+    // The cost of one candidate and the frames until its first hit; a cost past the limit may
+    // be cut short.
+    float cost(const Ship& ship, int candidate, engine::Vec2 aim, float limit, int& firstHit) const;
 
     engine::Vec2 velocities_[kCandidates];
-    int byX_[kCandidates];  // candidate indices in order of velocity x
-    float offsetX_[kSteps][kRow], offsetY_[kSteps][kRow];  // each candidate's motion by each step
-    Cores cores_[kSteps];
-    Span reach_;  // around every step's cores
-    engine::Vec2 ends_[kCandidates];  // in byX_ order
-    int hits_[kCandidates][kSteps];
-    unsigned hitSteps_[kCandidates];  // one bit for each step with a hit
-    float cost_[kCandidates];
+    engine::Vec2 offsets_[kSteps][kCandidates];  // each candidate's motion by each step
+    Span spread_[kSteps];                         // the smallest and largest of those motions
+    Boxes boxes_[kSteps];                         // threats that can reach some move at each step
+    std::vector<engine::Vec2> ahead_;             // every threat's centre six frames ahead
 };
 
 }  // namespace pilot
