@@ -32,6 +32,11 @@ int runHeadless(const HostOptions& given) {
     if (!applyPathOptions(options)) return kUsageError;
     applyLanguageOptions(options);
 
+    // Headless frames reach no screen; a script that takes snapshots or screenshots still has
+    // every frame drawn, as a window would.
+    const bool draw = std::any_of(events.begin(), events.end(), [](const ScriptEvent& event) {
+        return event.verb == ScriptVerb::Snapshot || event.verb == ScriptVerb::Screenshot;
+    });
     SnapshotWriter snapshots;
     bool quitRequested = false;
     bool snapshotFailed = false;
@@ -68,7 +73,7 @@ int runHeadless(const HostOptions& given) {
         inputs.beforeStep(frame);
         player.applyFrame(frame);
         if (quitRequested) break;
-        director.mainLoop(kFrameSeconds);
+        director.mainLoop(kFrameSeconds, draw);
     }
     // Events written for the frame after the last step (a final snapshot) still apply.
     if (!quitRequested) player.applyFrame(frames);
