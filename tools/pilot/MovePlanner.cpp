@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 #include "SceneReader.h"
 
@@ -160,19 +159,22 @@ MovePlanner::Choice MovePlanner::choose(engine::Vec2 at, engine::Size size, engi
     sortThreats(ship, threats);
     // The distance from the aim, which every other part of the cost only adds to.
     float aimCost[kCandidates];
-    int order[kCandidates];
     for (int c = 0; c < kCandidates; ++c) {
         const engine::Vec2 end = shipAt(ship, c, kSteps - 1);
         aimCost[c] = std::fabs(end.x - aim.x) * 0.6f + std::fabs(end.y - aim.y) * 0.3f;
     }
-    std::iota(order, order + kCandidates, 0);
-    std::sort(order, order + kCandidates,
-              [&aimCost](int a, int b) { return aimCost[a] != aimCost[b] ? aimCost[a] < aimCost[b] : a < b; });
     Choice best{{0, 0}, kLookAhead + 1};
     float bestCost = 1e30f;
     int bestCandidate = kCandidates;
-    for (int c : order) {
-        if (aimCost[c] > bestCost) break;
+    bool weighed[kCandidates] = {};
+    for (;;) {
+        // The next candidate by its bound, the earlier of equals first; usually few are needed.
+        int c = -1;
+        for (int k = 0; k < kCandidates; ++k) {
+            if (!weighed[k] && (c < 0 || aimCost[k] < aimCost[c])) c = k;
+        }
+        if (c < 0 || aimCost[c] > bestCost) break;
+        weighed[c] = true;
         if (aimCost[c] == bestCost && c > bestCandidate) continue;
         int firstHit = 0;
         const float total = cost(ship, c, aim, bestCost, firstHit);
