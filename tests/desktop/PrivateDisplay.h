@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <random>
 #include <string>
 
 namespace desktoptest {
@@ -15,13 +16,16 @@ class PrivateDisplay {
     // Start "Xvfb -screen 0 SCREEN"; ok() is false when Xvfb is missing or does not come up.
     explicit PrivateDisplay(const std::string& screen = "1280x1024x24") {
         // Servers started at the same moment can race for one number and the loser quits
-        // after reporting it; a server still alive a moment later has won.
+        // after reporting it; a server still alive a moment later has won. Losers wait a
+        // different while each before trying again, so they do not meet once more.
+        std::minstd_rand jitter{unsigned(getpid())};
         for (int attempt = 0; attempt < kAttempts && !ok(); ++attempt) {
             start(screen);
             usleep(kSettleMicroseconds);
             if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) != 0) {
                 pid_ = -1;
                 display_.clear();
+                usleep(useconds_t(jitter() % kSettleMicroseconds));
             }
         }
     }
@@ -39,7 +43,7 @@ class PrivateDisplay {
     std::string environment() const { return "DISPLAY=" + display_; }
 
   private:
-    static constexpr int kAttempts = 5;
+    static constexpr int kAttempts = 20;
     static constexpr useconds_t kSettleMicroseconds = 200000;
 
     void start(const std::string& screen) {
