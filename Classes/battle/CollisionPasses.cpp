@@ -60,16 +60,21 @@ T* castOrNull(From* object) {
         const std::type_info* type;
         bool isT;
     };
-    static std::array<Answer, 8> answers{};
+    static std::array<Answer, 16> answers{};
     static size_t known = 0;
-    for (size_t i = 0; i < known; ++i) {
-        if (answers[i].type == type)
-            return answers[i].isT ? static_cast<T*>(object) : nullptr;
+    static size_t last = 0;  // lists and children come in runs of one class
+    if (answers[last].type != type) {
+        size_t i = 0;
+        while (i < known && answers[i].type != type) ++i;
+        if (i == known) {
+            T* cast = dynamic_cast<T*>(object);
+            if (known == answers.size())
+                return cast;
+            answers[known++] = {type, cast != nullptr};
+        }
+        last = i;
     }
-    T* cast = dynamic_cast<T*>(object);
-    if (known < answers.size())
-        answers[known++] = {type, cast != nullptr};
-    return cast;
+    return answers[last].isT ? static_cast<T*>(object) : nullptr;
 }
 
 // Visit the units of a list in order, stopping at a null entry and skipping members that are

@@ -63,8 +63,10 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     // Most nodes (bullets, labels) never run an action: nothing to look for.
     if (!target || target->liveActions_ == 0) return;
-    for (Entry& entry : entries_) {
-        if (!entry.removed && entry.target == target) finish(entry);
+    // Stops at the target's last live action: the rest of the list has none of its own.
+    const size_t count = entries_.size();
+    for (size_t i = 0; i < count && target->liveActions_ > 0; ++i) {
+        if (!entries_[i].removed && entries_[i].target == target) finish(entries_[i]);
     }
     if (!updating_) compact();
 }

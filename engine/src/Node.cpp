@@ -67,7 +67,8 @@ void Node::addChild(Node* child, int zOrder, int tag) {
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
-    auto it = std::find(children_.begin(), children_.end(), child);
+    if (!child || child->parent_ != this) return;
+    const auto it = placeOf(child);
     if (it == children_.end()) return;
     if (child->running_) {
         child->onExitTransitionDidStart();
@@ -77,6 +78,15 @@ void Node::removeChild(Node* child, bool cleanup) {
     children_.erase(it);
     child->parent_ = nullptr;
     child->release();
+}
+
+std::vector<Node*>::iterator Node::placeOf(const Node* child) {
+    if (childrenDirty_) return std::find(children_.begin(), children_.end(), child);
+    // Sorted by drawing order, then arrival, which is unique: a battle removes children every frame.
+    const auto it = std::lower_bound(children_.begin(), children_.end(), child, [](const Node* a, const Node* b) {
+        return a->zOrder_ != b->zOrder_ ? a->zOrder_ < b->zOrder_ : a->arrival_ < b->arrival_;
+    });
+    return it != children_.end() && *it == child ? it : children_.end();
 }
 
 void Node::removeChildByTag(int tag, bool cleanup) {

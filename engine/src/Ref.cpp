@@ -22,11 +22,15 @@ AutoreleasePool& AutoreleasePool::current() {
 }
 
 void AutoreleasePool::drain() {
-    // Releasing may delete objects whose destructors queue more objects: loop until empty.
+    // Releasing may delete objects whose destructors queue more objects: loop until empty. The
+    // spare list keeps its room, so a frame's objects are queued without growing a new one.
     while (!objects_.empty()) {
-        std::vector<Ref*> batch;
+        std::vector<Ref*> batch = std::move(spare_);
+        batch.clear();
         batch.swap(objects_);
         for (Ref* object : batch) object->release();
+        batch.clear();
+        spare_ = std::move(batch);
     }
 }
 

@@ -10,6 +10,13 @@ Scheduler& Scheduler::instance() {
     return *scheduler;
 }
 
+template <class Entry>
+void Scheduler::markRemoved(Entry& entry) {
+    entry.removed = true;
+    --entry.target->liveTimers_;
+    needsCompact_ = true;
+}
+
 void Scheduler::tick(float dt) {
     ticking_ = true;
     // Timers made since the previous tick start counting now; those made during this one wait.
@@ -36,8 +43,7 @@ void Scheduler::advanceTimer(Timer& timer, float dt) {
     const float fired = static_cast<float>(timer.elapsed);
     timer.elapsed = 0;
     if (timer.repeatsLeft == 0) {
-        timer.removed = true;
-        needsCompact_ = true;
+        markRemoved(timer);
     } else if (timer.repeatsLeft > 0) {
         --timer.repeatsLeft;
     }
@@ -49,17 +55,20 @@ void Scheduler::scheduleUpdate(Node* target) {
         if (entry.target == target && !entry.removed) return;
     }
     updates_.push_back({target, false});
+    ++target->liveTimers_;
 }
 
 void Scheduler::unscheduleUpdate(Node* target) {
     for (Update& entry : updates_) {
-        if (entry.target == target) entry.removed = true;
+        if (entry.target == target && !entry.removed) markRemoved(entry);
     }
     needsCompact_ = true;
     if (!ticking_) compact();
 }
 
+
 Scheduler::Timer* Scheduler::findTimer(const Node* target, const std::string& key) {
+    if (!target || target->liveTimers_ == 0) return nullptr;
     for (Timer& timer : timers_) {
         if (!timer.removed && timer.target == target && timer.key == key) return &timer;
     }
@@ -77,12 +86,12 @@ void Scheduler::schedule(Node* target, const std::string& key, TimerCallback cal
         return;
     }
     timers_.push_back({target, key, std::move(callback), interval, 0.0, repeat, false, ticking_});
+    ++target->liveTimers_;
 }
 
 void Scheduler::unschedule(Node* target, const std::string& key) {
     if (Timer* timer = findTimer(target, key)) {
-        timer->removed = true;
-        needsCompact_ = true;
+        markRemoved(*timer);
         if (!ticking_) compact();
     }
 }
@@ -92,20 +101,15 @@ bool Scheduler::isScheduled(const Node* target, const std::string& key) const {
 }
 
 void Scheduler::unscheduleAll(Node* target) {
-    // Every node calls this when it goes: most have nothing here, and then nothing is compacted.
+    // Every node calls this when it goes; most have nothing here.
+    if (!target || target->liveTimers_ == 0) return;
     for (Timer& timer : timers_) {
-        if (timer.target == target && !timer.removed) {
-            timer.removed = true;
-            needsCompact_ = true;
-        }
+        if (timer.target == target && !timer.removed) markRemoved(timer);
     }
     for (Update& entry : updates_) {
-        if (entry.target == target && !entry.removed) {
-            entry.removed = true;
-            needsCompact_ = true;
-        }
+        if (entry.target == target && !entry.removed) markRemoved(entry);
     }
-    if (needsCompact_ && !ticking_) compact();
+    if (!ticking_) compact();
 }
 
 size_t Scheduler::timerCount() const {
@@ -120,6 +124,12 @@ void Scheduler::compact() {
 }
 
 void Scheduler::resetForTests() {
+    for (Timer& timer : timers_) {
+        if (!timer.removed) --timer.target->liveTimers_;
+    }
+    for (Update& entry : updates_) {
+        if (!entry.removed) --entry.target->liveTimers_;
+    }
     timers_.clear();
     updates_.clear();
     needsCompact_ = false;

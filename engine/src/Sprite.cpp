@@ -100,8 +100,13 @@ void Sprite::buildQuad(Quad& quad, const Transform& nodeToWorld) const {
 
 void Sprite::draw(Renderer& renderer, const Transform& nodeToWorld) {
     if (!texture_ || opacity() == 0) return;
+    if (renderer.countsOnly()) {
+        static const Quad unplaced{};
+        renderer.drawQuads(texture_.get(), &unplaced, 1, blendMode());
+        return;
+    }
     Quad quad;
-    if (!renderer.countsOnly()) buildQuad(quad, nodeToWorld);
+    buildQuad(quad, nodeToWorld);
     renderer.drawQuads(texture_.get(), &quad, 1, blendMode());
 }
 

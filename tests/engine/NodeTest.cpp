@@ -6,6 +6,7 @@
 
 #include "TestSupport.h"
 #include "engine/Action.h"
+#include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/Node.h"
@@ -148,6 +149,61 @@ TEST_F(NodeTest, RemovalWithCleanupStopsActionsAndTimers) {
         EXPECT_EQ(fired, 0) << "timers of nodes off the stage do not fire";
         child->cleanup();
     }
+}
+
+TEST_F(NodeTest, RemovalFindsEachChildWhateverItsDrawingOrder) {
+    Node* parent = Node::create();
+    scene()->addChild(parent);
+    std::vector<Node*> nodes;
+    for (int z : {3, -1, 3, 0, 3, -1}) {
+        nodes.push_back(Node::create());
+        parent->addChild(nodes.back(), z);
+    }
+    const Node* stranger = Node::create();
+    auto remove = [&](Node* child, std::vector<Node*> left) {
+        parent->removeChild(child);
+        EXPECT_EQ(child->parent(), nullptr);
+        EXPECT_EQ(parent->children(), left);
+    };
+    remove(nodes[2], {nodes[1], nodes[5], nodes[3], nodes[0], nodes[4]});
+    parent->removeChild(const_cast<Node*>(stranger));  // not a child: nothing happens
+    EXPECT_EQ(parent->children().size(), 5u);
+    remove(nodes[5], {nodes[1], nodes[3], nodes[0], nodes[4]});
+    // Reordered children are sorted again before they are searched.
+    parent->reorderChild(nodes[1], 3);
+    remove(nodes[0], {nodes[3], nodes[4], nodes[1]});
+    remove(nodes[1], {nodes[3], nodes[4]});
+}
+
+TEST_F(NodeTest, ActionAndTimerCountsFollowTheirEnds) {
+    Node* node = Node::create();
+    scene()->addChild(node);
+    node->runAction(engine::DelayTime::create(1.0f / 60));
+    node->runAction(EndlessAction::create());
+    int fired = 0;
+    node->scheduleOnce("once", [&](float) { ++fired; }, 1.0f / 60);
+    node->scheduleUpdate();
+    EXPECT_EQ(node->numberOfRunningActions(), 2u);
+    EXPECT_TRUE(node->isScheduled("once"));
+    engine::Director::instance().mainLoop(1.0f / 60);
+    EXPECT_EQ(node->numberOfRunningActions(), 1u) << "the delay ended by itself";
+    EXPECT_EQ(fired, 1);
+    EXPECT_FALSE(node->isScheduled("once"));
+    node->scheduleOnce("once", [&](float) { ++fired; }, 1.0f);
+    EXPECT_TRUE(node->isScheduled("once"));
+    node->unscheduleUpdate();
+    node->stopAllActions();
+    EXPECT_EQ(node->numberOfRunningActions(), 0u);
+    EXPECT_TRUE(node->isScheduled("once"));
+    node->unscheduleAllTimers();
+    EXPECT_FALSE(node->isScheduled("once"));
+    // Counts back at zero let a node go without a search, so new ones must be found again.
+    node->runAction(EndlessAction::create());
+    node->schedule("again", [&](float) { ++fired; });
+    EXPECT_EQ(node->numberOfRunningActions(), 1u);
+    node->removeFromParent();
+    EXPECT_EQ(node->numberOfRunningActions(), 0u);
+    EXPECT_FALSE(node->isScheduled("again"));
 }
 
 TEST_F(NodeTest, LifecycleOfChildrenAddedBeforeTheSceneRuns) {

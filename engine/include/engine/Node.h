@@ -181,14 +181,18 @@ protected:
     Node();
 
 private:
-    // The manager keeps the count of this node's live actions, so a node without any is let go quickly.
+    // The managers keep the counts of this node's live actions and timers, so a node without
+    // any is let go without a search.
     friend class ActionManager;
+    friend class Scheduler;
 
     // Inline: the battle's passes ask for the children several times per child each frame.
     void sortChildrenIfNeeded() const {
         if (childrenDirty_) sortChildren();
     }
     void sortChildren() const;
+    // Where a child of this node sits in the children, or their end.
+    std::vector<Node*>::iterator placeOf(const Node* child);
     void markTransformDirty() { transformDirty_ = true; }
 
     Node* parent_ = nullptr;
@@ -219,6 +223,7 @@ private:
 
     bool running_ = false;
     unsigned liveActions_ = 0;
+    unsigned liveTimers_ = 0;  // timers and the per-frame update
 };
 
 }  // namespace engine

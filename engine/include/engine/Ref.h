@@ -49,6 +49,7 @@ public:
 
 private:
     std::vector<Ref*> objects_;
+    std::vector<Ref*> spare_;  // the last drained list, emptied
 };
 
 // Create an object of type T, auto-released, as the engine's create() functions do.

@@ -62,6 +62,9 @@ private:
     Timer* findTimer(const Node* target, const std::string& key);
     const Timer* findTimer(const Node* target, const std::string& key) const;
     void advanceTimer(Timer& timer, float dt);
+    // Mark a live timer or update removed; compacted after the tick, or at once outside one.
+    template <class Entry>
+    void markRemoved(Entry& entry);
     void compact();
 
     std::vector<Update> updates_;
