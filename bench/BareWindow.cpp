@@ -2,7 +2,8 @@
 // nothing else, made the way the game makes its own. bench/window-cost.sh compares the game
 // with it. With --pictures N it also draws N full-screen pictures, to price one layer of fill.
 //
-//   pelagor_bare_window [--size WxH] [--seconds S] [--pictures N] [--opaque]
+//   pelagor_bare_window [--size WxH] [--seconds S] [--pictures N] [--opaque] [--nearest] [--no-clear]
+//                       [--picture-size WxH] [--format rgba|bgra|rgb|565|4444]
 #include <SDL.h>
 
 #include <cstdio>
@@ -18,6 +19,11 @@ struct Options {
     double seconds = 10;
     int pictures = 0;
     bool opaque = false;  // draw the pictures without blending
+    bool nearest = false;  // sample the pictures without filtering
+    bool noClear = false;  // leave the clear out (an opaque picture covers the window)
+    int pictureWidth = 480;  // the picture's own size: the game's design screen by default
+    int pictureHeight = 854;
+    const char* format = "rgba";  // the picture's pixel format as uploaded
 };
 
 bool parse(int argc, char** argv, Options& options) {
@@ -31,6 +37,14 @@ bool parse(int argc, char** argv, Options& options) {
             options.pictures = std::atoi(argv[++i]);
         } else if (std::strcmp(argv[i], "--opaque") == 0) {
             options.opaque = true;
+        } else if (std::strcmp(argv[i], "--nearest") == 0) {
+            options.nearest = true;
+        } else if (std::strcmp(argv[i], "--no-clear") == 0) {
+            options.noClear = true;
+        } else if (std::strcmp(argv[i], "--picture-size") == 0 && hasValue) {
+            if (std::sscanf(argv[++i], "%dx%d", &options.pictureWidth, &options.pictureHeight) != 2) return false;
+        } else if (std::strcmp(argv[i], "--format") == 0 && hasValue) {
+            options.format = argv[++i];
         } else {
             return false;
         }
@@ -38,19 +52,26 @@ bool parse(int argc, char** argv, Options& options) {
     return options.width > 0 && options.height > 0 && options.seconds > 0 && options.pictures >= 0;
 }
 
-// A full-screen picture with some texture to it, the size of the design screen.
-SDL_Texture* makePicture(SDL_Renderer* renderer) {
-    constexpr int kWidth = 480;
-    constexpr int kHeight = 854;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!surface) return nullptr;
-    for (int y = 0; y < kHeight; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
-        for (int x = 0; x < kWidth; ++x) row[x] = SDL_MapRGBA(surface->format, Uint8(x), Uint8(y), 90, 255);
+// A full-screen picture with some texture to it, made in RGBA and uploaded in the format asked.
+SDL_Texture* makePicture(SDL_Renderer* renderer, const Options& options) {
+    struct Named { const char* name; Uint32 format; };
+    constexpr Named kFormats[] = {{"rgba", SDL_PIXELFORMAT_RGBA32}, {"bgra", SDL_PIXELFORMAT_BGRA32}, {"rgb", SDL_PIXELFORMAT_RGB24},
+                                  {"565", SDL_PIXELFORMAT_RGB565}, {"4444", SDL_PIXELFORMAT_RGBA4444}};
+    Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
+    for (const Named& named : kFormats) if (std::strcmp(named.name, options.format) == 0) format = named.format;
+    SDL_Surface* rgba = SDL_CreateRGBSurfaceWithFormat(0, options.pictureWidth, options.pictureHeight, 32,
+                                                       SDL_PIXELFORMAT_RGBA32);
+    if (!rgba || format == SDL_PIXELFORMAT_UNKNOWN) return nullptr;
+    for (int y = 0; y < rgba->h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(rgba->pixels) + y * rgba->pitch);
+        for (int x = 0; x < rgba->w; ++x) row[x] = SDL_MapRGBA(rgba->format, Uint8(x), Uint8(y), 90, 255);
     }
+    SDL_Surface* surface = SDL_ConvertSurfaceFormat(rgba, format, 0);
+    SDL_FreeSurface(rgba);
+    if (!surface) return nullptr;
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
     SDL_FreeSurface(surface);
-    if (texture) SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    if (texture) SDL_SetTextureScaleMode(texture, options.nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     return texture;
 }
 
@@ -59,7 +80,8 @@ SDL_Texture* makePicture(SDL_Renderer* renderer) {
 int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options)) {
-        std::fprintf(stderr, "usage: %s [--size WxH] [--seconds S] [--pictures N] [--opaque]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--size WxH] [--seconds S] [--pictures N] [--opaque] [--nearest] [--no-clear]"
+                     " [--picture-size WxH] [--format rgba|bgra|rgb|565|4444]\n", argv[0]);
         return 2;
     }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -74,7 +96,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bare window: %s\n", SDL_GetError());
         return 1;
     }
-    SDL_Texture* picture = options.pictures > 0 ? makePicture(renderer) : nullptr;
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer, &info);
+    SDL_Texture* picture = options.pictures > 0 ? makePicture(renderer, options) : nullptr;
     if (picture) SDL_SetTextureBlendMode(picture, options.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 
     const Uint64 frequency = SDL_GetPerformanceFrequency();
@@ -95,13 +119,13 @@ int main(int argc, char** argv) {
         nextFrame += step;
         if (nextFrame < now) nextFrame = now + step;  // fell behind: do not try to catch up
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
+        if (!options.noClear) SDL_RenderClear(renderer);
         for (int i = 0; i < options.pictures && picture; ++i) SDL_RenderCopy(renderer, picture, nullptr, nullptr);
         SDL_RenderPresent(renderer);
         ++frames;
     }
     const double elapsed = double(SDL_GetPerformanceCounter() - start) / double(frequency);
-    std::printf("bare window: %d x %d, %d pictures, %ld frames in %.2f s (%.1f fps)\n", options.width,
+    std::printf("bare window: %s, %d x %d, %d pictures, %ld frames in %.2f s (%.1f fps)\n", info.name, options.width,
                 options.height, options.pictures, frames, elapsed, double(frames) / elapsed);
     if (picture) SDL_DestroyTexture(picture);
     SDL_DestroyRenderer(renderer);

@@ -5,9 +5,13 @@
 # For each: CPU core-seconds per second of steady running, frames per second, and peak RSS
 # (GNU time -v), with the ratio to the bare window. Subjects take turns, round after round,
 # so a change in the machine's load falls on all of them; the medians are quoted.
+# "floor" is the bare window drawing one opaque full-screen picture: what any screen with a
+# background costs at least.
 #
-#   bench/window-cost.sh [--rounds N] [--seconds S] [--warmup S] [--shots DIR]
+#   bench/window-cost.sh [--rounds N] [--seconds S] [--warmup S] [--shots DIR] [--baseline BUILD]
 #
+# --baseline BUILD also runs the Pelagor subjects with BUILD/pelagor (another build, say of an
+# older commit: "old-menu", "old-level8", ...), in the same rounds, for before/after figures.
 # Needs root or sudo for the packages it installs (chromium-bsu, time, linux-perf, xvfb).
 # Frames are counted with a perf probe on glXSwapBuffers when perf can set one; otherwise
 # the fps column reads "-". --shots DIR also saves a screenshot of each Pelagor subject.
@@ -21,13 +25,15 @@ rounds=3
 seconds=10
 warmup=4
 shots=""
+baseline=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --rounds) rounds="$2"; shift 2 ;;
     --seconds) seconds="$2"; shift 2 ;;
     --warmup) warmup="$2"; shift 2 ;;
     --shots) shots="$(mkdir -p "$2" && cd "$2" && pwd)"; shift 2 ;;
-    *) echo "usage: $0 [--rounds N] [--seconds S] [--warmup S] [--shots DIR]" >&2; exit 2 ;;
+    --baseline) baseline="$(cd "$2" && pwd)/pelagor"; shift 2 ;;
+    *) echo "usage: $0 [--rounds N] [--seconds S] [--warmup S] [--shots DIR] [--baseline BUILD]" >&2; exit 2 ;;
   esac
 done
 
@@ -36,6 +42,7 @@ pelagor_install_packages chromium-bsu time linux-perf python3
 PELAGOR="$ROOT/build/pelagor"
 BARE="$ROOT/build/bench/pelagor_bare_window"
 BSU=/usr/games/chromium-bsu
+[ -z "$baseline" ] || [ -x "$baseline" ] || { echo "window-cost: no pelagor in the baseline build" >&2; exit 2; }
 
 work="$(mktemp -d)"
 xvfb_pid=""
@@ -67,23 +74,37 @@ fi
 # Scripts: the game runs much longer than measured and is stopped by a signal.
 frames=$(( (warmup + seconds + 30) * 60 ))
 printf '%d quit\n' "$frames" >"$work/menu.txt"
-python3 "$ROOT/bench/battle-script.py" "$PELAGOR" 7 "$frames" "$work/level8.txt"
-python3 "$ROOT/bench/battle-script.py" "$PELAGOR" 35 "$frames" "$work/level36.txt"
-if [ -n "$shots" ]; then
-  for s in menu level8 level36; do
+cp "$work/menu.txt" "$work/old-menu.txt"
+for game in "$PELAGOR" ${baseline:+"$baseline"}; do
+  # Each build meets its own continue prompts.
+  prefix=""
+  [ "$game" = "$PELAGOR" ] || prefix="old-"
+  python3 "$ROOT/bench/battle-script.py" "$game" 7 "$frames" "$work/${prefix}level8.txt"
+  python3 "$ROOT/bench/battle-script.py" "$game" 35 "$frames" "$work/${prefix}level36.txt"
+done
+games=(menu level8 level36)
+[ -z "$baseline" ] || games+=(old-menu old-level8 old-level36)
+# Each game subject has a script of its own, so screenshots land in files of their own.
+for s in "${games[@]}"; do
+  cp "$work/$s.txt" "$work/$s.script"
+  if [ -n "$shots" ]; then
     shot=$(( (warmup + seconds / 2) * 60 ))
-    printf '%d screenshot %s/%s.png\n' "$shot" "$shots" "$s" >>"$work/$s.txt"
-    sort -n -s -k1,1 "$work/$s.txt" -o "$work/$s.txt"
-  done
-fi
+    printf '%d screenshot %s/%s.png\n' "$shot" "$shots" "$s" >>"$work/$s.script"
+    sort -n -s -k1,1 "$work/$s.script" -o "$work/$s.script"
+  fi
+done
 
-subjects=(bare menu level8 level36 bsu)
+subjects=(bare floor "${games[@]}" bsu)
 command_for() {
-  case "$1" in
+  local game="$PELAGOR"
+  [ "${1#old-}" = "$1" ] || game="$baseline"
+  local run="$game --sound off --data-dir $work/data-$1 --script $work/$1.script"
+  case "${1#old-}" in
     bare) echo "$BARE --seconds $((warmup + seconds + 30))" ;;
-    menu) echo "$PELAGOR --sound off --data-dir $work/data-$1 --script $work/menu.txt" ;;
-    level8) echo "$PELAGOR --sound off --data-dir $work/data-$1 --start-level 7 --script $work/level8.txt" ;;
-    level36) echo "$PELAGOR --sound off --data-dir $work/data-$1 --start-level 35 --script $work/level36.txt" ;;
+    floor) echo "$BARE --seconds $((warmup + seconds + 30)) --pictures 1 --opaque" ;;
+    menu) echo "$run" ;;
+    level8) echo "$run --start-level 7" ;;
+    level36) echo "$run --start-level 35" ;;
     bsu) echo "$BSU --noaudio --window --vidmode 2" ;;
   esac
 }
@@ -152,11 +173,11 @@ awk -v subjects="${subjects[*]}" '
     }
     # Ratios of core-seconds per second as measured, with the frames each program drew beside
     # them: Pelagor steps its game 60 times a second and draws no frame that shows nothing new.
-    printf "%-8s %22s %6s %8s %9s %8s %8s\n", "subject", "core-s/s (min-max)", "fps", "/ bare", "peak MB",
+    printf "%-11s %22s %6s %8s %9s %8s %8s\n", "subject", "core-s/s (min-max)", "fps", "/ bare", "peak MB",
       "- bare", "X server"
     for (s = 1; s <= count; s++) {
       name = names[s]
-      printf "%-8s %8.3f (%.3f-%.3f) %6s %7.2fx %9.1f %8.1f %8.3f\n", name, mc[name], low[name], high[name],
+      printf "%-11s %8.3f (%.3f-%.3f) %6s %7.2fx %9.1f %8.1f %8.3f\n", name, mc[name], low[name], high[name],
         mf[name], mc[name] / mc["bare"], mr[name], mr[name] - mr["bare"], mx[name]
     }
   }' "$work/results"

@@ -23,27 +23,6 @@ bool hasTransparency(const SDL_Surface* surface) {
            SDL_HasColorKey(const_cast<SDL_Surface*>(surface));
 }
 
-// Texels that a linear-filtered sample can pick up around every non-transparent texel: a
-// sample mixes the 2 x 2 texels around it, so a texel reaches one texel in every direction.
-std::vector<uint8_t> reachOfVisibleTexels(const std::vector<uint8_t>& alpha, int width, int height) {
-    std::vector<uint8_t> across(alpha.size(), 0);
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* row = &alpha[size_t(y) * width];
-        uint8_t* out = &across[size_t(y) * width];
-        for (int x = 0; x < width; ++x) {
-            out[x] = row[x] || (x > 0 && row[x - 1]) || (x + 1 < width && row[x + 1]);
-        }
-    }
-    std::vector<uint8_t> reach(alpha.size(), 0);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const size_t i = size_t(y) * width + x;
-            reach[i] = across[i] || (y > 0 && across[i - width]) || (y + 1 < height && across[i + width]);
-        }
-    }
-    return reach;
-}
-
 // The quad's corners as the renderer receives them: bottom left, bottom right, top left, top right.
 struct Corners {
     const Vertex& origin;  // bottom left
@@ -72,7 +51,11 @@ PictureCoverage PictureCoverage::of(SDL_Surface* surface) {
         return opaqueOf(0, 0);
     if (!hasTransparency(surface))
         return opaqueOf(surface->w, surface->h);
-    std::unique_ptr<SDL_Surface, SurfaceDeleter> rgba(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0));
+    // Pictures the renderer loads are RGBA32 already; only other formats are converted.
+    const bool direct = surface->format->format == SDL_PIXELFORMAT_RGBA32 && !SDL_MUSTLOCK(surface);
+    std::unique_ptr<SDL_Surface, SurfaceDeleter> converted(
+        direct ? nullptr : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0));
+    SDL_Surface* rgba = direct ? surface : converted.get();
     PictureCoverage coverage;
     coverage.width_ = surface->w;
     coverage.height_ = surface->h;
@@ -83,26 +66,33 @@ PictureCoverage PictureCoverage::of(SDL_Surface* surface) {
     }
     const int width = rgba->w;
     const int height = rgba->h;
-    std::vector<uint8_t> alpha(size_t(width) * height);
-    for (int y = 0; y < height; ++y) {
-        const Uint8* row = static_cast<const Uint8*>(rgba->pixels) + size_t(y) * rgba->pitch;
-        for (int x = 0; x < width; ++x) {
-            // RGBA32 is bytes R, G, B, A in memory on every platform.
-            alpha[size_t(y) * width + x] = row[x * 4 + 3];
-        }
-    }
-    coverage.opaque_ = std::all_of(alpha.begin(), alpha.end(), [](uint8_t a) { return a == 255; });
-    if (coverage.opaque_)
-        return coverage;
-    const std::vector<uint8_t> reach = reachOfVisibleTexels(alpha, width, height);
     coverage.columns_ = (width + kCell - 1) / kCell;
     coverage.rows_ = (height + kCell - 1) / kCell;
     coverage.shows_.assign(size_t(coverage.columns_) * coverage.rows_, 0);
+    // One pass over the texels and no copy of them: the pictures read here are the largest
+    // things the game holds in memory.
     for (int y = 0; y < height; ++y) {
+        // RGBA32 is bytes R, G, B, A in memory on every platform.
+        const Uint8* row = static_cast<const Uint8*>(rgba->pixels) + size_t(y) * rgba->pitch;
+        // A linear-filtered sample mixes the 2 x 2 texels around it, so a visible texel shows
+        // in the cells of its neighbours one texel away too.
+        const int rowA = std::max(y - 1, 0) / kCell;
+        const int rowB = std::min(y + 1, height - 1) / kCell;
         for (int x = 0; x < width; ++x) {
-            if (reach[size_t(y) * width + x])
-                coverage.shows_[size_t(y / kCell) * coverage.columns_ + x / kCell] = 1;
+            const Uint8 alpha = row[x * 4 + 3];
+            coverage.opaque_ = coverage.opaque_ && alpha == 255;
+            if (alpha == 0)
+                continue;
+            const int columnA = std::max(x - 1, 0) / kCell;
+            const int columnB = std::min(x + 1, width - 1) / kCell;
+            for (int r = rowA; r <= rowB; ++r)
+                for (int c = columnA; c <= columnB; ++c) coverage.shows_[size_t(r) * coverage.columns_ + c] = 1;
         }
+    }
+    if (coverage.opaque_) {
+        coverage.columns_ = coverage.rows_ = 0;
+        coverage.shows_.clear();
+        return coverage;
     }
     coverage.emptyCells_ = int(std::count(coverage.shows_.begin(), coverage.shows_.end(), 0));
     return coverage;

@@ -272,10 +272,8 @@ int SdlRenderer::maxPictureSide() const {
 }
 
 SdlRenderer::Picture* SdlRenderer::loadPicture(const std::string& path) {
-    // The bytes whose header is checked are the bytes decoded, even if the file changes meanwhile.
-    const std::optional<std::string> bytes = FileUtils::instance().readFile(path);
     std::string why = "the file cannot be read";
-    SurfacePtr surface = bytes ? decodePicture(*bytes, maxPictureSide(), why) : nullptr;
+    SurfacePtr surface = decodeForUpload(path, why);
     SDL_Texture* texture = surface ? SDL_CreateTextureFromSurface(renderer_, surface.get()) : nullptr;
     if (surface && !texture)
         why = SDL_GetError();
@@ -287,6 +285,24 @@ SdlRenderer::Picture* SdlRenderer::loadPicture(const std::string& path) {
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     ownedPictures_.push_back(std::make_unique<Picture>(Picture{texture, PictureCoverage::of(surface.get())}));
     return ownedPictures_.back().get();
+}
+
+// Every picture goes up as RGBA32, so the texture takes the pixels as they are and the alpha is
+// read from them in place: one copy of a picture in memory besides the texture, not three.
+SurfacePtr SdlRenderer::decodeForUpload(const std::string& path, std::string& why) const {
+    SurfacePtr surface;
+    {
+        // The bytes whose header is checked are the bytes decoded, even if the file changes meanwhile.
+        const std::optional<std::string> bytes = FileUtils::instance().readFile(path);
+        if (bytes)
+            surface = decodePicture(*bytes, maxPictureSide(), why);
+    }
+    if (surface && surface->format->format != SDL_PIXELFORMAT_RGBA32) {
+        surface.reset(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_RGBA32, 0));
+        if (!surface)
+            why = SDL_GetError();
+    }
+    return surface;
 }
 
 SdlRenderer::Picture* SdlRenderer::checkerPicture() {

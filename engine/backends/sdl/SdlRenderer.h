@@ -8,6 +8,7 @@
 
 #include "engine/Renderer.h"
 #include "sdl/PictureCoverage.h"
+#include "sdl/PictureDecoder.h"
 
 namespace engine {
 
@@ -52,6 +53,7 @@ class SdlRenderer : public Renderer {
 
     Picture* pictureFor(Texture& texture);
     Picture* loadPicture(const std::string& path);
+    SurfacePtr decodeForUpload(const std::string& path, std::string& why) const;
     // The largest picture side both the game and this renderer take.
     int maxPictureSide() const;
     Picture* checkerPicture();
