@@ -8,13 +8,17 @@
 # "floor" is the bare window drawing one opaque full-screen picture: what any screen with a
 # background costs at least.
 #
-#   bench/window-cost.sh [--rounds N] [--seconds S] [--warmup S] [--shots DIR] [--baseline BUILD]
+#   bench/window-cost.sh [--rounds N] [--seconds S] [--warmup S] [--shots DIR] [--build BUILD]
+#                        [--baseline BUILD]
 #
+# --build BUILD measures the programs of another build folder than build/ (a copy, say, so a
+# rebuild meanwhile cannot change what is measured).
 # --baseline BUILD also runs the Pelagor subjects with BUILD/pelagor (another build, say of an
 # older commit: "old-menu", "old-level8", ...), in the same rounds, for before/after figures.
 # Needs root or sudo for the packages it installs (chromium-bsu, time, linux-perf, xvfb).
 # Frames are counted with a perf probe on glXSwapBuffers when perf can set one; otherwise
-# the fps column reads "-". --shots DIR also saves a screenshot of each Pelagor subject.
+# the fps column reads "-". --shots DIR also saves a screenshot of each Pelagor subject, taken
+# in a run of its own after the measured ones.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -26,21 +30,27 @@ seconds=10
 warmup=4
 shots=""
 baseline=""
+build="$ROOT/build"
 while [ $# -gt 0 ]; do
   case "$1" in
     --rounds) rounds="$2"; shift 2 ;;
     --seconds) seconds="$2"; shift 2 ;;
     --warmup) warmup="$2"; shift 2 ;;
     --shots) shots="$(mkdir -p "$2" && cd "$2" && pwd)"; shift 2 ;;
+    --build) build="$(cd "$2" && pwd)"; shift 2 ;;
     --baseline) baseline="$(cd "$2" && pwd)/pelagor"; shift 2 ;;
-    *) echo "usage: $0 [--rounds N] [--seconds S] [--warmup S] [--shots DIR] [--baseline BUILD]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--rounds N] [--seconds S] [--warmup S] [--shots DIR] [--build BUILD]" \
+         "[--baseline BUILD]" >&2; exit 2 ;;
   esac
 done
 
 pelagor_install_packages chromium-bsu time linux-perf python3
-[ -x "$ROOT/build/pelagor" ] && [ -x "$ROOT/build/bench/pelagor_bare_window" ] || pelagor_build default
-PELAGOR="$ROOT/build/pelagor"
-BARE="$ROOT/build/bench/pelagor_bare_window"
+if [ ! -x "$build/pelagor" ] || [ ! -x "$build/bench/pelagor_bare_window" ]; then
+  [ "$build" = "$ROOT/build" ] || { echo "window-cost: no pelagor and bare window in $build" >&2; exit 2; }
+  pelagor_build default
+fi
+PELAGOR="$build/pelagor"
+BARE="$build/bench/pelagor_bare_window"
 BSU=/usr/games/chromium-bsu
 [ -z "$baseline" ] || [ -x "$baseline" ] || { echo "window-cost: no pelagor in the baseline build" >&2; exit 2; }
 
@@ -84,21 +94,21 @@ for game in "$PELAGOR" ${baseline:+"$baseline"}; do
 done
 games=(menu level8 level36)
 [ -z "$baseline" ] || games+=(old-menu old-level8 old-level36)
-# Each game subject has a script of its own, so screenshots land in files of their own.
+# Screenshots are taken in runs of their own after the measured ones: reading the window back
+# and writing a PNG take memory the peak would count.
 for s in "${games[@]}"; do
   cp "$work/$s.txt" "$work/$s.script"
-  if [ -n "$shots" ]; then
-    shot=$(( (warmup + seconds / 2) * 60 ))
-    printf '%d screenshot %s/%s.png\n' "$shot" "$shots" "$s" >>"$work/$s.script"
-    sort -n -s -k1,1 "$work/$s.script" -o "$work/$s.script"
-  fi
+  shot=$(( (warmup + seconds / 2) * 60 ))
+  printf '%d screenshot %s/%s.png\n%d quit\n' "$shot" "$shots" "$s" "$((shot + 1))" >>"$work/$s.txt"
+  sort -n -s -k1,1 "$work/$s.txt" -o "$work/$s.shot"
 done
 
 subjects=(bare floor "${games[@]}" bsu)
+# The command of a subject; the second argument picks the game's script (script or shot).
 command_for() {
   local game="$PELAGOR"
   [ "${1#old-}" = "$1" ] || game="$baseline"
-  local run="$game --sound off --data-dir $work/data-$1 --script $work/$1.script"
+  local run="$game --sound off --data-dir $work/data-$1 --script $work/$1.${2:-script}"
   case "${1#old-}" in
     bare) echo "$BARE --seconds $((warmup + seconds + 30))" ;;
     floor) echo "$BARE --seconds $((warmup + seconds + 30)) --pictures 1 --opaque" ;;
@@ -145,7 +155,15 @@ echo "window-cost: display $display, $(nproc) cores, load $(cut -d' ' -f1-3 /pro
 for round in $(seq "$rounds"); do
   for name in "${subjects[@]}"; do measure "$name" "$round"; done
 done
-[ -n "$shots" ] && echo "window-cost: screenshots in $shots"
+if [ -n "$shots" ]; then
+  for name in "${games[@]}"; do
+    rm -rf "$work/data-$name"
+    HOME="$work/home-$name" $(command_for "$name" shot) >"$work/$name.shot.log" 2>&1 ||
+      echo "window-cost: the $name screenshot run failed (see below)" >&2
+    [ -s "$shots/$name.png" ] || tail -3 "$work/$name.shot.log" >&2
+  done
+  echo "window-cost: screenshots in $shots"
+fi
 echo "window-cost: load at the end $(cut -d' ' -f1-3 /proc/loadavg)"
 
 # Medians per subject, and ratios to the bare window's medians.
