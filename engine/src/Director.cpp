@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/Action.h"
 #include "engine/Layer.h"
@@ -88,6 +89,7 @@ void Director::switchToNextScene() {
         running_->onExitTransitionDidStart();
         running_->onExit();
         running_->cleanup();
+        sceneLeft_ = true;
     }
     // A transition takes the outgoing scene over and ends it itself.
     running_ = incoming;
@@ -102,6 +104,7 @@ void Director::finishTransition(Scene* incoming) {
     running_ = incoming;
     transition->onExit();
     transition->cleanup();
+    sceneLeft_ = true;
     if (incoming) incoming->onEnterTransitionDidFinish();
 }
 
@@ -125,6 +128,8 @@ void Director::mainLoop(float dt, bool draw) {
         renderer_->endFrame();
     }
     AutoreleasePool::current().drain();
+    // Pictures only the screen that ended drew go, so a long session holds one screen's worth.
+    if (std::exchange(sceneLeft_, false)) TextureCache::instance().removeUnused();
     ++frames_;
 }
 
@@ -166,6 +171,7 @@ void Director::resetForTests() {
     next_.reset();
     paused_ = false;
     animating_ = true;
+    sceneLeft_ = false;
     delayedCalls_.clear();
     ActionManager::instance().resetForTests();
     Scheduler::instance().resetForTests();

@@ -9,6 +9,13 @@ namespace engine {
 Texture::Texture(std::string name, std::string fullPath, Size size, bool placeholder)
     : name_(std::move(name)), fullPath_(std::move(fullPath)), size_(size), placeholder_(placeholder) {}
 
+Texture::~Texture() {
+    if (!backendHandle)
+        return;
+    if (TextureBackend* backend = TextureCache::instance().backend())
+        backend->releaseBackendHandle(backendHandle);
+}
+
 TextureCache& TextureCache::instance() {
     // Never destroyed, so objects released late at exit still find it.
     static TextureCache* cache = new TextureCache();
@@ -49,5 +56,10 @@ void TextureCache::invalidateBackendHandles() {
 }
 
 void TextureCache::removeAll() { textures_.clear(); }
+
+size_t TextureCache::removeUnused() {
+    // The cache's own reference is the only one left: no sprite, frame or label draws it.
+    return std::erase_if(textures_, [](const auto& entry) { return entry.second->referenceCount() == 1; });
+}
 
 }  // namespace engine

@@ -299,6 +299,22 @@ TEST_F(SdlRendererTest, InvalidatedTexturesReloadOnNextUse) {
     EXPECT_TRUE(near(colourAt(picture, {240, 427}), kGreen)) << describe(colourAt(picture, {240, 427}));
 }
 
+TEST_F(SdlRendererTest, PictureOfAnEndedScreenIsFreedAndLoadsAgainWhenDrawn) {
+    const std::string path = writePicture("green.png", 64, 64, kGreen);
+    engine::Sprite* sprite = engine::Sprite::create(path);
+    sprite->setPosition({240, 427});
+    showNode(sprite);
+    engine::Director& director = engine::Director::instance();
+    director.replaceScene(engine::Scene::create());
+    director.mainLoop(1.0f / 60);
+    EXPECT_EQ(engine::TextureCache::instance().textureForName(path), nullptr);
+
+    engine::Sprite* again = engine::Sprite::create(path);
+    again->setPosition({240, 427});
+    const desktoptest::Picture picture = showNode(again);
+    EXPECT_TRUE(near(colourAt(picture, {240, 427}), kGreen)) << describe(colourAt(picture, {240, 427}));
+}
+
 TEST_F(SdlRendererTest, ScreenshotToAnUnwritablePlaceFailsWithALogLine) {
     testsupport::LogCapture log;
     renderer->beginFrame();

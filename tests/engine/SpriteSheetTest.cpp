@@ -1,9 +1,12 @@
 // Pictures, sheets and sprites: real sizes headless, and clear handling of bad files.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "TestSupport.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/Layer.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
 #include "engine/Texture.h"
@@ -114,6 +117,46 @@ TEST_F(SpriteSheetTest, BadSheetsAreLoggedAndLeaveNoFrames) {
     engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName("b.png");
     EXPECT_TRUE(sprite->texture()->isPlaceholder());
     EXPECT_EQ(log.linesWith("no frame named \"b.png\""), 1u);
+}
+
+
+// A renderer stand-in that records which handles it was told to free.
+struct ReleasedHandles : engine::TextureBackend {
+    std::vector<void*> released;
+    void releaseBackendHandle(void* handle) override { released.push_back(handle); }
+};
+
+TEST_F(SpriteSheetTest, PicturesOnlyAnEndedScreenDrewAreDroppedWithTheirBackendData) {
+    writeFile(dir_.file("units.plist"), "pelagor-sheet 1\ntexture sheet.png\nframe dj01.png 0 0 100 80\n");
+    writeFile(dir_.file("kept.png"), png(8, 8));
+    ReleasedHandles backend;
+    engine::TextureCache& cache = engine::TextureCache::instance();
+    cache.setBackend(&backend);
+    int handles[3];
+    engine::Director& director = engine::Director::instance();
+    engine::Scene* first = engine::Scene::create();
+    ASSERT_TRUE(engine::SpriteFrameCache::instance().addSpriteFramesWithFile("units.plist"));
+    first->addChild(engine::Sprite::createWithSpriteFrameName("dj01.png"));
+    engine::Sprite* ship = engine::Sprite::create("ship.png");
+    first->addChild(ship);
+    const engine::RefPtr<engine::Sprite> kept = engine::Sprite::create("kept.png");
+    ship->texture()->backendHandle = &handles[0];
+    cache.textureForName("sheet.png")->backendHandle = &handles[1];
+    kept->texture()->backendHandle = &handles[2];
+    director.runWithScene(first);
+    director.mainLoop(1.0f / 60);
+    director.mainLoop(1.0f / 60);
+    EXPECT_NE(cache.textureForName("ship.png"), nullptr) << "dropped while its screen still runs";
+
+    director.replaceScene(engine::Scene::create());
+    director.mainLoop(1.0f / 60);
+    EXPECT_EQ(cache.textureForName("ship.png"), nullptr) << "kept after the only screen drawing it ended";
+    EXPECT_EQ(backend.released, std::vector<void*>{&handles[0]});
+    EXPECT_NE(cache.textureForName("sheet.png"), nullptr) << "the sheet's frames still name it";
+    EXPECT_EQ(cache.textureForName("kept.png"), kept->texture()) << "a sprite still holds it";
+    // Asked for again, it loads again.
+    EXPECT_EQ(engine::Sprite::create("ship.png")->contentSize(), engine::Size(90, 120));
+    cache.setBackend(nullptr);
 }
 
 }  // namespace

@@ -79,11 +79,14 @@ bool SdlRenderer::Frame::sameAs(const Frame& other) const {
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
     SDL_AddEventWatch(&SdlRenderer::watchWindow, this);
+    TextureCache::instance().setBackend(this);
 }
 
 SdlRenderer::~SdlRenderer() {
     SDL_DelEventWatch(&SdlRenderer::watchWindow, this);
     invalidateTextures();
+    if (TextureCache::instance().backend() == this)
+        TextureCache::instance().setBackend(nullptr);
 }
 
 // Anything that happens to the window may have spoilt what it shows.
@@ -96,6 +99,7 @@ int SdlRenderer::watchWindow(void* self, SDL_Event* event) {
 }
 
 void SdlRenderer::beginFrame() {
+    destroyRetired();
     const View& view = View::shared();
     scaleX_ = view.scaleX();
     scaleY_ = view.scaleY();
@@ -243,11 +247,31 @@ void SdlRenderer::invalidateTextures() {
     batchTexture_ = nullptr;
     for (const auto& picture : ownedPictures_) SDL_DestroyTexture(picture->texture);
     ownedPictures_.clear();
+    destroyRetired();
     if (checker_)
         SDL_DestroyTexture(checker_->texture);
     checker_.reset();
     // The handles point at what was just destroyed.
     TextureCache::instance().invalidateBackendHandles();
+}
+
+void SdlRenderer::releaseBackendHandle(void* handle) {
+    // The checker is shared by every placeholder and stays.
+    auto owned = std::find_if(ownedPictures_.begin(), ownedPictures_.end(),
+                              [handle](const std::unique_ptr<Picture>& picture) { return picture.get() == handle; });
+    if (owned == ownedPictures_.end())
+        return;
+    retired_.push_back(std::move(*owned));
+    ownedPictures_.erase(owned);
+}
+
+void SdlRenderer::destroyRetired() {
+    if (retired_.empty())
+        return;
+    for (const auto& picture : retired_) SDL_DestroyTexture(picture->texture);
+    retired_.clear();
+    // A new texture may get a gone one's address: the frame on the screen cannot be matched.
+    redraw_ = true;
 }
 
 SdlRenderer::Picture* SdlRenderer::pictureFor(Texture& texture) {

@@ -7,19 +7,20 @@
 #include <vector>
 
 #include "engine/Renderer.h"
+#include "engine/Texture.h"
 #include "sdl/PictureCoverage.h"
 #include "sdl/PictureDecoder.h"
 
 namespace engine {
 
 // Draws quads through an SDL renderer, one draw call per run of quads that share a texture
-// and a blend mode. Pictures load lazily from their files and stay until invalidateTextures.
-// One SdlRenderer at a time owns the textures' backend handles.
+// and a blend mode. Pictures load lazily from their files and stay until their texture goes
+// or invalidateTextures. One SdlRenderer at a time owns the textures' backend handles.
 // It draws no more than shows: opaque pictures are drawn without blending, the fully
 // transparent parts of large pictures are left out, and a frame exactly like the one on the
 // screen (a still menu) is not drawn again. Each looks the same and fills less; software GL
 // pays for every pixel.
-class SdlRenderer : public Renderer {
+class SdlRenderer : public Renderer, private TextureBackend {
   public:
     // Draw with this SDL renderer (not owned; it must outlive this object).
     explicit SdlRenderer(SDL_Renderer* renderer);
@@ -51,6 +52,8 @@ class SdlRenderer : public Renderer {
         PictureCoverage coverage;
     };
 
+    void releaseBackendHandle(void* handle) override;
+    void destroyRetired();
     Picture* pictureFor(Texture& texture);
     Picture* loadPicture(const std::string& path);
     SurfacePtr decodeForUpload(const std::string& path, std::string& why) const;
@@ -83,6 +86,9 @@ class SdlRenderer : public Renderer {
     SDL_Renderer* renderer_;
     std::vector<std::unique_ptr<Picture>> ownedPictures_;  // every texture loaded from a file
     std::unique_ptr<Picture> checker_;  // stands in for missing or unreadable pictures
+    // Pictures whose texture has gone, kept until the next frame begins: the frame being
+    // recorded may still draw them.
+    std::vector<std::unique_ptr<Picture>> retired_;
 
     Frame frame_;           // being recorded
     Frame shown_;           // on the screen

@@ -118,6 +118,7 @@ private:
     RefPtr<Scene> next_;
     bool paused_ = false;
     bool animating_ = true;
+    bool sceneLeft_ = false;  // a scene ended this step: its pictures may be unused now
     unsigned long frames_ = 0;
     NullRenderer nullRenderer_;
     Renderer* renderer_ = &nullRenderer_;

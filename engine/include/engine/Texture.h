@@ -12,6 +12,9 @@ namespace engine {
 // A picture file known by its size; backends attach their own pixel data on first draw.
 class Texture : public Ref {
 public:
+    // Hands the backend data back to the cache's backend.
+    ~Texture() override;
+
     // The resource name the texture was loaded under.
     const std::string& name() const { return name_; }
     // The resolved file path (empty for placeholders and generated textures).
@@ -21,7 +24,7 @@ public:
     // True when the file was missing or unreadable and a placeholder stands in.
     bool isPlaceholder() const { return placeholder_; }
 
-    // Backend data, owned by the renderer that set it.
+    // Backend data, owned by the renderer that set it; it is told when the texture goes.
     void* backendHandle = nullptr;
 
 private:
@@ -32,6 +35,14 @@ private:
     std::string fullPath_;
     Size size_;
     bool placeholder_;
+};
+
+// Owns the textures' backend data (the renderer that draws them).
+class TextureBackend {
+public:
+    virtual ~TextureBackend() = default;
+    // A texture with this handle is gone: free what the handle stands for.
+    virtual void releaseBackendHandle(void* handle) = 0;
 };
 
 // Loads each picture once and hands out the shared texture.
@@ -48,11 +59,18 @@ public:
     void invalidateBackendHandles();
     // Drop every texture (tests only).
     void removeAll();
+    // Drop the textures nothing but the cache holds (those of screens that have gone) with
+    // their pixels; a later addImage loads them again. Returns how many went.
+    size_t removeUnused();
+    // The backend told when a texture with backend data goes; null for none.
+    void setBackend(TextureBackend* backend) { backend_ = backend; }
+    TextureBackend* backend() const { return backend_; }
 
     static constexpr Size kPlaceholderSize{64, 64};
 
 private:
     std::unordered_map<std::string, RefPtr<Texture>> textures_;
+    TextureBackend* backend_ = nullptr;
 };
 
 }  // namespace engine
