@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "SceneReader.h"
@@ -33,10 +34,8 @@ bool onScreen(const engine::Rect& box) {
     return box.maxX() > 0 && box.minX() < kFieldWidth && box.maxY() > 0 && box.minY() < kFieldHeight;
 }
 
-const Body* findBody(const std::vector<Body>& sorted, const engine::Node* node) {
-    auto it = std::lower_bound(sorted.begin(), sorted.end(), node,
-                               [](const Body& b, const engine::Node* n) { return b.node < n; });
-    return it != sorted.end() && it->node == node ? &*it : nullptr;
+size_t slotOf(const engine::Node* node, size_t mask) {
+    return (reinterpret_cast<uintptr_t>(node) >> 4) * 0x9E3779B97F4A7C15ull >> 32 & mask;
 }
 
 // Enemy bodies hurt from half their unscaled size around the centre, which for the small
@@ -54,6 +53,27 @@ engine::Vec2 limitStep(engine::Vec2 step) {
 }
 
 }  // namespace
+
+void BattlePilot::BodyIndex::index(const std::vector<Body>& bodies) {
+    bodies_ = &bodies;
+    size_t size = 16;
+    while (size < 2 * bodies.size()) size *= 2;
+    mask_ = size - 1;
+    slots_.assign(size, -1);
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        size_t slot = slotOf(bodies[i].node, mask_);
+        while (slots_[slot] >= 0) slot = (slot + 1) & mask_;
+        slots_[slot] = static_cast<int>(i);
+    }
+}
+
+const Body* BattlePilot::BodyIndex::find(const engine::Node* node) const {
+    for (size_t slot = slotOf(node, mask_); slots_[slot] >= 0; slot = (slot + 1) & mask_) {
+        const Body& body = (*bodies_)[static_cast<size_t>(slots_[slot])];
+        if (body.node == node) return &body;
+    }
+    return nullptr;
+}
 
 void BattlePilot::reset() {
     fightFrames_ = 0;
@@ -94,7 +114,7 @@ void BattlePilot::fly(engine::Node* battle, const ChildrenByTag& layer, BattleRe
 // health bar and the enemy fire on screen.
 void BattlePilot::see(engine::Node* battle, const engine::Node*& ship) {
     std::swap(previous_, threats_);
-    std::sort(previous_.begin(), previous_.end(), [](const Body& a, const Body& b) { return a.node < b.node; });
+    seen_.index(previous_);
     threats_.clear();
     enemies_.clear();
     pickups_.clear();
@@ -123,7 +143,7 @@ void BattlePilot::see(engine::Node* battle, const engine::Node*& ship) {
             pickups_.push_back(centre(box));
             continue;
         }
-        const Body* before = findBody(previous_, child);
+        const Body* before = seen_.find(child);
         const engine::Vec2 velocity = before ? centre(box) - centre(before->box) : engine::Vec2{0, -3};
         Body body{child, box, velocity};
         if (tag != kEnemyBulletTag) body.box = bodyReach(child, box);

@@ -46,7 +46,20 @@ private:
     long counts_[3] = {-1, -1, -1};  // bomb, health pack, shield counts last seen
     int nextScheduled_ = 0;
     float nearestHit_ = 1e9f;
+    // Bodies by node, to find each one's place a frame ago.
+    class BodyIndex {
+    public:
+        void index(const std::vector<Body>& bodies);
+        const Body* find(const engine::Node* node) const;
+
+    private:
+        const std::vector<Body>* bodies_ = nullptr;
+        std::vector<int> slots_;  // indices into the bodies, -1 where free
+        size_t mask_ = 0;
+    };
+
     std::vector<Body> threats_, previous_;
+    BodyIndex seen_;  // previous_ by node
     std::vector<Body> enemies_;
     std::vector<engine::Vec2> pickups_;
     bool boss_ = false;
