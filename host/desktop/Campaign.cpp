@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "HostSetup.h"
 #include "NativeBridge.h"
@@ -32,6 +33,23 @@ bool gaveUp(const std::vector<pilot::BattleRecord>& battles) {
     }
     return false;
 }
+
+// The answer changes only when a battle ends or begins, so it is worked out only then.
+class GiveUpWatch {
+public:
+    bool operator()(const std::vector<pilot::BattleRecord>& battles) {
+        const std::pair<size_t, bool> key{battles.size(), !battles.empty() && battles.back().finished};
+        if (key != seen_) {
+            seen_ = key;
+            gaveUp_ = gaveUp(battles);
+        }
+        return gaveUp_;
+    }
+
+private:
+    std::pair<size_t, bool> seen_{0, false};
+    bool gaveUp_ = false;
+};
 
 // In memory where the machine has it: the game flushes its save to disk at every touch in a
 // battle, and on a disk each flush waits about a millisecond.
@@ -83,7 +101,8 @@ int runCampaign(const HostOptions& given) {
     const long cap = options.frames >= 0 ? options.frames : kDefaultFrameCap;
     engine::Director& director = engine::Director::instance();
     long frame = 0;
-    for (; frame < cap && !autopilot.campaignDone() && !gaveUp(autopilot.battles()); ++frame) {
+    GiveUpWatch givenUp;
+    for (; frame < cap && !autopilot.campaignDone() && !givenUp(autopilot.battles()); ++frame) {
         if (recorder) recorder->setFrame(frame);
         autopilot.beforeFrame(frame);
         // Nobody sees a campaign's frames: the pilot reads the node tree, not the picture.
