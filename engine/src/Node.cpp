@@ -283,7 +283,14 @@ size_t Node::numberOfRunningActions() const {
 void Node::visit(Renderer& renderer, const Transform& parentToWorld) {
     if (!visible_) return;
     // Opacity does not cascade: each node draws with its own, as the game's screens expect.
-    const Transform toWorld = renderer.countsOnly() ? parentToWorld : parentToWorld * nodeToParentTransform();
+    if (renderer.countsOnly()) {
+        drawInOrder(renderer, parentToWorld);
+    } else {
+        drawInOrder(renderer, parentToWorld * nodeToParentTransform());
+    }
+}
+
+void Node::drawInOrder(Renderer& renderer, const Transform& toWorld) {
     sortChildrenIfNeeded();
     size_t i = 0;
     for (; i < children_.size() && children_[i]->zOrder_ < 0; ++i) children_[i]->visit(renderer, toWorld);

@@ -191,39 +191,40 @@ private:
         if (childrenDirty_) sortChildren();
     }
     void sortChildren() const;
+    // Children behind, this node, then children in front.
+    void drawInOrder(Renderer& renderer, const Transform& toWorld);
     // Where a child of this node sits in the children, or their end.
     std::vector<Node*>::iterator placeOf(const Node* child);
     void markTransformDirty() { transformDirty_ = true; }
 
+    // Laid out for the per-frame walks: what drawing, moving and hit tests read comes first, so
+    // a unit costs fewer cache lines each time it is visited.
+    int tag_ = -1;
     Node* parent_ = nullptr;
     mutable std::vector<Node*> children_;
-    mutable bool childrenDirty_ = false;
-    int tag_ = -1;
     int zOrder_ = 0;
-    unsigned arrival_ = 0;
-
+    bool visible_ = true;
+    mutable bool childrenDirty_ = false;
+    mutable bool transformDirty_ = true;
+    bool running_ = false;
+    uint8_t opacity_ = 255;
+    BlendMode blend_ = BlendMode::Normal;
+    bool ignoreAnchor_ = false;
+    bool flipX_ = false;
     Vec2 position_;
-    Vec2 anchor_;
-    Size contentSize_;
     float scaleX_ = 1;
     float scaleY_ = 1;
+    Vec2 anchor_;
+    Size contentSize_;
     float rotation_ = 0;
-    bool ignoreAnchor_ = false;
     mutable Transform transform_;
-    mutable bool transformDirty_ = true;
-
-    bool visible_ = true;
-    bool backButton_ = false;
-    uint8_t opacity_ = 255;
-    Color3B color_;
-    bool flipX_ = false;
-    bool flipY_ = false;
-    BlendMode blend_ = BlendMode::Normal;
-    bool keyFocusable_ = false;
-
-    bool running_ = false;
+    unsigned arrival_ = 0;
     unsigned liveActions_ = 0;
     unsigned liveTimers_ = 0;  // timers and the per-frame update
+    Color3B color_;
+    bool flipY_ = false;
+    bool backButton_ = false;
+    bool keyFocusable_ = false;
 };
 
 }  // namespace engine

@@ -39,20 +39,26 @@ public:
     // Forget every backend texture (the drawing context was lost); they load again on use.
     virtual void invalidateTextures() = 0;
     // True when only the number of quads matters, not where they go (headless): drawing may
-    // then skip working out corners and transforms.
-    virtual bool countsOnly() const { return false; }
+    // then skip working out corners and transforms. Asked for every node, so not virtual.
+    bool countsOnly() const { return countsOnly_; }
+
+protected:
+    explicit Renderer(bool countsOnly = false) : countsOnly_(countsOnly) {}
+
+private:
+    bool countsOnly_;
 };
 
 // Counts what a frame would draw; the headless backend.
 class NullRenderer : public Renderer {
 public:
+    NullRenderer() : Renderer(true) {}
     void beginFrame() override;
     void drawQuads(Texture* texture, const Quad* quads, size_t count, BlendMode blend) override;
     void pushClip(const Rect&) override { ++clipDepth_; }
     void popClip() override { --clipDepth_; }
     void endFrame() override {}
     void invalidateTextures() override { ++invalidations_; }
-    bool countsOnly() const override { return true; }
 
     // Quads drawn since the frame began.
     size_t quadsThisFrame() const { return quads_; }
