@@ -125,11 +125,6 @@ void Node::sortChildren() const {
     childrenDirty_ = false;
 }
 
-void Node::setPosition(Vec2 p) {
-    position_ = p;
-    markTransformDirty();
-}
-
 void Node::setAnchorPoint(Vec2 anchor) {
     anchor_ = anchor;
     markTransformDirty();
@@ -142,21 +137,6 @@ void Node::setIgnoreAnchorForPosition(bool ignore) {
 
 void Node::setContentSize(Size size) {
     contentSize_ = size;
-    markTransformDirty();
-}
-
-void Node::setScale(float s) {
-    scaleX_ = scaleY_ = s;
-    markTransformDirty();
-}
-
-void Node::setScaleX(float s) {
-    scaleX_ = s;
-    markTransformDirty();
-}
-
-void Node::setScaleY(float s) {
-    scaleY_ = s;
     markTransformDirty();
 }
 

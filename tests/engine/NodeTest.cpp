@@ -177,6 +177,7 @@ TEST_F(NodeTest, RemovalFindsEachChildWhateverItsDrawingOrder) {
 
 TEST_F(NodeTest, ActionAndTimerCountsFollowTheirEnds) {
     Node* node = Node::create();
+    engine::RefPtr<Node> keep(node);
     scene()->addChild(node);
     node->runAction(engine::DelayTime::create(1.0f / 60));
     node->runAction(EndlessAction::create());

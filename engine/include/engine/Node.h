@@ -59,7 +59,11 @@ public:
     // Transform ---------------------------------------------------------------------------
 
     Vec2 position() const { return position_; }
-    void setPosition(Vec2 p);
+    // Inline: units move and scale every frame.
+    void setPosition(Vec2 p) {
+        position_ = p;
+        transformDirty_ = true;
+    }
     void setPosition(float x, float y) { setPosition({x, y}); }
     // Anchor as a fraction of the content size (0.5, 0.5 is the centre).
     Vec2 anchorPoint() const { return anchor_; }
@@ -73,9 +77,18 @@ public:
     float scaleY() const { return scaleY_; }
     // The uniform scale (scale x; meaningful when x and y agree).
     float scale() const { return scaleX_; }
-    void setScale(float s);
-    void setScaleX(float s);
-    void setScaleY(float s);
+    void setScale(float s) {
+        scaleX_ = scaleY_ = s;
+        transformDirty_ = true;
+    }
+    void setScaleX(float s) {
+        scaleX_ = s;
+        transformDirty_ = true;
+    }
+    void setScaleY(float s) {
+        scaleY_ = s;
+        transformDirty_ = true;
+    }
     // Rotation in degrees, clockwise.
     float rotation() const { return rotation_; }
     void setRotation(float degrees);
