@@ -152,6 +152,21 @@ void CollisionPasses::hitEnemies() {
     });
 }
 
+CollisionPasses::KnownBullet CollisionPasses::walkOneBullet(UnitSprite* enemy, const engine::Rect& enemyBox,
+                                                            engine::Ref* member) {
+    Bullet* bullet = castOrNull<Bullet>(member);
+    const engine::Rect box = bullet ? bullet->collideRect() : engine::Rect{};
+    if (bullet) {
+        if (enemyBox.intersectsRect(box)) {
+            enemy->hurt();
+            bullet->hurt();
+        }
+        if (bullet->getHp() <= 0 || outsideField(bullet))
+            bullet->destroy();
+    }
+    return {member, bullet, box};
+}
+
 void CollisionPasses::cullAndHitBullets(UnitSprite* enemy, const engine::Rect& enemyBox) {
     if (!play_bullet)
         return;
@@ -160,19 +175,10 @@ void CollisionPasses::cullAndHitBullets(UnitSprite* enemy, const engine::Rect& e
         if (!member)
             return;
         const size_t before = play_bullet->count();
-        Bullet* bullet = castOrNull<Bullet>(member);
-        const engine::Rect box = bullet ? bullet->collideRect() : engine::Rect{};
-        if (bullet) {
-            if (enemyBox.intersectsRect(box)) {
-                enemy->hurt();
-                bullet->hurt();
-            }
-            if (bullet->getHp() <= 0 || outsideField(bullet))
-                bullet->destroy();
-        }
+        const KnownBullet seen = walkOneBullet(enemy, enemyBox, member);
         // A destroyed bullet leaves its place to the next one, which must not miss its turn.
         if (play_bullet->count() >= before) {
-            knownBullets.push_back({member, bullet, box});
+            knownBullets.push_back(seen);
             ++i;
         }
     }
@@ -197,19 +203,9 @@ void CollisionPasses::hitKnownBullets(UnitSprite* enemy, const engine::Rect& ene
             }
         } else {
             // The list changed under the pass: look at this member as the first walk did.
-            Bullet* bullet = castOrNull<Bullet>(member);
-            const engine::Rect box = bullet ? bullet->collideRect() : engine::Rect{};
             if (i >= knownBullets.size())
                 knownBullets.resize(i + 1);
-            knownBullets[i] = {member, bullet, box};
-            if (bullet) {
-                if (enemyBox.intersectsRect(box)) {
-                    enemy->hurt();
-                    bullet->hurt();
-                }
-                if (bullet->getHp() <= 0)
-                    bullet->destroy();
-            }
+            knownBullets[i] = walkOneBullet(enemy, enemyBox, member);
         }
         if (play_bullet->count() >= before) {
             ++i;

@@ -45,6 +45,9 @@ class CollisionPasses {
     };
 
     void hitEnemies();
+    // One bullet against one enemy as the first walk sees it: the hit, then a spent bullet or
+    // one out of the field is taken away.
+    KnownBullet walkOneBullet(UnitSprite* enemy, const engine::Rect& enemyBox, engine::Ref* member);
     // The first enemy's walk: hits, then takes away spent bullets and those out of the field.
     void cullAndHitBullets(UnitSprite* enemy, const engine::Rect& enemyBox);
     // A later enemy's walk, from the boxes the first one saw: nothing moves during the pass, and
