@@ -4,7 +4,7 @@
 
 #include "app/Config.h"
 #include "level/Effect.h"
-#include "engine/Actions.h"
+#include "units/HitFlash.h"
 
 namespace {
 
@@ -124,10 +124,7 @@ void Bullet::destroy() {
         flash->setRotation(static_cast<float>(Config::randomFraction() * 360));
         flash->setScale(1.0f);
         layer->addChild(flash, kFlashZOrder, kFlashTag);
-        flash->runAction(engine::Spawn::create(
-            {engine::ScaleBy::create(0.5f, 0.7f),
-             engine::Sequence::create(
-                 {engine::FadeOut::create(0.2f), engine::CallFuncN::create(&Bullet::removeExplode)})}));
+        flash->runAction(HitFlash::create(0.5f, 0.7f, 0.2f));
     }
     removeFromParent();
     if (play_bullet)
@@ -142,9 +139,4 @@ void Bullet::hurt() {
 engine::Rect Bullet::collideRect() {
     const engine::Vec2 at = position();
     return {at.x - 3, at.y - 3, 6, 6};
-}
-
-void Bullet::removeExplode(engine::Node* flash) {
-    if (flash)
-        flash->removeFromParent();
 }

@@ -34,8 +34,6 @@ class Bullet final : public UnitSprite {
     int getKind() const { return kind; }
     // Drawing order the bullet is added with.
     int getZoder() const { return zoder; }
-    // Take a finished flash off its parent.
-    static void removeExplode(engine::Node* flash);
 
   private:
     float vx = 0;
