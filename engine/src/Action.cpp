@@ -26,6 +26,7 @@ void ActionManager::update(float dt) {
     const size_t count = entries_.size();
     for (size_t i = 0; i < count; ++i) {
         if (entries_[i].removed || !entries_[i].target->isRunning()) continue;
+        stepping_ = i;
         Action* action = entries_[i].action;
         action->step(dt);
         // The step may have removed this entry (a callback stopping its own node's actions).
@@ -63,6 +64,15 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     // Most nodes (bullets, labels) never run an action: nothing to look for.
     if (!target || target->liveActions_ == 0) return;
+    // A node removing itself from its only action's step (every fading flash): that entry is
+    // its one live entry, found with no search past the entries finished earlier this frame.
+    if (updating_ && target->liveActions_ == 1 && stepping_ < entries_.size()) {
+        Entry& current = entries_[stepping_];
+        if (!current.removed && current.target == target) {
+            finish(current);
+            return;
+        }
+    }
     // Stops at the target's last live action: the rest of the list has none of its own.
     const size_t count = entries_.size();
     for (size_t i = 0; i < count && target->liveActions_ > 0; ++i) {

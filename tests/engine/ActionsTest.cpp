@@ -632,6 +632,34 @@ TEST_F(ActionsTest, CallbacksThatRemoveTheirOwnNodeDoNotCrash) {
     EXPECT_EQ(scene()->children()[0]->numberOfRunningActions(), 0u);
 }
 
+TEST_F(ActionsTest, RemovalsInsideAStepStopExactlyTheRemovedNodesActions) {
+    Node* other = addNode({0, 0});
+    RefPtr<Node> keepOther(other);
+    other->runAction(MoveBy::create(1, {60, 0}));
+    Node* self = addNode();
+    RefPtr<Node> keepSelf(self);
+    self->runAction(Sequence::create(DelayTime::create(0.1f), CallFuncN::create([other](Node* n) {
+                                         other->removeFromParent();
+                                         n->removeFromParent();
+                                     })));
+    Node* twice = addNode();
+    RefPtr<Node> keepTwice(twice);
+    twice->runAction(Sequence::create(DelayTime::create(0.1f), RemoveSelf::create()));
+    twice->runAction(MoveBy::create(1, {5, 0}));
+    Node* bystander = addNode({0, 0});
+    bystander->runAction(MoveBy::create(1, {0, 60}));
+    runFrames(6);
+    for (Node* removed : {other, self, twice}) {
+        EXPECT_EQ(removed->parent(), nullptr);
+        EXPECT_EQ(removed->numberOfRunningActions(), 0u);
+    }
+    scene()->addChild(other);
+    runFrames(60);
+    EXPECT_NEAR(other->position().x, 6, 1e-3) << "its move was stopped, not paused";
+    EXPECT_EQ(bystander->position().y, 60);
+    EXPECT_EQ(bystander->numberOfRunningActions(), 0u);
+}
+
 TEST_F(ActionsTest, CallbackCanStartANewActionOnItsNode) {
     Node* node = addNode({0, 0});
     node->runAction(Sequence::create(MoveBy::create(0.5f, {10, 0}), CallFuncN::create([](Node* n) {

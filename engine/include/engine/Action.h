@@ -69,6 +69,7 @@ private:
 
     std::vector<Entry> entries_;
     bool updating_ = false;
+    size_t stepping_ = 0;      // the entry being stepped while updating_
     bool hasRemoved_ = false;  // entries marked removed and not yet erased
 };
 
