@@ -13,8 +13,6 @@
 
 namespace {
 
-Config* sharedInstance = nullptr;
-
 using Fields = ConfigFields;
 
 // The runs of saved keys: saving and reading visit them in different orders, each run's keys
@@ -153,9 +151,8 @@ class EngineStore : public Config::Store {
 
 }  // namespace
 
-Config* Config::sharedConfig() {
-    if (!sharedInstance)
-        sharedInstance = new Config();
+Config* Config::createShared() {
+    sharedInstance = new Config();
     return sharedInstance;
 }
 

@@ -171,8 +171,8 @@ class Config : public engine::Ref, public ConfigFields {
         virtual void flush() = 0;
     };
 
-    // The single instance, created on the first call.
-    static Config* sharedConfig();
+    // The single instance, created on the first call. Inline: units ask for it every frame.
+    static Config* sharedConfig() { return sharedInstance ? sharedInstance : createShared(); }
 
     // Put the single instance, if there is one, back to its construction values (tests only).
     static void resetForTests();
@@ -232,4 +232,8 @@ class Config : public engine::Ref, public ConfigFields {
     std::vector<EnemyType> getEnemyType() const;
     // A copy of the pickup kinds table.
     std::vector<ItemType> getItemType() const;
+
+  private:
+    static Config* createShared();
+    static inline Config* sharedInstance = nullptr;
 };
