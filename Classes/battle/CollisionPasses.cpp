@@ -6,6 +6,7 @@
 
 #include "app/Config.h"
 #include "battle/GameLayer.h"
+#include "level/EBullet.h"
 #include "level/LevelManager.h"
 #include "units/Bullet.h"
 #include "units/Ship.h"
@@ -225,18 +226,46 @@ void CollisionPasses::collectPickups() {
 }
 
 void CollisionPasses::hitShipWithEnemyBullets() {
+    if (goneBulletsList != enemy_bullet) {
+        goneEnemyBullets.clear();
+        goneBulletsList = enemy_bullet;
+    }
+    if (!enemy_bullet)
+        return;
     // Nothing moves during the pass: the ship's box is the same for every bullet.
     const engine::Rect shipBox = battle.ship ? battle.ship->collideRect() : engine::Rect{};
-    forEachUnit<UnitSprite>(enemy_bullet, [this, &shipBox](UnitSprite* bullet) {
-        if (shipCanBeTouched() && battle.ship->canHurt && !battle.ship->shielded &&
-            bullet->collideRect().intersectsRect(shipBox)) {
-            bullet->hurt();
-            battle.ship->hurt();
+    size_t nextGone = 0;  // gone bullets come in the list's order
+    for (size_t i = 0; i < enemy_bullet->count();) {
+        engine::Ref* member = enemy_bullet->objectAtIndex(i);
+        if (!member)
+            return;
+        const size_t before = enemy_bullet->count();
+        if (nextGone < goneEnemyBullets.size() && goneEnemyBullets[nextGone].member.get() == member) {
+            const GoneEnemyBullet& gone = goneEnemyBullets[nextGone++];
+            if (shipCanBeHit() && gone.box.intersectsRect(shipBox)) {
+                gone.bullet->hurt();
+                battle.ship->hurt();
+            }
+        } else if (auto* bullet = castOrNull<UnitSprite>(member)) {
+            if (shipCanBeHit() && bullet->collideRect().intersectsRect(shipBox)) {
+                bullet->hurt();
+                battle.ship->hurt();
+            }
+            if (bullet->parent() && outsideField(bullet)) {
+                bullet->removeFromParent();
+                if (dynamic_cast<EBullet*>(bullet)) {
+                    goneEnemyBullets.insert(goneEnemyBullets.begin() + long(nextGone), {member, bullet, bullet->collideRect()});
+                    ++nextGone;
+                }
+            }
         }
-        // Bullets already taken off stay in the list for the rest of the battle: no need to look.
-        if (bullet->parent() && outsideField(bullet))
-            bullet->removeFromParent();
-    });
+        if (enemy_bullet->count() >= before)
+            ++i;
+    }
+}
+
+bool CollisionPasses::shipCanBeHit() const {
+    return shipCanBeTouched() && battle.ship->canHurt && !battle.ship->shielded;
 }
 
 void CollisionPasses::removeInactive(float dt) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/Geometry.h"
+#include "engine/Ref.h"
 
 namespace engine {
 class Node;
@@ -55,6 +56,7 @@ class CollisionPasses {
     void hitKnownBullets(UnitSprite* enemy, const engine::Rect& enemyBox);
     void collectPickups();
     void hitShipWithEnemyBullets();
+    bool shipCanBeHit() const;
     void updateAndRemoveIfDead(engine::Sprite* sprite, float dt);
     void removeDeadEnemy(UnitSprite* enemy);
     void removeDeadBoss(UnitSprite* boss);
@@ -66,4 +68,16 @@ class CollisionPasses {
     LevelManager* drops = nullptr;
     // Parallel to the player bullet list during the enemy pass.
     std::vector<KnownBullet> knownBullets;
+
+    // An enemy bullet this pass took off the scene. It stays in its list for the rest of the
+    // battle and never moves again, so its hit box is known for good. Held, so that its address
+    // cannot come back as another bullet's.
+    struct GoneEnemyBullet {
+        engine::RefPtr<engine::Ref> member;
+        UnitSprite* bullet = nullptr;
+        engine::Rect box;
+    };
+    // In list order, for the list named beside them.
+    std::vector<GoneEnemyBullet> goneEnemyBullets;
+    const void* goneBulletsList = nullptr;
 };

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "BattleTestSupport.h"
+#include "level/EBullet.h"
 #include "units/Bullet.h"
 #include "units/Item.h"
 
@@ -146,6 +147,39 @@ TEST_F(BattleCollision, EachEnemyMeetsTheBulletsTheEnemiesBeforeItLeft) {
     }
     const std::vector<engine::Vec2> removalOrder{{240, 854 + 200}, edge, {400, 500}, {400, 505}};
     EXPECT_EQ(flashes, removalOrder) << "a flash marks each removal, in order";
+}
+
+// An enemy bullet taken off the scene stays in its list and still meets the ship where it left;
+// of two bullets on the ship, the first in list order hits and the ship's immunity spares it
+// from the second.
+TEST_F(BattleCollision, AnEnemyBulletGoneFromTheFieldStillMeetsTheShipInListOrder) {
+    ship->setPosition({240, 10});  // the ship's hit box reaches below the field
+    const engine::Rect shipBox = ship->collideRect();
+    ASSERT_LT(shipBox.minY(), -8);
+    auto fire = [this](engine::Vec2 at) {
+        EBullet* bullet = EBullet::create(-300, "W1.png", 1, 1.0f);
+        bullet->setPosition(at);
+        enemy_bullet->addObject(bullet);
+        layer->addChild(bullet, 1000, kEnemyBulletTag);
+        return bullet;
+    };
+    EBullet* gone = fire({240, shipBox.minY() + 2});
+    ship->canHurt = false;
+    layer->checkIsCollide();
+    ASSERT_EQ(gone->parent(), nullptr) << "below the field: off the scene";
+    ASSERT_TRUE(enemy_bullet->containsObject(gone));
+
+    EBullet* shown = fire({shipBox.midX(), shipBox.midY()});
+    const int hp = ship->hp;
+    for (int pass = 0; pass < 2; ++pass) {
+        ship->canHurt = true;
+        layer->checkIsCollide();
+    }
+    EXPECT_EQ(ship->hp, hp - 2) << "hit in both passes";
+    // A bullet that has used its hit gives up at its next move.
+    for (EBullet* bullet : {gone, shown}) bullet->bulletPath(0, 0, 0);
+    EXPECT_FALSE(gone->isActive()) << "the gone bullet hit, from where it left";
+    EXPECT_TRUE(shown->isActive()) << "the ship was immune by its turn";
 }
 
 TEST_F(BattleCollision, StrayBulletsAreCulledOnlyWhileAnEnemyExists) {
