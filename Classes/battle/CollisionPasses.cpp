@@ -235,6 +235,8 @@ void CollisionPasses::hitShipWithEnemyBullets() {
     // Nothing moves during the pass: the ship's box is the same for every bullet.
     const engine::Rect shipBox = battle.ship ? battle.ship->collideRect() : engine::Rect{};
     size_t nextGone = 0;  // gone bullets come in the list's order
+    // Only a hit changes it: the ship is then immune for the rest of the pass.
+    bool canHit = shipCanBeHit();
     for (size_t i = 0; i < enemy_bullet->count();) {
         engine::Ref* member = enemy_bullet->objectAtIndex(i);
         if (!member)
@@ -242,14 +244,16 @@ void CollisionPasses::hitShipWithEnemyBullets() {
         const size_t before = enemy_bullet->count();
         if (nextGone < goneEnemyBullets.size() && goneEnemyBullets[nextGone].member.get() == member) {
             const GoneEnemyBullet& gone = goneEnemyBullets[nextGone++];
-            if (shipCanBeHit() && gone.box.intersectsRect(shipBox)) {
+            if (canHit && gone.box.intersectsRect(shipBox)) {
                 gone.bullet->hurt();
                 battle.ship->hurt();
+                canHit = shipCanBeHit();
             }
         } else if (auto* bullet = castOrNull<UnitSprite>(member)) {
-            if (shipCanBeHit() && bullet->collideRect().intersectsRect(shipBox)) {
+            if (canHit && bullet->collideRect().intersectsRect(shipBox)) {
                 bullet->hurt();
                 battle.ship->hurt();
+                canHit = shipCanBeHit();
             }
             if (bullet->parent() && outsideField(bullet)) {
                 bullet->removeFromParent();
