@@ -3,6 +3,7 @@
 #include <array>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 
 #include "app/Config.h"
 #include "battle/GameLayer.h"
@@ -78,11 +79,11 @@ T* castOrNull(From* object) {
     return answers[last].isT ? static_cast<T*>(object) : nullptr;
 }
 
-// Visit the units of a list in order, stopping at a null entry and skipping members that are
-// not units. A unit the visit takes out of the list is replaced by the next one, which is
-// visited in its turn.
-template <class Unit, class Visit>
-void forEachUnit(engine::RefArray* list, Visit&& visit) {
+// Visit the members of a list in order, stopping at a null entry. A member the visit takes out
+// of the list leaves its place to the next one, which is visited in its turn; `removed` hears the
+// place it left.
+template <class Visit, class Removed>
+void walkMembers(engine::RefArray* list, Visit&& visit, Removed&& removed) {
     if (!list)
         return;
     for (size_t i = 0; i < list->count();) {
@@ -90,11 +91,26 @@ void forEachUnit(engine::RefArray* list, Visit&& visit) {
         if (!member)
             return;
         const size_t before = list->count();
-        if (auto* unit = castOrNull<Unit>(member))
-            visit(unit);
+        visit(member, i);
         if (list->count() >= before)
             ++i;
+        else
+            removed(i);
     }
+}
+
+template <class Visit>
+void walkMembers(engine::RefArray* list, Visit&& visit) {
+    walkMembers(list, std::forward<Visit>(visit), [](size_t) {});
+}
+
+// Visit the units of a list in order, as walkMembers does, skipping members that are not units.
+template <class Unit, class Visit>
+void forEachUnit(engine::RefArray* list, Visit&& visit) {
+    walkMembers(list, [&visit](engine::Ref* member, size_t) {
+        if (auto* unit = castOrNull<Unit>(member))
+            visit(unit);
+    });
 }
 
 }  // namespace
@@ -169,51 +185,37 @@ CollisionPasses::KnownBullet CollisionPasses::walkOneBullet(UnitSprite* enemy, c
 }
 
 void CollisionPasses::cullAndHitBullets(UnitSprite* enemy, const engine::Rect& enemyBox) {
-    if (!play_bullet)
-        return;
-    for (size_t i = 0; i < play_bullet->count();) {
-        engine::Ref* member = play_bullet->objectAtIndex(i);
-        if (!member)
-            return;
-        const size_t before = play_bullet->count();
-        const KnownBullet seen = walkOneBullet(enemy, enemyBox, member);
+    walkMembers(
+        play_bullet,
+        [&](engine::Ref* member, size_t) { knownBullets.push_back(walkOneBullet(enemy, enemyBox, member)); },
         // A destroyed bullet leaves its place to the next one, which must not miss its turn.
-        if (play_bullet->count() >= before) {
-            knownBullets.push_back(seen);
-            ++i;
-        }
-    }
+        [this](size_t) { knownBullets.pop_back(); });
 }
 
 void CollisionPasses::hitKnownBullets(UnitSprite* enemy, const engine::Rect& enemyBox) {
-    if (!play_bullet)
-        return;
-    for (size_t i = 0; i < play_bullet->count();) {
-        engine::Ref* member = play_bullet->objectAtIndex(i);
-        if (!member)
-            return;
-        const size_t before = play_bullet->count();
-        if (i < knownBullets.size() && knownBullets[i].member == member) {
-            // Seen in this pass, unspent and in the field: only a hit can change it.
-            const KnownBullet& known = knownBullets[i];
-            if (known.bullet && enemyBox.intersectsRect(known.box)) {
-                enemy->hurt();
-                known.bullet->hurt();
-                if (known.bullet->getHp() <= 0)
-                    known.bullet->destroy();
+    walkMembers(
+        play_bullet,
+        [&](engine::Ref* member, size_t i) {
+            if (i < knownBullets.size() && knownBullets[i].member == member) {
+                // Seen in this pass, unspent and in the field: only a hit can change it.
+                const KnownBullet& known = knownBullets[i];
+                if (known.bullet && enemyBox.intersectsRect(known.box)) {
+                    enemy->hurt();
+                    known.bullet->hurt();
+                    if (known.bullet->getHp() <= 0)
+                        known.bullet->destroy();
+                }
+                return;
             }
-        } else {
             // The list changed under the pass: look at this member as the first walk did.
             if (i >= knownBullets.size())
                 knownBullets.resize(i + 1);
             knownBullets[i] = walkOneBullet(enemy, enemyBox, member);
-        }
-        if (play_bullet->count() >= before) {
-            ++i;
-        } else if (i < knownBullets.size()) {
-            knownBullets.erase(knownBullets.begin() + long(i));
-        }
-    }
+        },
+        [this](size_t i) {
+            if (i < knownBullets.size())
+                knownBullets.erase(knownBullets.begin() + long(i));
+        });
 }
 
 void CollisionPasses::collectPickups() {
@@ -230,42 +232,30 @@ void CollisionPasses::hitShipWithEnemyBullets() {
         goneEnemyBullets.clear();
         goneBulletsList = enemy_bullet;
     }
-    if (!enemy_bullet)
-        return;
     // Nothing moves during the pass: the ship's box is the same for every bullet.
     const engine::Rect shipBox = battle.ship ? battle.ship->collideRect() : engine::Rect{};
     size_t nextGone = 0;  // gone bullets come in the list's order
     // Only a hit changes it: the ship is then immune for the rest of the pass.
     bool canHit = shipCanBeHit();
-    for (size_t i = 0; i < enemy_bullet->count();) {
-        engine::Ref* member = enemy_bullet->objectAtIndex(i);
-        if (!member)
+    walkMembers(enemy_bullet, [&](engine::Ref* member, size_t) {
+        const bool isGone = nextGone < goneEnemyBullets.size() && goneEnemyBullets[nextGone].member.get() == member;
+        const GoneEnemyBullet* gone = isGone ? &goneEnemyBullets[nextGone++] : nullptr;
+        UnitSprite* bullet = gone ? gone->bullet : castOrNull<UnitSprite>(member);
+        if (!bullet)
             return;
-        const size_t before = enemy_bullet->count();
-        if (nextGone < goneEnemyBullets.size() && goneEnemyBullets[nextGone].member.get() == member) {
-            const GoneEnemyBullet& gone = goneEnemyBullets[nextGone++];
-            if (canHit && gone.box.intersectsRect(shipBox)) {
-                gone.bullet->hurt();
-                battle.ship->hurt();
-                canHit = shipCanBeHit();
-            }
-        } else if (auto* bullet = castOrNull<UnitSprite>(member)) {
-            if (canHit && bullet->collideRect().intersectsRect(shipBox)) {
-                bullet->hurt();
-                battle.ship->hurt();
-                canHit = shipCanBeHit();
-            }
-            if (bullet->parent() && outsideField(bullet)) {
-                bullet->removeFromParent();
-                if (dynamic_cast<EBullet*>(bullet)) {
-                    goneEnemyBullets.insert(goneEnemyBullets.begin() + long(nextGone), {member, bullet, bullet->collideRect()});
-                    ++nextGone;
-                }
-            }
+        if (canHit && (gone ? gone->box : bullet->collideRect()).intersectsRect(shipBox)) {
+            bullet->hurt();
+            battle.ship->hurt();
+            canHit = shipCanBeHit();
         }
-        if (enemy_bullet->count() >= before)
-            ++i;
-    }
+        if (gone || !bullet->parent() || !outsideField(bullet))
+            return;
+        bullet->removeFromParent();
+        if (dynamic_cast<EBullet*>(bullet)) {
+            goneEnemyBullets.insert(goneEnemyBullets.begin() + long(nextGone), {member, bullet, bullet->collideRect()});
+            ++nextGone;
+        }
+    });
 }
 
 bool CollisionPasses::shipCanBeHit() const {
