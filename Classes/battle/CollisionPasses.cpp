@@ -1,13 +1,8 @@
 #include "battle/CollisionPasses.h"
 
-#include <array>
-#include <type_traits>
-#include <typeinfo>
-#include <utility>
-
 #include "app/Config.h"
 #include "battle/GameLayer.h"
-#include "level/EBullet.h"
+#include "battle/UnitLists.h"
 #include "level/LevelManager.h"
 #include "units/Bullet.h"
 #include "units/Ship.h"
@@ -46,76 +41,13 @@ float randomFraction() {
     return static_cast<float>(Config::randomFraction());
 }
 
-// The object as a T, or null: a dynamic cast, asked once per concrete class. The passes ask this
-// for every unit and every pair of bullet and enemy each frame, and the answer depends on the
-// object's class alone. Classes are told apart by their type records' addresses: comparing
-// records by name costs a string compare on every mismatch, and a class with two records only
-// takes two places in the table.
-template <class T, class From>
-T* castOrNull(From* object) {
-    const std::type_info* type = &typeid(*object);
-    if constexpr (std::is_final_v<T>) {
-        if (type == &typeid(T))
-            return static_cast<T*>(object);
-    }
-    struct Answer {
-        const std::type_info* type;
-        bool isT;
-    };
-    static std::array<Answer, 16> answers{};
-    static size_t known = 0;
-    static size_t last = 0;  // lists and children come in runs of one class
-    if (answers[last].type != type) {
-        size_t i = 0;
-        while (i < known && answers[i].type != type) ++i;
-        if (i == known) {
-            T* cast = dynamic_cast<T*>(object);
-            if (known == answers.size())
-                return cast;
-            answers[known++] = {type, cast != nullptr};
-        }
-        last = i;
-    }
-    return answers[last].isT ? static_cast<T*>(object) : nullptr;
-}
-
-// Visit the members of a list in order, stopping at a null entry. A member the visit takes out
-// of the list leaves its place to the next one, which is visited in its turn; `removed` hears the
-// place it left.
-template <class Visit, class Removed>
-void walkMembers(engine::RefArray* list, Visit&& visit, Removed&& removed) {
-    if (!list)
-        return;
-    for (size_t i = 0; i < list->count();) {
-        engine::Ref* member = list->objectAtIndex(i);
-        if (!member)
-            return;
-        const size_t before = list->count();
-        visit(member, i);
-        if (list->count() >= before)
-            ++i;
-        else
-            removed(i);
-    }
-}
-
-template <class Visit>
-void walkMembers(engine::RefArray* list, Visit&& visit) {
-    walkMembers(list, std::forward<Visit>(visit), [](size_t) {});
-}
-
-// Visit the units of a list in order, as walkMembers does, skipping members that are not units.
-template <class Unit, class Visit>
-void forEachUnit(engine::RefArray* list, Visit&& visit) {
-    walkMembers(list, [&visit](engine::Ref* member, size_t) {
-        if (auto* unit = castOrNull<Unit>(member))
-            visit(unit);
-    });
-}
+using unit_lists::castOrNull;
+using unit_lists::forEachUnit;
+using unit_lists::walkMembers;
 
 }  // namespace
 
-CollisionPasses::CollisionPasses(GameLayer& battle) : battle(battle) {}
+CollisionPasses::CollisionPasses(GameLayer& battle) : battle(battle), enemyBullets(battle, fieldRect) {}
 
 void CollisionPasses::measureField() {
     const engine::Size size = engine::Director::instance().winSize();
@@ -129,11 +61,7 @@ bool CollisionPasses::collide(UnitSprite* a, UnitSprite* b) {
 }
 
 bool CollisionPasses::outsideField(const engine::Node* node) const {
-    // A box holds its anchor point; an anchor within the field means an overlap, box unneeded.
-    const engine::Vec2 anchor = node->anchorPoint();
-    if (anchor.x >= 0 && anchor.x <= 1 && anchor.y >= 0 && anchor.y <= 1 && fieldRect.containsPoint(node->position()))
-        return false;
-    return !node->boundingBox().intersectsRect(fieldRect);
+    return unit_lists::outsideField(node, fieldRect);
 }
 
 bool CollisionPasses::shipCanBeTouched() const {
@@ -143,7 +71,7 @@ bool CollisionPasses::shipCanBeTouched() const {
 void CollisionPasses::hitAll() {
     hitEnemies();
     collectPickups();
-    hitShipWithEnemyBullets();
+    enemyBullets.hitShip();
 }
 
 void CollisionPasses::hitEnemies() {
@@ -225,41 +153,6 @@ void CollisionPasses::collectPickups() {
         if (outsideField(item))
             item->destroy();
     });
-}
-
-void CollisionPasses::hitShipWithEnemyBullets() {
-    if (goneBulletsList != enemy_bullet) {
-        goneEnemyBullets.clear();
-        goneBulletsList = enemy_bullet;
-    }
-    // Nothing moves during the pass: the ship's box is the same for every bullet.
-    const engine::Rect shipBox = battle.ship ? battle.ship->collideRect() : engine::Rect{};
-    size_t nextGone = 0;  // gone bullets come in the list's order
-    // Only a hit changes it: the ship is then immune for the rest of the pass.
-    bool canHit = shipCanBeHit();
-    walkMembers(enemy_bullet, [&](engine::Ref* member, size_t) {
-        const bool isGone = nextGone < goneEnemyBullets.size() && goneEnemyBullets[nextGone].member.get() == member;
-        const GoneEnemyBullet* gone = isGone ? &goneEnemyBullets[nextGone++] : nullptr;
-        UnitSprite* bullet = gone ? gone->bullet : castOrNull<UnitSprite>(member);
-        if (!bullet)
-            return;
-        if (canHit && (gone ? gone->box : bullet->collideRect()).intersectsRect(shipBox)) {
-            bullet->hurt();
-            battle.ship->hurt();
-            canHit = shipCanBeHit();
-        }
-        if (gone || !bullet->parent() || !outsideField(bullet))
-            return;
-        bullet->removeFromParent();
-        if (dynamic_cast<EBullet*>(bullet)) {
-            goneEnemyBullets.insert(goneEnemyBullets.begin() + long(nextGone), {member, bullet, bullet->collideRect()});
-            ++nextGone;
-        }
-    });
-}
-
-bool CollisionPasses::shipCanBeHit() const {
-    return shipCanBeTouched() && battle.ship->canHurt && !battle.ship->shielded;
 }
 
 void CollisionPasses::removeInactive(float dt) {

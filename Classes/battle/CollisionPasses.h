@@ -2,6 +2,7 @@
 // The battle's per-frame passes over its units: hits between them, then moves and removals.
 #include <vector>
 
+#include "battle/EnemyBulletPass.h"
 #include "engine/Geometry.h"
 #include "engine/Ref.h"
 
@@ -55,8 +56,6 @@ class CollisionPasses {
     // a bullet that survived the first walk is only taken away when a hit spends it.
     void hitKnownBullets(UnitSprite* enemy, const engine::Rect& enemyBox);
     void collectPickups();
-    void hitShipWithEnemyBullets();
-    bool shipCanBeHit() const;
     void updateAndRemoveIfDead(engine::Sprite* sprite, float dt);
     void removeDeadEnemy(UnitSprite* enemy);
     void removeDeadBoss(UnitSprite* boss);
@@ -69,15 +68,5 @@ class CollisionPasses {
     // Parallel to the player bullet list during the enemy pass.
     std::vector<KnownBullet> knownBullets;
 
-    // An enemy bullet this pass took off the scene. It stays in its list for the rest of the
-    // battle and never moves again, so its hit box is known for good. Held, so that its address
-    // cannot come back as another bullet's.
-    struct GoneEnemyBullet {
-        engine::RefPtr<engine::Ref> member;
-        UnitSprite* bullet = nullptr;
-        engine::Rect box;
-    };
-    // In list order, for the list named beside them.
-    std::vector<GoneEnemyBullet> goneEnemyBullets;
-    const void* goneBulletsList = nullptr;
+    EnemyBulletPass enemyBullets;
 };

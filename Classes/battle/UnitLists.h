@@ -1,0 +1,91 @@
+#pragma once
+// Walks over the battle's global unit lists, shared by its collision passes.
+#include <array>
+#include <cstddef>
+#include <type_traits>
+#include <typeinfo>
+#include <utility>
+
+#include "engine/Geometry.h"
+#include "engine/Node.h"
+#include "engine/RefArray.h"
+
+namespace unit_lists {
+
+// The object as a T, or null: a dynamic cast, asked once per concrete class. The passes ask this
+// for every unit and every pair of bullet and enemy each frame, and the answer depends on the
+// object's class alone. Classes are told apart by their type records' addresses: comparing
+// records by name costs a string compare on every mismatch, and a class with two records only
+// takes two places in the table.
+template <class T, class From>
+T* castOrNull(From* object) {
+    const std::type_info* type = &typeid(*object);
+    if constexpr (std::is_final_v<T>) {
+        if (type == &typeid(T))
+            return static_cast<T*>(object);
+    }
+    struct Answer {
+        const std::type_info* type;
+        bool isT;
+    };
+    static std::array<Answer, 16> answers{};
+    static size_t known = 0;
+    static size_t last = 0;  // lists and children come in runs of one class
+    if (answers[last].type != type) {
+        size_t i = 0;
+        while (i < known && answers[i].type != type) ++i;
+        if (i == known) {
+            T* cast = dynamic_cast<T*>(object);
+            if (known == answers.size())
+                return cast;
+            answers[known++] = {type, cast != nullptr};
+        }
+        last = i;
+    }
+    return answers[last].isT ? static_cast<T*>(object) : nullptr;
+}
+
+// Visit the members of a list in order, stopping at a null entry. A member the visit takes out
+// of the list leaves its place to the next one, which is visited in its turn; `removed` hears the
+// place it left.
+template <class Visit, class Removed>
+void walkMembers(engine::RefArray* list, Visit&& visit, Removed&& removed) {
+    if (!list)
+        return;
+    for (size_t i = 0; i < list->count();) {
+        engine::Ref* member = list->objectAtIndex(i);
+        if (!member)
+            return;
+        const size_t before = list->count();
+        visit(member, i);
+        if (list->count() >= before)
+            ++i;
+        else
+            removed(i);
+    }
+}
+
+template <class Visit>
+void walkMembers(engine::RefArray* list, Visit&& visit) {
+    walkMembers(list, std::forward<Visit>(visit), [](size_t) {});
+}
+
+// Visit the units of a list in order, as walkMembers does, skipping members that are not units.
+template <class Unit, class Visit>
+void forEachUnit(engine::RefArray* list, Visit&& visit) {
+    walkMembers(list, [&visit](engine::Ref* member, size_t) {
+        if (auto* unit = castOrNull<Unit>(member))
+            visit(unit);
+    });
+}
+
+// True when the node's box lies wholly outside the field.
+inline bool outsideField(const engine::Node* node, const engine::Rect& field) {
+    // A box holds its anchor point; an anchor within the field means an overlap, box unneeded.
+    const engine::Vec2 anchor = node->anchorPoint();
+    if (anchor.x >= 0 && anchor.x <= 1 && anchor.y >= 0 && anchor.y <= 1 && field.containsPoint(node->position()))
+        return false;
+    return !node->boundingBox().intersectsRect(field);
+}
+
+}  // namespace unit_lists
