@@ -1,6 +1,7 @@
 #include "battle/BossBar.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "level/Enemy.h"
 #include "units/UnitSprite.h"
@@ -24,6 +25,14 @@ constexpr float kBelowTop = 112;
 constexpr float kBarInset = 10;
 constexpr float kLabelScale = 0.6f;
 
+// Asked for every listed enemy every frame: the list holds enemies of exactly this class, whose
+// type record answers without the search a cast makes.
+Enemy* asEnemy(engine::Ref* member) {
+    if (member && &typeid(*member) == &typeid(Enemy))
+        return static_cast<Enemy*>(member);
+    return dynamic_cast<Enemy*>(member);
+}
+
 }  // namespace
 
 Enemy* BossBar::findBoss() {
@@ -31,7 +40,7 @@ Enemy* BossBar::findBoss() {
         return nullptr;
     for (size_t i = 0; i < enemy_items->count(); ++i) {
         // Tests and future units may share the list: only a real enemy has hit points to show.
-        auto* enemy = dynamic_cast<Enemy*>(enemy_items->objectAtIndex(i));
+        auto* enemy = asEnemy(enemy_items->objectAtIndex(i));
         if (enemy && enemy->tag() == UnitSprite::kBossTag)
             return enemy;
     }

@@ -1,5 +1,7 @@
 #include "battle/CollisionPasses.h"
 
+#include <typeinfo>
+
 #include "app/Config.h"
 #include "battle/GameLayer.h"
 #include "battle/UnitLists.h"
@@ -44,6 +46,12 @@ float randomFraction() {
 using unit_lists::castOrNull;
 using unit_lists::forEachUnit;
 using unit_lists::walkMembers;
+
+// Only children with these tags are units the update pass removes once they are dead.
+bool isUnitTag(int tag) {
+    return tag == UnitSprite::kPlayerBulletTag || tag == UnitSprite::kEnemyBulletTag ||
+           tag == UnitSprite::kPickupTag || tag == UnitSprite::kEnemyTag || tag == UnitSprite::kBossTag;
+}
 
 }  // namespace
 
@@ -159,8 +167,18 @@ void CollisionPasses::removeInactive(float dt) {
     // By index, re-reading the count: units dropped or destroyed on the way change the list.
     for (size_t i = 0; i < battle.children().size();) {
         engine::Node* child = battle.children()[i];
-        if (auto* sprite = castOrNull<engine::Sprite>(child))
-            updateAndRemoveIfDead(sprite, dt);
+        // Most children are player bullets and their hit flashes (plain sprites), told apart by
+        // their type records alone: a bullet's update is then a direct call, and a plain
+        // sprite's update does nothing and it is no unit.
+        const std::type_info* type = &typeid(*child);
+        if (type == &typeid(Bullet)) {
+            auto* bullet = static_cast<Bullet*>(child);
+            bullet->update(dt);
+            if (!bullet->isActive() && isUnitTag(bullet->tag()))
+                removeDead(bullet, bullet->tag());
+        } else if (type != &typeid(engine::Sprite)) {
+            updateAndRemoveIfDead(child, dt);
+        }
         // A destroyed unit leaves its place to the next child, which must not miss its turn.
         if (i < battle.children().size() && battle.children()[i] == child)
             ++i;
@@ -171,16 +189,20 @@ void CollisionPasses::removeInactive(float dt) {
     }
 }
 
-void CollisionPasses::updateAndRemoveIfDead(engine::Sprite* sprite, float dt) {
+void CollisionPasses::updateAndRemoveIfDead(engine::Node* child, float dt) {
+    auto* sprite = castOrNull<engine::Sprite>(child);
+    if (!sprite)
+        return;
     sprite->update(dt);
     const int tag = sprite->tag();
-    if (tag != UnitSprite::kPlayerBulletTag && tag != UnitSprite::kEnemyBulletTag &&
-        tag != UnitSprite::kPickupTag && tag != UnitSprite::kEnemyTag && tag != UnitSprite::kBossTag) {
+    if (!isUnitTag(tag))
         return;
-    }
     auto* unit = castOrNull<UnitSprite>(sprite);
-    if (!unit || unit->isActive())
-        return;
+    if (unit && !unit->isActive())
+        removeDead(unit, tag);
+}
+
+void CollisionPasses::removeDead(UnitSprite* unit, int tag) {
     if (tag == UnitSprite::kEnemyTag) {
         removeDeadEnemy(unit);
     } else if (tag == UnitSprite::kBossTag) {

@@ -130,11 +130,12 @@ void Item::update(float) {
         active = false;
     if (!isCoin())
         return;
-    initstalk();
     const engine::Vec2 toShip = Config::sharedConfig()->shipPosition - position();
-    // A fixed step per frame, not scaled by the frame time.
-    if (toShip.x * toShip.x < kPullReachX * kPullReachX && toShip.y * toShip.y < kPullReachY * kPullReachY)
+    // A fixed step per frame, not scaled by the frame time; aimed only when it is taken.
+    if (toShip.x * toShip.x < kPullReachX * kPullReachX && toShip.y * toShip.y < kPullReachY * kPullReachY) {
+        initstalk();
         setPosition(position() + stalkStep);
+    }
 }
 
 void Item::hurt() {

@@ -220,6 +220,24 @@ TEST_F(BattleCollision, DeadUnitsAreDestroyedByTagAfterTheirUpdate) {
               (std::vector<std::string>{"update B", "destroy B", "update I", "destroy I", "update O"}));
 }
 
+TEST_F(BattleCollision, SpentPlayerBulletsGoAfterTheirMoveOnlyWhenTheyCarryTheBulletTag) {
+    constexpr int kFlashTag = 500000;
+    Bullet* spent = addBullet({100, 400});
+    Bullet* untagged = addBullet({200, 400});
+    Bullet* flying = addBullet({300, 400});
+    untagged->setTag(4242);
+    spent->hurt();
+    untagged->hurt();
+    layer->removeInactiveUnit(kFrame);
+    EXPECT_FALSE(play_bullet->containsObject(spent));
+    EXPECT_EQ(untagged->parent(), layer);
+    EXPECT_FALSE(untagged->isActive());
+    EXPECT_GT(flying->position().y, 400) << "a live bullet moves in the pass";
+    int flashes = 0;
+    for (engine::Node* child : layer->children()) flashes += child->tag() == kFlashTag;
+    EXPECT_EQ(flashes, 1);
+}
+
 // The drops of a dead enemy depend on the next two draws of the game's generator.
 struct Draws {
     int first;
