@@ -29,9 +29,11 @@ public:
         auto it = std::find(objects_.begin(), objects_.end(), object);
         if (it == objects_.end()) return;
         objects_.erase(it);
+        ++reshapes_;
         object->release();
     }
     void removeAllObjects() {
+        ++reshapes_;
         std::vector<Ref*> old;
         old.swap(objects_);
         for (Ref* object : old) object->release();
@@ -44,10 +46,14 @@ public:
     Ref* objectAtIndex(size_t index) const { return index < objects_.size() ? objects_[index] : nullptr; }
     // Members in order (do not hold on to this while the array changes).
     const std::vector<Ref*>& objects() const { return objects_; }
+    // Counts every change but an append: while it stands, each member keeps its index, so a walk
+    // can keep what it learnt about the members by index and look only at those appended since.
+    unsigned long long reshapes() const { return reshapes_; }
 
 private:
     RefArray() = default;
     std::vector<Ref*> objects_;
+    unsigned long long reshapes_ = 0;
 };
 
 }  // namespace engine
