@@ -1,5 +1,7 @@
 #include "battle/EnemyBulletPass.h"
 
+#include <algorithm>
+
 #include "battle/GameLayer.h"
 #include "battle/UnitLists.h"
 #include "level/EBullet.h"
@@ -8,41 +10,124 @@
 
 using unit_lists::castOrNull;
 using unit_lists::outsideField;
-using unit_lists::walkMembers;
+
+namespace {
+
+// Every edge of the inner box within the outer one's. A box that misses the outer one by
+// Rect::intersectsRect then misses the inner one too: it lies beyond one of the outer edges.
+bool within(const engine::Rect& inner, const engine::Rect& outer) {
+    return outer.minX() <= inner.minX() && inner.maxX() <= outer.maxX() && outer.minY() <= inner.minY() &&
+           inner.maxY() <= outer.maxY();
+}
+
+}  // namespace
 
 EnemyBulletPass::EnemyBulletPass(GameLayer& battle, const engine::Rect& field) : battle(battle), field(field) {}
 
 void EnemyBulletPass::hitShip() {
-    if (goneBulletsList != enemy_bullet) {
-        goneEnemyBullets.clear();
-        goneBulletsList = enemy_bullet;
+    engine::RefArray* bullets = enemy_bullet;
+    if (list.get() != bullets) {
+        goneBullets.clear();
+        steps.clear();
+        stepsKnown = false;
+        list = bullets;
     }
+    if (!bullets)
+        return;
     // Nothing moves during the pass: the ship's box is the same for every bullet.
-    const engine::Rect shipBox = battle.ship ? battle.ship->collideRect() : engine::Rect{};
-    size_t nextGone = 0;  // gone bullets come in the list's order
-    // Only a hit changes it: the ship is then immune for the rest of the pass.
-    bool canHit = shipCanBeHit();
-    walkMembers(enemy_bullet, [&](engine::Ref* member, size_t) {
-        const bool isGone = nextGone < goneEnemyBullets.size() && goneEnemyBullets[nextGone].member.get() == member;
-        const GoneEnemyBullet* gone = isGone ? &goneEnemyBullets[nextGone++] : nullptr;
-        UnitSprite* bullet = gone ? gone->bullet : castOrNull<UnitSprite>(member);
-        if (!bullet)
+    shipBox = battle.ship ? battle.ship->collideRect() : engine::Rect{};
+    canHit = shipCanBeHit();
+    if (stepsHold(*bullets) && !goneBulletsCanBeMet()) {
+        const size_t from = walkSteps(*bullets);
+        if (from == kWalkDone)
             return;
-        if (canHit && (gone ? gone->box : bullet->collideRect()).intersectsRect(shipBox)) {
-            bullet->hurt();
-            battle.ship->hurt();
-            canHit = shipCanBeHit();
-        }
-        if (gone || !bullet->parent() || !outsideField(bullet, field))
-            return;
-        bullet->removeFromParent();
-        if (dynamic_cast<EBullet*>(bullet)) {
-            goneEnemyBullets.insert(goneEnemyBullets.begin() + long(nextGone), {member, bullet, bullet->collideRect()});
-            ++nextGone;
-        }
-    });
+        walkWholeList(*bullets, from);
+    } else {
+        walkWholeList(*bullets, 0);
+    }
+    relearnSteps(*bullets);
 }
 
 bool EnemyBulletPass::shipCanBeHit() const {
     return battle.ship && battle.ship->isActive() && battle.ship->canHurt && !battle.ship->shielded;
+}
+
+bool EnemyBulletPass::stepsHold(const engine::RefArray& bullets) const {
+    return stepsKnown && bullets.reshapes() == knownReshapes && bullets.count() >= knownCount &&
+           field == knownField;
+}
+
+bool EnemyBulletPass::goneBulletsCanBeMet() const {
+    return canHit && !within(shipBox, field);
+}
+
+bool EnemyBulletPass::canBeSkipped(const GoneBullet& gone) const {
+    return !gone.box.intersectsRect(field);
+}
+
+size_t EnemyBulletPass::walkSteps(engine::RefArray& bullets) {
+    learnSteps(bullets, knownCount);
+    for (size_t k = 0; k < steps.size(); ++k) {
+        const Step step = steps[k];  // the turn may add steps
+        const size_t before = bullets.count();
+        const GoneBullet* gone = meet(bullets.objectAtIndex(step.index), step.bullet, step.gone);
+        if (bullets.reshapes() != knownReshapes) {
+            // Places moved: on as the whole walk goes, whose turn at this member it was.
+            stepsKnown = false;
+            return bullets.count() >= before ? step.index + 1 : step.index;
+        }
+        if (gone)
+            steps[k] = canBeSkipped(*gone) ? Step{} : Step{step.index, step.bullet, gone};
+        learnSteps(bullets, knownCount);
+    }
+    std::erase_if(steps, [](const Step& step) { return step.bullet == nullptr; });
+    return kWalkDone;
+}
+
+void EnemyBulletPass::walkWholeList(engine::RefArray& bullets, size_t from) {
+    unit_lists::walkMembersFrom(&bullets, from, [this](engine::Ref* member, size_t) {
+        const auto known = goneBullets.find(member);
+        if (known != goneBullets.end()) {
+            meet(member, known->second.bullet, &known->second);
+        } else if (UnitSprite* bullet = castOrNull<UnitSprite>(member)) {
+            meet(member, bullet, nullptr);
+        }
+    });
+}
+
+void EnemyBulletPass::relearnSteps(const engine::RefArray& bullets) {
+    steps.clear();
+    stepsKnown = true;
+    knownReshapes = bullets.reshapes();
+    knownField = field;
+    learnSteps(bullets, 0);
+}
+
+void EnemyBulletPass::learnSteps(const engine::RefArray& bullets, size_t from) {
+    for (size_t i = from; i < bullets.count(); ++i) {
+        engine::Ref* member = bullets.objectAtIndex(i);
+        const auto known = goneBullets.find(member);
+        if (known != goneBullets.end()) {
+            if (!canBeSkipped(known->second))
+                steps.push_back({i, known->second.bullet, &known->second});
+        } else if (UnitSprite* bullet = castOrNull<UnitSprite>(member)) {
+            steps.push_back({i, bullet, nullptr});
+        }
+    }
+    knownCount = bullets.count();
+}
+
+const EnemyBulletPass::GoneBullet* EnemyBulletPass::meet(engine::Ref* member, UnitSprite* bullet,
+                                                         const GoneBullet* gone) {
+    if (canHit && (gone ? gone->box : bullet->collideRect()).intersectsRect(shipBox)) {
+        bullet->hurt();
+        battle.ship->hurt();
+        canHit = shipCanBeHit();
+    }
+    if (gone || !bullet->parent() || !outsideField(bullet, field))
+        return nullptr;
+    bullet->removeFromParent();
+    if (!dynamic_cast<EBullet*>(bullet))
+        return nullptr;
+    return &goneBullets.try_emplace(member, GoneBullet{member, bullet, bullet->collideRect()}).first->second;
 }

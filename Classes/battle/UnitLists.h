@@ -45,14 +45,14 @@ T* castOrNull(From* object) {
     return answers[last].isT ? static_cast<T*>(object) : nullptr;
 }
 
-// Visit the members of a list in order, stopping at a null entry. A member the visit takes out
-// of the list leaves its place to the next one, which is visited in its turn; `removed` hears the
-// place it left.
+// Visit the members of a list in order from the index on, stopping at a null entry. A member the
+// visit takes out of the list leaves its place to the next one, which is visited in its turn;
+// `removed` hears the place it left.
 template <class Visit, class Removed>
-void walkMembers(engine::RefArray* list, Visit&& visit, Removed&& removed) {
+void walkMembersFrom(engine::RefArray* list, size_t from, Visit&& visit, Removed&& removed) {
     if (!list)
         return;
-    for (size_t i = 0; i < list->count();) {
+    for (size_t i = from; i < list->count();) {
         engine::Ref* member = list->objectAtIndex(i);
         if (!member)
             return;
@@ -63,6 +63,17 @@ void walkMembers(engine::RefArray* list, Visit&& visit, Removed&& removed) {
         else
             removed(i);
     }
+}
+
+template <class Visit>
+void walkMembersFrom(engine::RefArray* list, size_t from, Visit&& visit) {
+    walkMembersFrom(list, from, std::forward<Visit>(visit), [](size_t) {});
+}
+
+// The same from the first member.
+template <class Visit, class Removed>
+void walkMembers(engine::RefArray* list, Visit&& visit, Removed&& removed) {
+    walkMembersFrom(list, 0, std::forward<Visit>(visit), std::forward<Removed>(removed));
 }
 
 template <class Visit>

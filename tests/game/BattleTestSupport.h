@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,8 @@ class ProbeUnit : public UnitSprite {
     void hurt() override {
         events_.push_back("hurt " + name_);
         --hp;
+        if (onHurt)
+            onHurt();
     }
     engine::Rect collideRect() override {
         const engine::Size size = contentSize();
@@ -62,6 +65,8 @@ class ProbeUnit : public UnitSprite {
     int hp;
     // Points paid into the score when destroyed.
     int reward = 0;
+    // Runs after each hit, for hits that change the lists.
+    std::function<void()> onHurt;
 
   private:
     ProbeUnit(std::string name, std::vector<std::string>& events, engine::RefArray* list, int hitPoints)

@@ -44,6 +44,14 @@ class BattleCollision : public BattleTest {
         return bullet;
     }
 
+    EBullet* fire(engine::Vec2 at) {
+        EBullet* bullet = EBullet::create(-300, "W1.png", 1, 1.0f);
+        bullet->setPosition(at);
+        enemy_bullet->addObject(bullet);
+        layer->addChild(bullet, 1000, kEnemyBulletTag);
+        return bullet;
+    }
+
     // The ship's hit box centre: the box is a quarter high, just below the picture's centre.
     engine::Vec2 shipBoxCentre() const {
         const engine::Rect box = ship->collideRect();
@@ -156,13 +164,6 @@ TEST_F(BattleCollision, AnEnemyBulletGoneFromTheFieldStillMeetsTheShipInListOrde
     ship->setPosition({240, 10});  // the ship's hit box reaches below the field
     const engine::Rect shipBox = ship->collideRect();
     ASSERT_LT(shipBox.minY(), -8);
-    auto fire = [this](engine::Vec2 at) {
-        EBullet* bullet = EBullet::create(-300, "W1.png", 1, 1.0f);
-        bullet->setPosition(at);
-        enemy_bullet->addObject(bullet);
-        layer->addChild(bullet, 1000, kEnemyBulletTag);
-        return bullet;
-    };
     EBullet* gone = fire({240, shipBox.minY() + 2});
     ship->canHurt = false;
     layer->checkIsCollide();
@@ -180,6 +181,93 @@ TEST_F(BattleCollision, AnEnemyBulletGoneFromTheFieldStillMeetsTheShipInListOrde
     for (EBullet* bullet : {gone, shown}) bullet->bulletPath(0, 0, 0);
     EXPECT_FALSE(gone->isActive()) << "the gone bullet hit, from where it left";
     EXPECT_TRUE(shown->isActive()) << "the ship was immune by its turn";
+}
+
+// A gone bullet whose hit box still reaches into the field (its picture is smaller than the box)
+// meets a ship whose box lies wholly inside the field.
+TEST_F(BattleCollision, AGoneBulletWhoseBoxReachesIntoTheFieldMeetsAShipInsideIt) {
+    const float shipHalfWidth = ship->position().x - ship->collideRect().minX();
+    ship->setPosition({shipHalfWidth + 1, 400});
+    const engine::Rect shipBox = ship->collideRect();
+    ASSERT_GE(shipBox.minX(), 0);
+    EBullet* gone = fire({-1, shipBox.midY()});
+    gone->setScale(0.01f);
+    ship->canHurt = false;
+    layer->checkIsCollide();
+    ASSERT_EQ(gone->parent(), nullptr);
+    ASSERT_GE(gone->collideRect().maxX(), shipBox.minX());
+
+    const int hp = ship->hp;
+    for (int pass = 0; pass < 2; ++pass) {
+        ship->canHurt = true;
+        layer->checkIsCollide();
+    }
+    EXPECT_EQ(ship->hp, hp - 2);
+}
+
+// Members that leave or join the list between two passes or inside a hit are met as the list
+// then stands: the one after the change and the one it added are still taken off the scene, and
+// one that left the list is not met any more.
+TEST_F(BattleCollision, EnemyBulletsThatGoOrComeAreMetAsTheListStands) {
+    struct Case {
+        const char* name;
+        bool inTheHit;
+        bool destroyEarlier;
+        bool laterLeavesTheList;
+        bool addLater;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        {"between passes", false, true, false, true, {"destroy A", "hurt S"}},
+        {"an earlier one goes in the hit", true, true, false, false, {"hurt S", "destroy A"}},
+        {"a later one leaves the list in the hit", true, false, true, false, {"hurt S"}},
+        {"one comes in the hit", true, false, false, true, {"hurt S"}},
+    };
+    const engine::Vec2 below{240, -100};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ship->canHurt = false;
+        EBullet* gone = fire(below);
+        ProbeUnit* earlier = add("A", enemy_bullet, kEnemyBulletTag, {100, 500});
+        ProbeUnit* onShip = add("S", enemy_bullet, kEnemyBulletTag, shipBoxCentre());
+        ProbeUnit* after = add("O", enemy_bullet, kEnemyBulletTag, {100, 500});
+        layer->checkIsCollide();
+        ASSERT_EQ(gone->parent(), nullptr);
+
+        events.clear();
+        ProbeUnit* added = nullptr;
+        auto change = [&] {
+            if (c.destroyEarlier)
+                earlier->destroy();
+            if (c.laterLeavesTheList)
+                enemy_bullet->removeObject(after);
+            if (c.addLater)
+                added = add("L", enemy_bullet, kEnemyBulletTag, below);
+        };
+        if (c.inTheHit) {
+            onShip->onHurt = change;
+        } else {
+            change();
+        }
+        after->setPosition(below);
+        ship->canHurt = true;
+        const int hp = ship->hp;
+        layer->checkIsCollide();
+
+        EXPECT_EQ(events, c.events);
+        EXPECT_EQ(ship->hp, hp - 1);
+        if (c.laterLeavesTheList) {
+            EXPECT_NE(after->parent(), nullptr) << "out of the list, so not met";
+        } else {
+            EXPECT_EQ(after->parent(), nullptr) << "the member after the change";
+        }
+        if (c.addLater) {
+            ASSERT_NE(added, nullptr);
+            EXPECT_EQ(added->parent(), nullptr) << "the member the change added";
+        }
+        onShip->onHurt = nullptr;
+        onShip->destroy();
+    }
 }
 
 TEST_F(BattleCollision, StrayBulletsAreCulledOnlyWhileAnEnemyExists) {
