@@ -3,12 +3,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <limits>
 
 #include "engine/Log.h"
 
@@ -110,13 +111,25 @@ bool FileUtils::isFileExist(const std::string& fullPath) const {
 }
 
 std::optional<std::string> FileUtils::readFile(const std::string& fullPath) const {
+    return readFileStart(fullPath, std::numeric_limits<size_t>::max());
+}
+
+std::optional<std::string> FileUtils::readFileStart(const std::string& fullPath, size_t maxBytes) const {
     // A directory opens fine as a stream on Linux, so check the kind first.
     if (!isFileExist(fullPath))
         return std::nullopt;
     std::ifstream in(fullPath, std::ios::binary);
     if (!in)
         return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // In blocks: a byte at a time costs more than the reading itself.
+    constexpr size_t kBlock = 64 * 1024;
+    std::string bytes;
+    while (bytes.size() < maxBytes && in) {
+        const size_t at = bytes.size();
+        bytes.resize(at + std::min(kBlock, maxBytes - at));
+        in.read(bytes.data() + at, static_cast<std::streamsize>(bytes.size() - at));
+        bytes.resize(at + static_cast<size_t>(in.gcount()));
+    }
     if (in.bad())
         return std::nullopt;
     return bytes;

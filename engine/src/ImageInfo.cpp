@@ -97,6 +97,16 @@ bool readImageSizeFromMemory(const std::string& bytes, int& width, int& height) 
 }
 
 bool readImageSize(const std::string& fullPath, int& width, int& height) {
+    // A PNG's size is in its first bytes, and most JPEGs' soon after; a screen asks for dozens of
+    // pictures, so the whole file is read only when its headers run past the start.
+    constexpr size_t kStartBytes = 4096;
+    const std::optional<std::string> start = FileUtils::instance().readFileStart(fullPath, kStartBytes);
+    if (!start)
+        return false;
+    if (readImageSizeFromMemory(*start, width, height))
+        return true;
+    if (start->size() < kStartBytes)
+        return false;
     const std::optional<std::string> bytes = FileUtils::instance().readFile(fullPath);
     return bytes && readImageSizeFromMemory(*bytes, width, height);
 }

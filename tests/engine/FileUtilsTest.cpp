@@ -95,9 +95,17 @@ TEST_F(FileUtilsTest, ReadsWholeFilesAndOnlyRegularOnes) {
 
     EXPECT_TRUE(files.isFileExist(dir.file("data.bin")));
     EXPECT_EQ(files.readFile(dir.file("data.bin")), bytes);
+    EXPECT_EQ(files.readFileStart(dir.file("data.bin"), 3), bytes.substr(0, 3));
+    EXPECT_EQ(files.readFileStart(dir.file("data.bin"), 100), bytes);
+    std::string large;
+    for (int i = 0; i < 200000; ++i) large += static_cast<char>(i * 7 % 251);
+    testsupport::writeFile(dir.file("large.bin"), large);
+    EXPECT_EQ(files.readFile(dir.file("large.bin")), large);
+    EXPECT_EQ(files.readFileStart(dir.file("large.bin"), 70000), large.substr(0, 70000));
     for (const std::string& notAFile : {dir.path(), dir.file("missing.bin")}) {
         EXPECT_FALSE(files.isFileExist(notAFile)) << notAFile;
         EXPECT_EQ(files.readFile(notAFile), std::nullopt) << notAFile;
+        EXPECT_EQ(files.readFileStart(notAFile, 3), std::nullopt) << notAFile;
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // Where the game's files live, and reading and writing them safely.
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -35,6 +36,8 @@ class FileUtils {
 
     // The whole file as bytes, or nullopt when it cannot be read; callers log with their own context.
     std::optional<std::string> readFile(const std::string& fullPath) const;
+    // The first maxBytes of the file (all of a shorter one), or nullopt when it cannot be read.
+    std::optional<std::string> readFileStart(const std::string& fullPath, size_t maxBytes) const;
 
     // Use this folder for the user's data instead of the default one; an empty dir restores the default.
     void setWritableDir(const std::string& dir);
