@@ -86,10 +86,10 @@ bool Bullet::init() {
 }
 
 void Bullet::update(float dt) {
+    const Config& config = *Config::sharedConfig();
     const Flight* flight = flightOf(kind);
     if (!flight)
         return;
-    const Config& config = *Config::sharedConfig();
     engine::Vec2 at = position();
     switch (flight->path) {
         case Path::Own:

@@ -1,7 +1,6 @@
 #include "units/HitFlash.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/Node.h"
 #include "engine/Scheduler.h"
@@ -22,6 +21,15 @@ float progressOf(double elapsed, float duration) {
 
 float blend(float from, float to, float progress) {
     return progress >= 1 ? to : from + (to - from) * progress;
+}
+
+// std::lround without the library call, for the finite opacities a fade passes through: a
+// float's fraction below 2^24 is exact, so halves round away from zero as lround does.
+long roundHalfAway(float value) {
+    if (value < 0)
+        return -roundHalfAway(-value);
+    const long whole = static_cast<long>(value);
+    return value - static_cast<float>(whole) >= 0.5f ? whole + 1 : whole;
 }
 
 // Whether a part of the given length ends at this time.
@@ -86,5 +94,5 @@ void HitFlash::scaleAt(float progress) {
 
 void HitFlash::fadeAt(float progress) {
     const float opacity = blend(startOpacity_, 0, progress);
-    target_->setOpacity(static_cast<uint8_t>(std::lround(opacity)));
+    target_->setOpacity(static_cast<uint8_t>(roundHalfAway(opacity)));
 }
