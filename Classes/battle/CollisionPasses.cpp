@@ -5,8 +5,10 @@
 #include "app/Config.h"
 #include "battle/GameLayer.h"
 #include "battle/UnitLists.h"
+#include "level/EBullet.h"
 #include "level/LevelManager.h"
 #include "units/Bullet.h"
+#include "units/Item.h"
 #include "units/Ship.h"
 #include "units/UnitSprite.h"
 #include "engine/Director.h"
@@ -167,15 +169,16 @@ void CollisionPasses::removeInactive(float dt) {
     // By index, re-reading the count: units dropped or destroyed on the way change the list.
     for (size_t i = 0; i < battle.children().size();) {
         engine::Node* child = battle.children()[i];
-        // Most children are player bullets and their hit flashes (plain sprites), told apart by
-        // their type records alone: a bullet's update is then a direct call, and a plain
-        // sprite's update does nothing and it is no unit.
+        // Most children are bullets, pickups and hit flashes (plain sprites), told apart by their
+        // type records alone: a unit's calls are then direct, and a plain sprite's update does
+        // nothing and it is no unit.
         const std::type_info* type = &typeid(*child);
         if (type == &typeid(Bullet)) {
-            auto* bullet = static_cast<Bullet*>(child);
-            bullet->update(dt);
-            if (!bullet->isActive() && isUnitTag(bullet->tag()))
-                removeDead(bullet, bullet->tag());
+            updateExactly(static_cast<Bullet*>(child), dt);
+        } else if (type == &typeid(EBullet)) {
+            updateExactly(static_cast<EBullet*>(child), dt);
+        } else if (type == &typeid(Item)) {
+            updateExactly(static_cast<Item*>(child), dt);
         } else if (type != &typeid(engine::Sprite)) {
             updateAndRemoveIfDead(child, dt);
         }
@@ -187,6 +190,14 @@ void CollisionPasses::removeInactive(float dt) {
         battle.ship->destroy();
         battle.ship = nullptr;
     }
+}
+
+template <class Unit>
+void CollisionPasses::updateExactly(Unit* unit, float dt) {
+    unit->Unit::update(dt);
+    const int tag = unit->tag();
+    if (isUnitTag(tag) && !unit->Unit::isActive())
+        removeDead(unit, tag);
 }
 
 void CollisionPasses::updateAndRemoveIfDead(engine::Node* child, float dt) {

@@ -56,6 +56,9 @@ class CollisionPasses {
     // a bullet that survived the first walk is only taken away when a hit spends it.
     void hitKnownBullets(UnitSprite* enemy, const engine::Rect& enemyBox);
     void collectPickups();
+    // A child whose class is known to be exactly Unit.
+    template <class Unit>
+    void updateExactly(Unit* unit, float dt);
     void updateAndRemoveIfDead(engine::Node* child, float dt);
     // A dead unit with a unit tag: an enemy or the boss rolls its drops, the others just go.
     void removeDead(UnitSprite* unit, int tag);

@@ -2,6 +2,7 @@
 // what leaves the field, and what dead enemies and the boss drop.
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 #include "BattleTestSupport.h"
 #include "level/EBullet.h"
@@ -308,22 +309,46 @@ TEST_F(BattleCollision, DeadUnitsAreDestroyedByTagAfterTheirUpdate) {
               (std::vector<std::string>{"update B", "destroy B", "update I", "destroy I", "update O"}));
 }
 
-TEST_F(BattleCollision, SpentPlayerBulletsGoAfterTheirMoveOnlyWhenTheyCarryTheBulletTag) {
-    constexpr int kFlashTag = 500000;
-    Bullet* spent = addBullet({100, 400});
-    Bullet* untagged = addBullet({200, 400});
-    Bullet* flying = addBullet({300, 400});
-    untagged->setTag(4242);
-    spent->hurt();
-    untagged->hurt();
-    layer->removeInactiveUnit(kFrame);
-    EXPECT_FALSE(play_bullet->containsObject(spent));
-    EXPECT_EQ(untagged->parent(), layer);
-    EXPECT_FALSE(untagged->isActive());
-    EXPECT_GT(flying->position().y, 400) << "a live bullet moves in the pass";
-    int flashes = 0;
-    for (engine::Node* child : layer->children()) flashes += child->tag() == kFlashTag;
-    EXPECT_EQ(flashes, 1);
+TEST_F(BattleCollision, SpentUnitsGoAfterTheirUpdateOnlyWhenTheyCarryTheirTag) {
+    struct Case {
+        const char* kind;
+        std::function<UnitSprite*(engine::Vec2)> make;
+        engine::RefArray* list;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"player bullet", [this](engine::Vec2 at) { return addBullet(at); }, play_bullet, true},
+        {"enemy bullet", [this](engine::Vec2 at) { return fire(at); }, enemy_bullet, true},
+        {"pickup",
+         [this](engine::Vec2 at) {
+             Item* item = Item::create(Config::sharedConfig()->itemTypes.at(0));
+             item->setPosition(at);
+             play_items->addObject(item);
+             layer->addChild(item, 0, kPickupTag);
+             return item;
+         },
+         play_items, false},
+    };
+    for (const Case& c : cases) {
+        UnitSprite* spent = c.make({100, 400});
+        UnitSprite* untagged = c.make({200, 400});
+        UnitSprite* live = c.make({300, 400});
+        untagged->setTag(4242);
+        for (UnitSprite* unit : {spent, untagged})
+            while (unit->isActive()) {
+                unit->hurt();
+                unit->update(0);
+            }
+        layer->removeInactiveUnit(kFrame);
+        EXPECT_FALSE(c.list->containsObject(spent)) << c.kind;
+        EXPECT_EQ(untagged->parent(), layer) << c.kind;
+        EXPECT_EQ(live->parent(), layer) << c.kind;
+        EXPECT_EQ(live->position() != engine::Vec2(300, 400), c.moves) << c.kind << " moves in the pass";
+        for (UnitSprite* unit : {untagged, live}) {
+            unit->removeFromParent();
+            c.list->removeObject(unit);
+        }
+    }
 }
 
 // The drops of a dead enemy depend on the next two draws of the game's generator.
