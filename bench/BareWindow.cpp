@@ -3,13 +3,16 @@
 // with it. With --pictures N it also draws N full-screen pictures, to price one layer of fill.
 //
 //   pelagor_bare_window [--size WxH] [--seconds S] [--pictures N] [--opaque] [--nearest] [--no-clear]
-//                       [--picture-size WxH] [--format rgba|bgra|rgb|565|4444]
+//                       [--picture-size WxH] [--format rgba|bgra|rgb|565|4444] [--no-depth] [--geometry]
+//                       [--bgra-storage]
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "sdl/TextureUpload.h"
 
 namespace {
 
@@ -24,6 +27,9 @@ struct Options {
     int pictureWidth = 480;  // the picture's own size: the game's design screen by default
     int pictureHeight = 854;
     const char* format = "rgba";  // the picture's pixel format as uploaded
+    bool noDepth = false;  // ask for a GL context without a depth buffer
+    bool geometry = false;  // draw with SDL_RenderGeometry in the game's corner order, not SDL_RenderCopy
+    bool bgraStorage = false;  // store the picture the way the game does (sdl/TextureUpload)
 };
 
 bool parse(int argc, char** argv, Options& options) {
@@ -43,6 +49,12 @@ bool parse(int argc, char** argv, Options& options) {
             options.noClear = true;
         } else if (std::strcmp(argv[i], "--picture-size") == 0 && hasValue) {
             if (std::sscanf(argv[++i], "%dx%d", &options.pictureWidth, &options.pictureHeight) != 2) return false;
+        } else if (std::strcmp(argv[i], "--no-depth") == 0) {
+            options.noDepth = true;
+        } else if (std::strcmp(argv[i], "--geometry") == 0) {
+            options.geometry = true;
+        } else if (std::strcmp(argv[i], "--bgra-storage") == 0) {
+            options.bgraStorage = true;
         } else if (std::strcmp(argv[i], "--format") == 0 && hasValue) {
             options.format = argv[++i];
         } else {
@@ -66,10 +78,12 @@ SDL_Texture* makePicture(SDL_Renderer* renderer, const Options& options) {
         auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(rgba->pixels) + y * rgba->pitch);
         for (int x = 0; x < rgba->w; ++x) row[x] = SDL_MapRGBA(rgba->format, Uint8(x), Uint8(y), 90, 255);
     }
+    const engine::TextureUpload upload(renderer);
+    if (options.bgraStorage) format = upload.pixelFormat();
     SDL_Surface* surface = SDL_ConvertSurfaceFormat(rgba, format, 0);
     SDL_FreeSurface(rgba);
     if (!surface) return nullptr;
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
+    SDL_Texture* texture = options.bgraStorage ? upload.create(surface) : SDL_CreateTextureFromSurface(renderer, surface);
     SDL_FreeSurface(surface);
     if (texture) SDL_SetTextureScaleMode(texture, options.nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     return texture;
@@ -81,13 +95,14 @@ int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options)) {
         std::fprintf(stderr, "usage: %s [--size WxH] [--seconds S] [--pictures N] [--opaque] [--nearest] [--no-clear]"
-                     " [--picture-size WxH] [--format rgba|bgra|rgb|565|4444]\n", argv[0]);
+                     " [--picture-size WxH] [--format rgba|bgra|rgb|565|4444] [--no-depth] [--geometry] [--bgra-storage]\n", argv[0]);
         return 2;
     }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "bare window: %s\n", SDL_GetError());
         return 1;
     }
+    if (options.noDepth) SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     // The same window and renderer flags as the game's window.
     SDL_Window* window = SDL_CreateWindow("bare window", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           options.width, options.height, SDL_WINDOW_RESIZABLE);
@@ -100,6 +115,14 @@ int main(int argc, char** argv) {
     SDL_GetRendererInfo(renderer, &info);
     SDL_Texture* picture = options.pictures > 0 ? makePicture(renderer, options) : nullptr;
     if (picture) SDL_SetTextureBlendMode(picture, options.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+
+    // The game's quads: corners bottom left, bottom right, top left, top right; two triangles
+    // wound the same way, which llvmpipe can take as one rectangle (SDL_RenderCopy's are not).
+    const float w = float(options.width);
+    const float h = float(options.height);
+    const SDL_Vertex quad[4] = {{{0, h}, {255, 255, 255, 255}, {0, 1}}, {{w, h}, {255, 255, 255, 255}, {1, 1}},
+                                {{0, 0}, {255, 255, 255, 255}, {0, 0}}, {{w, 0}, {255, 255, 255, 255}, {1, 0}}};
+    constexpr int kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
 
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     const Uint64 start = SDL_GetPerformanceCounter();
@@ -120,7 +143,13 @@ int main(int argc, char** argv) {
         if (nextFrame < now) nextFrame = now + step;  // fell behind: do not try to catch up
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         if (!options.noClear) SDL_RenderClear(renderer);
-        for (int i = 0; i < options.pictures && picture; ++i) SDL_RenderCopy(renderer, picture, nullptr, nullptr);
+        for (int i = 0; i < options.pictures && picture; ++i) {
+            if (options.geometry) {
+                SDL_RenderGeometry(renderer, picture, quad, 4, kQuadIndices, 6);
+            } else {
+                SDL_RenderCopy(renderer, picture, nullptr, nullptr);
+            }
+        }
         SDL_RenderPresent(renderer);
         ++frames;
     }

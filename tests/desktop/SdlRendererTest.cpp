@@ -172,6 +172,34 @@ TEST_F(SdlRendererTest, SpriteOfAPictureIsDrawnWithItsPixels) {
     EXPECT_TRUE(near(colourAt(picture, {240 - 40, 427}), kBlack));
 }
 
+// Pictures go up in whatever byte order the renderer stores fastest; red, green and blue must
+// stay where they were, opaque, translucent and without alpha alike.
+TEST_F(SdlRendererTest, PictureChannelsKeepTheirPlacesInEveryPixelFormat) {
+    const Color4B grey{100, 100, 100, 255};
+    const struct {
+        const char* name;
+        Uint32 format;
+        Uint8 alpha;
+        Color4B expected;  // over the grey
+    } cases[] = {{"opaque.png", SDL_PIXELFORMAT_RGBA32, 255, {200, 120, 30, 255}},
+                 {"rgb.png", SDL_PIXELFORMAT_RGB24, 255, {200, 120, 30, 255}},
+                 {"translucent.png", SDL_PIXELFORMAT_RGBA32, 128, {150, 110, 65, 255}}};
+    for (const auto& c : cases) {
+        const std::string path = scratch.file(c.name);
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 200, 120, 30, c.alpha));
+        SDL_Surface* saved = SDL_ConvertSurfaceFormat(surface, c.format, 0);
+        IMG_SavePNG(saved, path.c_str());
+        SDL_FreeSurface(saved);
+        SDL_FreeSurface(surface);
+        renderer->beginFrame();
+        draw(kWholeScreen, grey);
+        draw({100, 100, 200, 200}, kWhite, BlendMode::Normal, engine::TextureCache::instance().addImage(path));
+        const Color4B actual = colourAt(capture(), {200, 200});
+        EXPECT_TRUE(near(actual, c.expected)) << c.name << ": " << describe(actual);
+    }
+}
+
 TEST_F(SdlRendererTest, TintAndOpacityModulateTheTexture) {
     engine::Sprite* sprite = engine::Sprite::create(writePicture("white.png", 64, 64, kWhite));
     sprite->setPosition({240, 427});

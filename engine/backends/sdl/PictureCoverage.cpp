@@ -23,6 +23,14 @@ bool hasTransparency(const SDL_Surface* surface) {
            SDL_HasColorKey(const_cast<SDL_Surface*>(surface));
 }
 
+// Where in a 32-bit pixel's bytes its alpha is, or -1 if it has no alpha byte of its own.
+int alphaByte(const SDL_PixelFormat* format) {
+    if (format->BytesPerPixel != 4 || format->Amask != (Uint32(0xff) << format->Ashift) || format->Ashift % 8 != 0)
+        return -1;
+    const int fromLow = format->Ashift / 8;
+    return SDL_BYTEORDER == SDL_LIL_ENDIAN ? fromLow : 3 - fromLow;
+}
+
 // The quad's corners as the renderer receives them: bottom left, bottom right, top left, top right.
 struct Corners {
     const Vertex& origin;  // bottom left
@@ -51,8 +59,10 @@ PictureCoverage PictureCoverage::of(SDL_Surface* surface) {
         return opaqueOf(0, 0);
     if (!hasTransparency(surface))
         return opaqueOf(surface->w, surface->h);
-    // Pictures the renderer loads are RGBA32 already; only other formats are converted.
-    const bool direct = surface->format->format == SDL_PIXELFORMAT_RGBA32 && !SDL_MUSTLOCK(surface);
+    // Pictures the renderer loads are 32-bit with a byte of alpha already (RGBA32 or ARGB8888);
+    // only other formats are converted.
+    const int ownAlphaByte = alphaByte(surface->format);
+    const bool direct = ownAlphaByte >= 0 && !SDL_MUSTLOCK(surface);
     std::unique_ptr<SDL_Surface, SurfaceDeleter> converted(
         direct ? nullptr : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0));
     SDL_Surface* rgba = direct ? surface : converted.get();
@@ -66,20 +76,20 @@ PictureCoverage PictureCoverage::of(SDL_Surface* surface) {
     }
     const int width = rgba->w;
     const int height = rgba->h;
+    const int alphaAt = direct ? ownAlphaByte : alphaByte(rgba->format);
     coverage.columns_ = (width + kCell - 1) / kCell;
     coverage.rows_ = (height + kCell - 1) / kCell;
     coverage.shows_.assign(size_t(coverage.columns_) * coverage.rows_, 0);
     // One pass over the texels and no copy of them: the pictures read here are the largest
     // things the game holds in memory.
     for (int y = 0; y < height; ++y) {
-        // RGBA32 is bytes R, G, B, A in memory on every platform.
         const Uint8* row = static_cast<const Uint8*>(rgba->pixels) + size_t(y) * rgba->pitch;
         // A linear-filtered sample mixes the 2 x 2 texels around it, so a visible texel shows
         // in the cells of its neighbours one texel away too.
         const int rowA = std::max(y - 1, 0) / kCell;
         const int rowB = std::min(y + 1, height - 1) / kCell;
         for (int x = 0; x < width; ++x) {
-            const Uint8 alpha = row[x * 4 + 3];
+            const Uint8 alpha = row[x * 4 + alphaAt];
             coverage.opaque_ = coverage.opaque_ && alpha == 255;
             if (alpha == 0)
                 continue;

@@ -36,9 +36,8 @@ bool cornersOpaque(const Quad& quad) {
     return true;
 }
 
-SurfacePtr makeCheckerSurface() {
-    SurfacePtr surface(
-        SDL_CreateRGBSurfaceWithFormat(0, kCheckerSize, kCheckerSize, 32, SDL_PIXELFORMAT_RGBA32));
+SurfacePtr makeCheckerSurface(Uint32 format) {
+    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, kCheckerSize, kCheckerSize, 32, format));
     if (!surface)
         return nullptr;
     for (int y = 0; y < kCheckerSize; ++y) {
@@ -77,7 +76,7 @@ bool SdlRenderer::Frame::sameAs(const Frame& other) const {
                                            vertices.size() * sizeof(SDL_Vertex)) == 0;
 }
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer), upload_(renderer) {
     SDL_AddEventWatch(&SdlRenderer::watchWindow, this);
     TextureCache::instance().setBackend(this);
 }
@@ -298,7 +297,7 @@ int SdlRenderer::maxPictureSide() const {
 SdlRenderer::Picture* SdlRenderer::loadPicture(const std::string& path) {
     std::string why = "the file cannot be read";
     SurfacePtr surface = decodeForUpload(path, why);
-    SDL_Texture* texture = surface ? SDL_CreateTextureFromSurface(renderer_, surface.get()) : nullptr;
+    SDL_Texture* texture = surface ? upload_.create(surface.get()) : nullptr;
     if (surface && !texture)
         why = SDL_GetError();
     if (!texture) {
@@ -311,8 +310,9 @@ SdlRenderer::Picture* SdlRenderer::loadPicture(const std::string& path) {
     return ownedPictures_.back().get();
 }
 
-// Every picture goes up as RGBA32, so the texture takes the pixels as they are and the alpha is
-// read from them in place: one copy of a picture in memory besides the texture, not three.
+// Every picture goes up in the upload's format (RGBA32, or ARGB8888 for SDL's GL renderer), so the
+// texture takes the pixels as they are and the alpha is read from them in place: one copy of a
+// picture in memory besides the texture, not three.
 SurfacePtr SdlRenderer::decodeForUpload(const std::string& path, std::string& why) const {
     SurfacePtr surface;
     {
@@ -321,8 +321,9 @@ SurfacePtr SdlRenderer::decodeForUpload(const std::string& path, std::string& wh
         if (bytes)
             surface = decodePicture(*bytes, maxPictureSide(), why);
     }
-    if (surface && surface->format->format != SDL_PIXELFORMAT_RGBA32) {
-        surface.reset(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_RGBA32, 0));
+    const Uint32 format = upload_.pixelFormat();
+    if (surface && surface->format->format != format) {
+        surface.reset(SDL_ConvertSurfaceFormat(surface.get(), format, 0));
         if (!surface)
             why = SDL_GetError();
     }
@@ -332,8 +333,8 @@ SurfacePtr SdlRenderer::decodeForUpload(const std::string& path, std::string& wh
 SdlRenderer::Picture* SdlRenderer::checkerPicture() {
     if (checker_)
         return checker_.get();
-    SurfacePtr surface = makeCheckerSurface();
-    SDL_Texture* texture = surface ? SDL_CreateTextureFromSurface(renderer_, surface.get()) : nullptr;
+    SurfacePtr surface = makeCheckerSurface(upload_.pixelFormat());
+    SDL_Texture* texture = surface ? upload_.create(surface.get()) : nullptr;
     if (!texture) {
         log("renderer: cannot make the placeholder checker (%s); missing pictures draw as solid quads",
             SDL_GetError());

@@ -10,6 +10,7 @@
 #include "engine/Texture.h"
 #include "sdl/PictureCoverage.h"
 #include "sdl/PictureDecoder.h"
+#include "sdl/TextureUpload.h"
 
 namespace engine {
 
@@ -84,6 +85,7 @@ class SdlRenderer : public Renderer, private TextureBackend {
     };
 
     SDL_Renderer* renderer_;
+    TextureUpload upload_;
     std::vector<std::unique_ptr<Picture>> ownedPictures_;  // every texture loaded from a file
     std::unique_ptr<Picture> checker_;  // stands in for missing or unreadable pictures
     // Pictures whose texture has gone, kept until the next frame begins: the frame being

@@ -55,6 +55,9 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, Size design
     const bool sizeFits = options.size.width > 0 && options.size.height > 0 &&
                           options.size.width <= available.width && options.size.height <= available.height;
     const Size size = sizeFits ? options.size : fitToDisplay(design, available);
+    // A 2D renderer never tests depth, and a depth buffer keeps Mesa's software rasterizer
+    // off its fast path for screen-aligned rectangles; SDL asks for one by default.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     Uint32 flags = SDL_WINDOW_RESIZABLE;
     if (options.fullscreen)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
