@@ -1,6 +1,6 @@
 #include "battle/BattleHud.h"
 
-#include <cstdio>
+#include <charconv>
 #include <utility>
 
 #include "app/Config.h"
@@ -99,7 +99,9 @@ void BattleHud::showNumber(engine::BitmapLabel* label, int value, int& shownValu
     if (!label || value == shownValue)
         return;
     shownValue = value;
-    std::snprintf(text, size, "%d", value);
+    // The score counts up every frame of a fight: written without the formatting machinery.
+    char* end = std::to_chars(text, text + size - 1, value).ptr;
+    *end = '\0';
     label->setString(text);
 }
 

@@ -264,7 +264,12 @@ void Node::visit(Renderer& renderer, const Transform& parentToWorld) {
     if (!visible_) return;
     // Opacity does not cascade: each node draws with its own, as the game's screens expect.
     if (renderer.countsOnly()) {
-        drawInOrder(renderer, parentToWorld);
+        // Most nodes of a battle are childless units: they only draw themselves.
+        if (children_.empty()) {
+            draw(renderer, parentToWorld);
+        } else {
+            drawInOrder(renderer, parentToWorld);
+        }
     } else {
         drawInOrder(renderer, parentToWorld * nodeToParentTransform());
     }
