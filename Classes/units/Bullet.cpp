@@ -21,12 +21,18 @@ enum class Growth : unsigned char {
     Level,  // base scale plus 0.1 per weapon level
 };
 
-struct Flight {
+}  // namespace
+
+struct Bullet::Flight {
     Path path;
     float sidePerSecond;  // Climb only; negative drifts left
     Growth growth;
     double baseScale;
 };
+
+namespace {
+
+using Flight = Bullet::Flight;
 
 constexpr float kClimbPerSecond = 700;
 
@@ -74,7 +80,8 @@ Bullet* Bullet::create(int speed, const char* frameName, int kind) {
     return bullet;
 }
 
-Bullet::Bullet(int speed, const char* frameName, int kind) : vy(static_cast<float>(-speed)), kind(kind) {
+Bullet::Bullet(int speed, const char* frameName, int kind)
+    : vy(static_cast<float>(-speed)), kind(kind), flight(flightOf(kind)) {
     engine::SpriteFrameCache::instance().addSpriteFramesWithFile("fuck.plist");
     setAnchorPoint({0.5f, 0.5f});
     Effect::showFrame(this, frameName ? frameName : "");
@@ -87,7 +94,6 @@ bool Bullet::init() {
 
 void Bullet::update(float dt) {
     const Config& config = *Config::sharedConfig();
-    const Flight* flight = flightOf(kind);
     if (!flight)
         return;
     engine::Vec2 at = position();

@@ -35,6 +35,9 @@ class Bullet final : public UnitSprite {
     // Drawing order the bullet is added with.
     int getZoder() const { return zoder; }
 
+    // How a kind flies (path, drift, growth); the table of kinds is with the bullet's code.
+    struct Flight;
+
   private:
     float vx = 0;
     float vy;
@@ -42,4 +45,5 @@ class Bullet final : public UnitSprite {
     int kind;
     bool active = true;
     int zoder = 3000;
+    const Flight* flight;  // the kind's row, looked up once; null for kinds that never move
 };

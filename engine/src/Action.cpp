@@ -1,6 +1,7 @@
 #include "engine/Action.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/Node.h"
 
@@ -96,13 +97,17 @@ size_t ActionManager::numberOfRunningActionsInTarget(const Node* target) const {
 void ActionManager::compact() {
     if (!hasRemoved_) return;
     hasRemoved_ = false;
-    // Release after erasing: a release may delete a node whose destructor calls back in.
-    std::vector<Action*> finished;
+    // Release after erasing: a release may delete a node whose destructor calls back in, so the
+    // list being released is this call's own; its room is handed back for the next frame.
+    std::vector<Action*> finished = std::move(releaseRoom_);
+    finished.clear();
     std::erase_if(entries_, [&finished](const Entry& e) {
         if (e.removed) finished.push_back(e.action);
         return e.removed;
     });
     for (Action* action : finished) action->release();
+    finished.clear();
+    releaseRoom_ = std::move(finished);
 }
 
 void ActionManager::resetForTests() {

@@ -71,6 +71,7 @@ private:
     bool updating_ = false;
     size_t stepping_ = 0;      // the entry being stepped while updating_
     bool hasRemoved_ = false;  // entries marked removed and not yet erased
+    std::vector<Action*> releaseRoom_;  // room for compact's releases, kept from frame to frame
 };
 
 }  // namespace engine
