@@ -15,8 +15,6 @@ constexpr float kSpeeds[] = {4, 8, kMaxStep};
 constexpr float kMargin = 5;
 // Fire this close to where a move ends costs, hit or miss: gaps, not grazes.
 constexpr float kGap = 70;
-// Columns of threat boxes are padded to this many, with boxes nothing touches.
-constexpr size_t kGroup = 4;
 
 inline engine::Vec2 clampToField(engine::Vec2 p, engine::Size ship) {
     return {std::clamp(p.x, ship.width, kFieldWidth - ship.width),
@@ -46,61 +44,68 @@ MovePlanner::MovePlanner() {
     }
 }
 
-void MovePlanner::Boxes::reserve(size_t count) {
-    const size_t padded = (count + kGroup - 1) / kGroup * kGroup;
-    for (std::vector<float>* column : {&minX, &maxX, &minY, &maxY}) {
-        if (column->size() < padded) column->resize(padded);
-    }
-    size = 0;
+inline engine::Vec2 MovePlanner::shipAt(int candidate, int step) const {
+    return clampToField(at_ + offsets_[step][candidate], size_);
 }
 
-void MovePlanner::Boxes::add(const Span& box) {
-    minX[size] = box.minX;
-    maxX[size] = box.maxX;
-    minY[size] = box.minY;
-    maxY[size] = box.maxY;
-    ++size;
+// A third of the ship's width and a quarter of its height, below its centre, with a safety
+// margin.
+inline MovePlanner::Span MovePlanner::coreAt(engine::Vec2 centre) const {
+    const float minX = centre.x - coreHalfWidth_, minY = centre.y - quarterHeight_ - kMargin;
+    return {minX, minX + coreWidth_, minY, minY + coreHeight_};
 }
 
-void MovePlanner::Boxes::pad() {
-    while (size % kGroup != 0) add({1e30f, -1e30f, 1e30f, -1e30f});
-}
-
-engine::Vec2 MovePlanner::shipAt(const Ship& ship, int candidate, int step) const {
-    return clampToField(ship.at + offsets_[step][candidate], ship.size);
-}
-
-// The part of the ship that enemy fire can hit: a third of its width and a quarter of its
-// height, below its centre, with a safety margin.
-MovePlanner::Span MovePlanner::coreAt(const Ship& ship, engine::Vec2 centre) const {
-    const float w = ship.size.width / 3 + 2 * kMargin, h = ship.size.height / 4 + 2 * kMargin;
-    const float minX = centre.x - w / 2, minY = centre.y - ship.size.height / 4 - kMargin;
-    return {minX, minX + w, minY, minY + h};
-}
-
-MovePlanner::Span MovePlanner::reach(const Ship& ship, int step) const {
+inline MovePlanner::Span MovePlanner::reach(int step) const {
     // Adding, clamping and shifting keep the order, so the outermost motions give the
     // outermost cores.
     const Span& spread = spread_[step];
-    const Span low = coreAt(ship, clampToField(ship.at + engine::Vec2{spread.minX, spread.minY}, ship.size));
-    const Span high = coreAt(ship, clampToField(ship.at + engine::Vec2{spread.maxX, spread.maxY}, ship.size));
+    const Span low = coreAt(clampToField(at_ + engine::Vec2{spread.minX, spread.minY}, size_));
+    const Span high = coreAt(clampToField(at_ + engine::Vec2{spread.maxX, spread.maxY}, size_));
     return {low.minX, high.maxX, low.minY, high.maxY};
 }
 
-// Each threat's box at each step where it can still touch some move, and its centre ahead.
-void MovePlanner::sortThreats(const Ship& ship, const std::vector<Body>& threats) {
-    for (Boxes& boxes : boxes_) boxes.reserve(threats.size());
-    ahead_.clear();
+void MovePlanner::placeShip(engine::Vec2 at, engine::Size size, engine::Vec2 aim) {
+    at_ = at;
+    size_ = size;
+    coreWidth_ = size.width / 3 + 2 * kMargin;
+    coreHalfWidth_ = coreWidth_ / 2;
+    coreHeight_ = size.height / 4 + 2 * kMargin;
+    quarterHeight_ = size.height / 4;
+    for (int c = 0; c < kCandidates; ++c) {
+        const engine::Vec2 end = shipAt(c, kSteps - 1);
+        ends_[c] = end;
+        aimX_[c] = std::fabs(end.x - aim.x) * 0.6f;
+        aimY_[c] = std::fabs(end.y - aim.y) * 0.3f;
+        aimCost_[c] = aimX_[c] + aimY_[c];
+    }
+}
+
+// Each threat's box at each step where it can still touch some move, and its centre ahead
+// where that may come within the gap of some move's end.
+void MovePlanner::sortThreats(const std::vector<Body>& threats) {
     Span reaches[kSteps];
     Span all{1e30f, -1e30f, 1e30f, -1e30f};
     for (int s = 0; s < kSteps; ++s) {
-        reaches[s] = reach(ship, s);
+        boxes_[s].clear();
+        reaches[s] = reach(s);
         all = {std::min(all.minX, reaches[s].minX), std::max(all.maxX, reaches[s].maxX),
                std::min(all.minY, reaches[s].minY), std::max(all.maxY, reaches[s].maxY)};
     }
+    // A centre a whole point further than the gap from the box round every end is outside the
+    // gap of each end, whatever the rounding of its distance.
+    Span gapArea{1e30f, -1e30f, 1e30f, -1e30f};
+    for (const engine::Vec2& end : ends_) {
+        gapArea = {std::min(gapArea.minX, end.x), std::max(gapArea.maxX, end.x), std::min(gapArea.minY, end.y),
+                   std::max(gapArea.maxY, end.y)};
+    }
+    gapArea = {gapArea.minX - (kGap + 1), gapArea.maxX + (kGap + 1), gapArea.minY - (kGap + 1),
+               gapArea.maxY + (kGap + 1)};
+    near_.clear();
     constexpr float kFirst = kLookStride, kLast = kLookAhead;
     for (const Body& threat : threats) {
-        ahead_.push_back(centre(threat.box) + threat.velocity * 6);
+        const engine::Vec2 ahead = centre(threat.box) + threat.velocity * 6;
+        if (ahead.x > gapArea.minX && ahead.x < gapArea.maxX && ahead.y > gapArea.minY && ahead.y < gapArea.maxY)
+            near_.push_back(ahead);
         // Motion is straight, so the first and last steps bound the threat's whole path.
         const engine::Rect& box = threat.box;
         const float x0 = box.origin.x + threat.velocity.x * kFirst, x1 = box.origin.x + threat.velocity.x * kLast;
@@ -112,38 +117,34 @@ void MovePlanner::sortThreats(const Ship& ship, const std::vector<Body>& threats
             engine::Rect moved = threat.box;
             moved.origin = moved.origin + threat.velocity * float((s + 1) * kLookStride);
             const Span box{moved.minX(), moved.maxX(), moved.minY(), moved.maxY()};
-            if (!reaches[s].misses(box)) boxes_[s].add(box);
+            if (!reaches[s].misses(box)) boxes_[s].push_back(box);
         }
     }
-    for (Boxes& boxes : boxes_) boxes.pad();
 }
 
-float MovePlanner::cost(const Ship& ship, int candidate, engine::Vec2 aim, float limit, int& firstHit) const {
-    const engine::Vec2 end = shipAt(ship, candidate, kSteps - 1);
-    const float aimX = std::fabs(end.x - aim.x) * 0.6f, aimY = std::fabs(end.y - aim.y) * 0.3f;
+float MovePlanner::cost(int candidate, float limit, int& firstHit) const {
+    const float aimX = aimX_[candidate], aimY = aimY_[candidate];
     // Each hit adds in the order of the look-ahead, sooner ones weighing more.
     float risk = 0;
     firstHit = kLookAhead + 1;
     for (int s = 0; s < kSteps; ++s) {
+        const std::vector<Span>& boxes = boxes_[s];
+        if (boxes.empty()) continue;
         // Every later part only adds: past the limit, the rest cannot matter.
         if (risk + aimX + aimY > limit) return risk + aimX + aimY;
-        const Span core = coreAt(ship, shipAt(ship, candidate, s));
-        const Boxes& boxes = boxes_[s];
-        int touching[kGroup] = {};
-        for (size_t j = 0; j < boxes.size; j += kGroup) {
-            // Touching counts, as for the game's boxes.
-            for (size_t l = 0; l < kGroup; ++l) {
-                touching[l] += (core.maxX >= boxes.minX[j + l]) & (boxes.maxX[j + l] >= core.minX) &
-                               (core.maxY >= boxes.minY[j + l]) & (boxes.maxY[j + l] >= core.minY);
-            }
+        const Span core = coreAt(shipAt(candidate, s));
+        int hits = 0;
+        // Touching counts, as for the game's boxes.
+        for (const Span& box : boxes) {
+            hits += (core.maxX >= box.minX) & (box.maxX >= core.minX) & (core.maxY >= box.minY) & (box.maxY >= core.minY);
         }
-        const int hits = touching[0] + touching[1] + touching[2] + touching[3];
         const int t = (s + 1) * kLookStride;
         for (int n = 0; n < hits; ++n) risk += 1000.0f / float(t);
         if (hits > 0) firstHit = std::min(firstHit, t);
     }
     float total = risk + aimX + aimY;
-    for (const engine::Vec2& threat : ahead_) {
+    const engine::Vec2 end = ends_[candidate];
+    for (const engine::Vec2& threat : near_) {
         const float dx = threat.x - end.x, dy = threat.y - end.y;
         // The root is taken only where the distance may be inside the gap.
         if (dx * dx + dy * dy >= kGap * kGap) continue;
@@ -155,34 +156,43 @@ float MovePlanner::cost(const Ship& ship, int candidate, engine::Vec2 aim, float
 
 MovePlanner::Choice MovePlanner::choose(engine::Vec2 at, engine::Size size, engine::Vec2 aim,
                                         const std::vector<Body>& threats) {
-    const Ship ship{at, size};
-    sortThreats(ship, threats);
-    // The distance from the aim, which every other part of the cost only adds to.
-    float aimCost[kCandidates];
-    for (int c = 0; c < kCandidates; ++c) {
-        const engine::Vec2 end = shipAt(ship, c, kSteps - 1);
-        aimCost[c] = std::fabs(end.x - aim.x) * 0.6f + std::fabs(end.y - aim.y) * 0.3f;
-    }
+    placeShip(at, size, aim);
+    sortThreats(threats);
     Choice best{{0, 0}, kLookAhead + 1};
     float bestCost = 1e30f;
     int bestCandidate = kCandidates;
-    bool weighed[kCandidates] = {};
-    for (;;) {
-        // The next candidate by its bound, the earlier of equals first; usually few are needed.
-        int c = -1;
-        for (int k = 0; k < kCandidates; ++k) {
-            if (!weighed[k] && (c < 0 || aimCost[k] < aimCost[c])) c = k;
-        }
-        if (c < 0 || aimCost[c] > bestCost) break;
-        weighed[c] = true;
-        if (aimCost[c] == bestCost && c > bestCandidate) continue;
+    auto weigh = [&](int c) {
         int firstHit = 0;
-        const float total = cost(ship, c, aim, bestCost, firstHit);
+        const float total = cost(c, bestCost, firstHit);
         if (total < bestCost || (total == bestCost && c < bestCandidate)) {
             bestCost = total;
             bestCandidate = c;
             best = {velocities_[c], firstHit};
         }
+    };
+    // Moves are weighed by their bound, the earlier of equals first, until the bound passes
+    // the best cost. The nearest to the aim goes first; after it only moves whose bound is
+    // within its cost can be weighed, usually few.
+    int first = 0;
+    for (int c = 1; c < kCandidates; ++c) {
+        if (aimCost_[c] < aimCost_[first]) first = c;
+    }
+    if (aimCost_[first] > bestCost) return best;
+    weigh(first);
+    int order[kCandidates];
+    int count = 0;
+    for (int c = 0; c < kCandidates; ++c) {
+        if (c == first || !(aimCost_[c] <= bestCost)) continue;
+        // Insertion keeps equals in candidate order.
+        int slot = count++;
+        for (; slot > 0 && aimCost_[order[slot - 1]] > aimCost_[c]; --slot) order[slot] = order[slot - 1];
+        order[slot] = c;
+    }
+    for (int k = 0; k < count; ++k) {
+        const int c = order[k];
+        if (aimCost_[c] > bestCost) break;
+        if (aimCost_[c] == bestCost && c > bestCandidate) continue;
+        weigh(c);
     }
     return best;
 }

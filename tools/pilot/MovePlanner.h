@@ -6,8 +6,9 @@
 //
 // Candidates are weighed best first: the distance from the aim alone is a lower bound of a
 // move's cost, so once a move costs less than the next bound the rest need not be looked at.
-// Threats are moved once per look-ahead step, and a threat whose path misses every move's reach
-// is left out of the hits altogether.
+// Only the moves whose bound is within the nearest move's cost are put in order. Threats are
+// moved once per look-ahead step, a threat whose path misses every move's reach is left out of
+// the hits altogether, and one that ends far from every move's end out of the gaps.
 #include <vector>
 
 #include "engine/Geometry.h"
@@ -54,34 +55,34 @@ private:
         float minX, maxX, minY, maxY;
         bool misses(const Span& o) const { return maxX < o.minX || o.maxX < minX || maxY < o.minY || o.maxY < minY; }
     };
-    // Threat boxes at one look-ahead step, as columns padded to whole groups of four; the
-    // columns keep their memory from frame to frame.
-    struct Boxes {
-        std::vector<float> minX, maxX, minY, maxY;
-        size_t size = 0;
-        void reserve(size_t count);  // room for this many, and none yet
-        void add(const Span& box);
-        void pad();
-    };
-    struct Ship {
-        engine::Vec2 at;
-        engine::Size size;
-    };
 
-    engine::Vec2 shipAt(const Ship& ship, int candidate, int step) const;
-    Span coreAt(const Ship& ship, engine::Vec2 centre) const;
+    // This frame's ship: where each candidate ends and how far that is from the aim.
+    void placeShip(engine::Vec2 at, engine::Size size, engine::Vec2 aim);
+    engine::Vec2 shipAt(int candidate, int step) const;
+    // The part of the ship that enemy fire can hit, round this centre.
+    Span coreAt(engine::Vec2 centre) const;
     // The box round every candidate's core at this step.
-    Span reach(const Ship& ship, int step) const;
-    void sortThreats(const Ship& ship, const std::vector<Body>& threats);
+    Span reach(int step) const;
+    void sortThreats(const std::vector<Body>& threats);
     // The cost of one candidate and the frames until its first hit; a cost past the limit may
     // be cut short.
-    float cost(const Ship& ship, int candidate, engine::Vec2 aim, float limit, int& firstHit) const;
+    float cost(int candidate, float limit, int& firstHit) const;
 
     engine::Vec2 velocities_[kCandidates];
     engine::Vec2 offsets_[kSteps][kCandidates];  // each candidate's motion by each step
     Span spread_[kSteps];                         // the smallest and largest of those motions
-    Boxes boxes_[kSteps];                         // threats that can reach some move at each step
-    std::vector<engine::Vec2> ahead_;             // every threat's centre six frames ahead
+
+    engine::Vec2 at_;
+    engine::Size size_;
+    float coreWidth_ = 0, coreHalfWidth_ = 0, coreHeight_ = 0, quarterHeight_ = 0;
+    engine::Vec2 ends_[kCandidates];
+    float aimX_[kCandidates], aimY_[kCandidates], aimCost_[kCandidates];
+    // Threat boxes that can reach some move at each step; they keep their memory from frame
+    // to frame.
+    std::vector<Span> boxes_[kSteps];
+    // Threat centres six frames ahead, in threat order, that may come near enough to some
+    // move's end to cost a gap.
+    std::vector<engine::Vec2> near_;
 };
 
 }  // namespace pilot
