@@ -63,7 +63,7 @@ void Autopilot::beforeFrame(long) {
         s.battle.release();
         return;
     }
-    s.battle.fly(screen, s.battleChildren, s.battles.back());
+    s.battle.fly(s.battleChildren, s.battles.back());
 }
 
 }  // namespace pilot

@@ -47,6 +47,14 @@ engine::Rect bodyReach(const engine::Node* enemy, const engine::Rect& shown) {
     return {at.x - w / 2, at.y - h / 2, w, h};
 }
 
+// The vector's length is below the limit; the root is taken only near the limit.
+bool within(engine::Vec2 v, float limit) {
+    const float squared = v.x * v.x + v.y * v.y;
+    if (squared < limit * limit * 0.98f) return true;
+    if (squared > limit * limit * 1.02f) return false;
+    return v.length() < limit;
+}
+
 engine::Vec2 limitStep(engine::Vec2 step) {
     const float length = step.length();
     return length > kMaxStep ? step * (kMaxStep / length) : step;
@@ -90,9 +98,9 @@ void BattlePilot::release() {
     if (finger_.isDown()) finger_.lift();
 }
 
-void BattlePilot::fly(engine::Node* battle, const ChildrenByTag& layer, BattleRecord& record) {
+void BattlePilot::fly(const ChildrenByTag& layer, BattleRecord& record) {
     const engine::Node* ship = nullptr;
-    see(battle, ship);
+    see(layer, ship);
     trackHitPoints(record);
     countSkillUse(layer, record);
     record.peakEnemies = std::max(record.peakEnemies, static_cast<int>(enemies_.size()));
@@ -112,7 +120,7 @@ void BattlePilot::fly(engine::Node* battle, const ChildrenByTag& layer, BattleRe
 
 // Gather this frame's ship, threats (enemy fire and bodies, with their motion), pickups, the
 // health bar and the enemy fire on screen.
-void BattlePilot::see(engine::Node* battle, const engine::Node*& ship) {
+void BattlePilot::see(const ChildrenByTag& layer, const engine::Node*& ship) {
     std::swap(previous_, threats_);
     seen_.index(previous_);
     threats_.clear();
@@ -122,38 +130,51 @@ void BattlePilot::see(engine::Node* battle, const engine::Node*& ship) {
     hitBar_ = nullptr;
     bulletsShown_ = 0;
     // Children are listed in drawing order: the ship's layer is found by halving.
-    const std::vector<engine::Node*>& children = battle->children();
-    auto layer = std::lower_bound(children.begin(), children.end(), kShipZ,
-                                  [](const engine::Node* child, int z) { return child->zOrder() < z; });
-    for (; layer != children.end() && (*layer)->zOrder() == kShipZ; ++layer) {
-        if (std::strcmp((*layer)->className(), "Ship") == 0 && (*layer)->isVisible()) {
-            ship = *layer;
+    const std::vector<engine::Node*>& children = layer.children();
+    auto shipLayer = std::lower_bound(children.begin(), children.end(), kShipZ,
+                                      [](const engine::Node* child, int z) { return child->zOrder() < z; });
+    for (; shipLayer != children.end() && (*shipLayer)->zOrder() == kShipZ; ++shipLayer) {
+        if (std::strcmp((*shipLayer)->className(), "Ship") == 0 && (*shipLayer)->isVisible()) {
+            ship = *shipLayer;
             break;
         }
     }
     const engine::Vec2 shipAt = ship ? ship->position() : engine::Vec2{240, 100};
-    for (const engine::Node* child : children) {
-        const int tag = child->tag();
-        if (tag == kHudTag && !hitBar_ && child->snapshotFrame() == "hp.png") hitBar_ = child;
-        if (tag != kEnemyTag && tag != kBossTag && tag != kEnemyBulletTag && tag != kPickupTag) continue;
-        const engine::Rect box = child->boundingBox();
-        if (!onScreen(box)) continue;
-        bulletsShown_ += tag == kEnemyBulletTag;
-        if (tag == kPickupTag) {
-            pickups_.push_back(centre(box));
+    // Only the runs of the kinds looked at are walked; the ship's own fire is most of the rest.
+    for (const ChildrenByTag::Run& run : layer.runs()) {
+        if (run.tag == kHudTag) {
+            for (size_t i = run.begin; i < run.end && !hitBar_; ++i) {
+                if (children[i]->snapshotFrame() == "hp.png") hitBar_ = children[i];
+            }
             continue;
         }
-        const Body* before = seen_.find(child);
-        const engine::Vec2 velocity = before ? centre(box) - centre(before->box) : engine::Vec2{0, -3};
-        Body body{child, box, velocity};
-        if (tag != kEnemyBulletTag) body.box = bodyReach(child, box);
-        if (tag != kEnemyBulletTag) {
-            enemies_.push_back(body);
-            boss_ |= tag == kBossTag;
-        }
-        if ((centre(box) - shipAt).length() < kThreatRadius + std::max(box.size.width, box.size.height))
-            threats_.push_back(body);
+        if (run.tag != kEnemyTag && run.tag != kBossTag && run.tag != kEnemyBulletTag && run.tag != kPickupTag) continue;
+        for (size_t i = run.begin; i < run.end; ++i) seeBody(children[i], run.tag, shipAt);
     }
+}
+
+// One enemy, enemy bullet or pickup.
+void BattlePilot::seeBody(const engine::Node* child, int tag, engine::Vec2 shipAt) {
+    const engine::Rect box = child->boundingBox();
+    if (!onScreen(box)) return;
+    if (tag == kPickupTag) {
+        pickups_.push_back(centre(box));
+        return;
+    }
+    const bool bullet = tag == kEnemyBulletTag;
+    bulletsShown_ += bullet;
+    const bool threat = within(centre(box) - shipAt, kThreatRadius + std::max(box.size.width, box.size.height));
+    // A bullet's motion matters only to the look-ahead.
+    if (bullet && !threat) return;
+    const Body* before = seen_.find(child);
+    const engine::Vec2 velocity = before ? centre(box) - centre(before->box) : engine::Vec2{0, -3};
+    Body body{child, box, velocity};
+    if (!bullet) {
+        body.box = bodyReach(child, box);
+        enemies_.push_back(body);
+        boss_ |= tag == kBossTag;
+    }
+    if (threat) threats_.push_back(body);
 }
 
 void BattlePilot::trackHitPoints(BattleRecord& record) {

@@ -19,14 +19,15 @@ public:
 
     // A new battle begins: forget what was seen in the last one.
     void reset();
-    // One frame of the fight on this battle layer (its children read by tag this frame);
-    // updates the record's counts.
-    void fly(engine::Node* battle, const ChildrenByTag& layer, BattleRecord& record);
+    // One frame of the fight on the battle layer whose children were read this frame; updates
+    // the record's counts.
+    void fly(const ChildrenByTag& layer, BattleRecord& record);
     // The ship is gone (lost, or the level ended): let go of it.
     void release();
 
 private:
-    void see(engine::Node* battle, const engine::Node*& ship);
+    void see(const ChildrenByTag& layer, const engine::Node*& ship);
+    void seeBody(const engine::Node* child, int tag, engine::Vec2 shipAt);
     void trackHitPoints(BattleRecord& record);
     bool useSkills(const ChildrenByTag& layer);
     bool tapSkill(const ChildrenByTag& layer, int skill);

@@ -53,19 +53,57 @@ engine::Node* findMenuItem(engine::Node* root) {
 }
 
 void ChildrenByTag::read(const engine::Node* parent) {
-    first_.clear();
-    const std::vector<engine::Node*>& children = parent->children();
-    for (size_t i = 0; i < children.size(); ++i) {
-        const int tag = children[i]->tag();
-        // Children of one kind sit together (they share a drawing order).
-        if (i > 0 && children[i - 1]->tag() == tag) continue;
-        if (!find(tag)) first_.emplace_back(tag, children[i]);
+    if (++reads_ == 0) {
+        // After the count wraps round, no slot may look filled by this read.
+        for (Slot& slot : slots_) slot.read = 0;
+        reads_ = 1;
+    }
+    used_ = 0;
+    runs_.clear();
+    children_ = &parent->children();
+    const size_t count = children_->size();
+    engine::Node* const* children = children_->data();
+    if (count == 0) return;
+    // Children of one kind sit together (they share a drawing order).
+    int tag = children[0]->tag();
+    size_t begin = 0;
+    addFirst(tag, children[0]);
+    for (size_t i = 1; i < count; ++i) {
+        if (children[i]->tag() == tag) continue;
+        runs_.push_back({tag, begin, i});
+        tag = children[i]->tag();
+        begin = i;
+        addFirst(tag, children[i]);
+    }
+    runs_.push_back({tag, begin, count});
+}
+
+size_t ChildrenByTag::slotOf(int tag) const {
+    return (static_cast<unsigned>(tag) * 2654435761u >> 8) & (slots_.size() - 1);
+}
+
+void ChildrenByTag::addFirst(int tag, engine::Node* node) {
+    if (2 * (used_ + 1) > slots_.size()) grow();
+    size_t at = slotOf(tag);
+    for (; slots_[at].read == reads_; at = (at + 1) & (slots_.size() - 1)) {
+        if (slots_[at].tag == tag) return;
+    }
+    slots_[at] = {tag, reads_, node};
+    ++used_;
+}
+
+void ChildrenByTag::grow() {
+    std::vector<Slot> old(2 * slots_.size(), Slot{0, 0, nullptr});
+    old.swap(slots_);
+    used_ = 0;
+    for (const Slot& slot : old) {
+        if (slot.read == reads_) addFirst(slot.tag, slot.node);
     }
 }
 
 engine::Node* ChildrenByTag::find(int tag) const {
-    for (const auto& [own, node] : first_) {
-        if (own == tag) return node;
+    for (size_t at = slotOf(tag); slots_[at].read == reads_; at = (at + 1) & (slots_.size() - 1)) {
+        if (slots_[at].tag == tag) return slots_[at].node;
     }
     return nullptr;
 }

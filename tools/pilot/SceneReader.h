@@ -1,7 +1,6 @@
 #pragma once
 // Reading the screen: small searches over the engine's node tree, as a player's eyes would.
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "engine/Geometry.h"
@@ -25,16 +24,40 @@ engine::Node* findText(engine::Node* root, const std::string& text);
 // The first menu item of the subtree (the node a tap must hit).
 engine::Node* findMenuItem(engine::Node* root);
 
-// The first child of a node for each tag among its children, read in one walk: a crowded
-// battle layer is then walked once a frame, not once per lookup. Valid until the tree changes.
+// The first child of a node for each tag among its children, and the runs of children that
+// share a tag, read in one walk: a crowded battle layer is then walked once a frame, not once
+// per lookup. Valid until the tree changes.
 class ChildrenByTag {
 public:
+    // Children [begin, end) of the parent all have this tag.
+    struct Run {
+        int tag;
+        size_t begin, end;
+    };
+
     void read(const engine::Node* parent);
     // What the parent's own lookup by tag would answer; null when no child has the tag.
     engine::Node* find(int tag) const;
+    // The parent's children as read, and their runs in order.
+    const std::vector<engine::Node*>& children() const { return *children_; }
+    const std::vector<Run>& runs() const { return runs_; }
 
 private:
-    std::vector<std::pair<int, engine::Node*>> first_;
+    // The first child for each tag, by open addressing; slots of an earlier read are free.
+    struct Slot {
+        int tag;
+        unsigned read;
+        engine::Node* node;
+    };
+    size_t slotOf(int tag) const;
+    void addFirst(int tag, engine::Node* node);
+    void grow();
+
+    std::vector<Slot> slots_ = std::vector<Slot>(64, Slot{0, 0, nullptr});
+    size_t used_ = 0;
+    unsigned reads_ = 1;  // no slot is filled before the first read
+    const std::vector<engine::Node*>* children_ = nullptr;
+    std::vector<Run> runs_;
 };
 
 // Visible on screen: the node and all its parents are visible.
