@@ -26,6 +26,8 @@ constexpr float kHitBarWidth = 202;  // the HUD bar at full health (5 points)
 constexpr int kFullHealth = 5;
 // Only threats this close matter for the look-ahead.
 constexpr float kThreatRadius = 260;
+// A pickup this close and this low is fetched first.
+constexpr float kPickupReach = 180, kPickupBelow = 520;
 constexpr int kSkillCooldown = 45;
 // The weaver's schedule: one skill every this many fight frames, bomb, pack, shield in turn.
 constexpr int kScheduleFrames = 25 * 60;
@@ -53,6 +55,16 @@ bool within(engine::Vec2 v, float limit) {
     if (squared < limit * limit * 0.98f) return true;
     if (squared > limit * limit * 1.02f) return false;
     return v.length() < limit;
+}
+
+// What a node's position and how far its box can reach tell without working out the box: that
+// it lies wholly in the field, and how far its centre is at least from a point along one axis.
+bool surelyInField(engine::Vec2 at, float radius) {
+    return at.x - radius > 0 && at.x + radius < kFieldWidth && at.y - radius > 0 && at.y + radius < kFieldHeight;
+}
+
+float leastDistance(engine::Vec2 at, float radius, engine::Vec2 point) {
+    return std::max(std::fabs(at.x - point.x), std::fabs(at.y - point.y)) - radius;
 }
 
 engine::Vec2 limitStep(engine::Vec2 step) {
@@ -155,6 +167,20 @@ void BattlePilot::see(const ChildrenByTag& layer, const engine::Node*& ship) {
 
 // One enemy, enemy bullet or pickup.
 void BattlePilot::seeBody(const engine::Node* child, int tag, engine::Vec2 shipAt) {
+    // Most enemy fire is far from the ship and most pickups out of reach: their boxes need not
+    // be worked out. A box's centre lies within the radius of the position, its sides within
+    // twice it.
+    if (tag == kEnemyBulletTag || tag == kPickupTag) {
+        const engine::Vec2 at = child->position();
+        const float radius = boxRadius(child);
+        if (tag == kEnemyBulletTag && surelyInField(at, radius) &&
+            leastDistance(at, radius, shipAt) > kThreatRadius + 2 * radius) {
+            ++bulletsShown_;
+            return;
+        }
+        if (tag == kPickupTag && (leastDistance(at, radius, shipAt) > kPickupReach || at.y - radius > kPickupBelow))
+            return;
+    }
     const engine::Rect box = child->boundingBox();
     if (!onScreen(box)) return;
     if (tag == kPickupTag) {
@@ -229,7 +255,7 @@ bool BattlePilot::useSkills(const ChildrenByTag& layer) {
 engine::Vec2 BattlePilot::aimPoint(engine::Vec2 ship) const {
     constexpr float kCruiseHeight = 130;
     for (const engine::Vec2& pickup : pickups_) {
-        if ((pickup - ship).length() < 180 && pickup.y < 520) return pickup;
+        if ((pickup - ship).length() < kPickupReach && pickup.y < kPickupBelow) return pickup;
     }
     auto rank = [](const Body& enemy) {
         if (enemy.node->tag() == kBossTag) return 0;

@@ -60,6 +60,10 @@ private:
     std::vector<Run> runs_;
 };
 
+// How far the node's box can reach from its position along either axis, whatever its
+// rotation, with room for rounding: each corner is its scaled offset from the anchor, turned.
+float boxRadius(const engine::Node* node);
+
 // Visible on screen: the node and all its parents are visible.
 bool isShown(const engine::Node* node);
 engine::Vec2 centre(const engine::Rect& box);
