@@ -78,7 +78,8 @@ size_t EnemyBulletPass::walkSteps(engine::RefArray& bullets) {
         }
         if (gone)
             steps[k] = canBeSkipped(*gone) ? Step{} : Step{step.index, step.bullet, gone};
-        learnSteps(bullets, knownCount);
+        if (bullets.count() > knownCount)
+            learnSteps(bullets, knownCount);
     }
     std::erase_if(steps, [](const Step& step) { return step.bullet == nullptr; });
     return kWalkDone;
