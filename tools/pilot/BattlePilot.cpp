@@ -160,27 +160,33 @@ void BattlePilot::see(const ChildrenByTag& layer, const engine::Node*& ship) {
             }
             continue;
         }
-        if (run.tag != kEnemyTag && run.tag != kBossTag && run.tag != kEnemyBulletTag && run.tag != kPickupTag) continue;
-        for (size_t i = run.begin; i < run.end; ++i) seeBody(children[i], run.tag, shipAt);
+        // Most enemy fire is far from the ship and most pickups out of reach: their boxes need
+        // not be worked out. A box's centre lies within the radius of the position, its sides
+        // within twice it.
+        if (run.tag == kEnemyBulletTag) {
+            for (size_t i = run.begin; i < run.end; ++i) {
+                const engine::Vec2 at = children[i]->position();
+                const float radius = boxRadius(children[i]);
+                if (surelyInField(at, radius) && leastDistance(at, radius, shipAt) > kThreatRadius + 2 * radius)
+                    ++bulletsShown_;
+                else
+                    seeBody(children[i], run.tag, shipAt);
+            }
+        } else if (run.tag == kPickupTag) {
+            for (size_t i = run.begin; i < run.end; ++i) {
+                const engine::Vec2 at = children[i]->position();
+                const float radius = boxRadius(children[i]);
+                if (leastDistance(at, radius, shipAt) > kPickupReach || at.y - radius > kPickupBelow) continue;
+                seeBody(children[i], run.tag, shipAt);
+            }
+        } else if (run.tag == kEnemyTag || run.tag == kBossTag) {
+            for (size_t i = run.begin; i < run.end; ++i) seeBody(children[i], run.tag, shipAt);
+        }
     }
 }
 
 // One enemy, enemy bullet or pickup.
 void BattlePilot::seeBody(const engine::Node* child, int tag, engine::Vec2 shipAt) {
-    // Most enemy fire is far from the ship and most pickups out of reach: their boxes need not
-    // be worked out. A box's centre lies within the radius of the position, its sides within
-    // twice it.
-    if (tag == kEnemyBulletTag || tag == kPickupTag) {
-        const engine::Vec2 at = child->position();
-        const float radius = boxRadius(child);
-        if (tag == kEnemyBulletTag && surelyInField(at, radius) &&
-            leastDistance(at, radius, shipAt) > kThreatRadius + 2 * radius) {
-            ++bulletsShown_;
-            return;
-        }
-        if (tag == kPickupTag && (leastDistance(at, radius, shipAt) > kPickupReach || at.y - radius > kPickupBelow))
-            return;
-    }
     const engine::Rect box = child->boundingBox();
     if (!onScreen(box)) return;
     if (tag == kPickupTag) {
@@ -217,10 +223,21 @@ void BattlePilot::trackHitPoints(BattleRecord& record) {
 void BattlePilot::countSkillUse(const ChildrenByTag& layer, BattleRecord& record) {
     int* used[3] = {&record.bombs, &record.packs, &record.shields};
     for (int skill = 0; skill < 3; ++skill) {
-        const long count = numberIn(layer.find(kSkillLabelTags[skill]), -1);
+        const long count = countShown(layer.find(kSkillLabelTags[skill]), skill);
         if (counts_[skill] >= 0 && count >= 0 && count < counts_[skill]) *used[skill] += counts_[skill] - count;
         counts_[skill] = count;
     }
+}
+
+// A label's number; the text is read again only when it changed.
+long BattlePilot::countShown(const engine::Node* label, int skill) {
+    const std::string* text = label ? label->snapshotText() : nullptr;
+    if (!text) return -1;
+    if (*text != countTexts_[skill]) {
+        countTexts_[skill] = *text;
+        countsShown_[skill] = numberIn(label, -1);
+    }
+    return countsShown_[skill];
 }
 
 bool BattlePilot::tapSkill(const ChildrenByTag& layer, int skill) {

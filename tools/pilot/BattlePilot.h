@@ -1,5 +1,6 @@
 #pragma once
 // The fight itself: reading the battle field and steering the ship with the finger.
+#include <string>
 #include <vector>
 
 #include "Autopilot.h"
@@ -32,6 +33,7 @@ private:
     bool useSkills(const ChildrenByTag& layer);
     bool tapSkill(const ChildrenByTag& layer, int skill);
     void countSkillUse(const ChildrenByTag& layer, BattleRecord& record);
+    long countShown(const engine::Node* label, int skill);
     engine::Vec2 carefulStep(const engine::Node* ship);
     engine::Vec2 weavingStep(const engine::Node* ship) const;
     engine::Vec2 aimPoint(engine::Vec2 ship) const;
@@ -45,6 +47,9 @@ private:
     int hitPoints_ = -1;
     int skillCooldown_ = 0;
     long counts_[3] = {-1, -1, -1};  // bomb, health pack, shield counts last seen
+    // The skill labels' last texts and their numbers (an empty text shows none).
+    std::string countTexts_[3];
+    long countsShown_[3] = {-1, -1, -1};
     int nextScheduled_ = 0;
     float nearestHit_ = 1e9f;
     // Bodies by node, to find each one's place a frame ago.

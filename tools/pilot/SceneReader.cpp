@@ -1,7 +1,5 @@
 #include "SceneReader.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -108,15 +106,6 @@ engine::Node* ChildrenByTag::find(int tag) const {
         if (slots_[at].tag == tag) return slots_[at].node;
     }
     return nullptr;
-}
-
-float boxRadius(const engine::Node* node) {
-    const engine::Size size = node->contentSize();
-    const engine::Vec2 anchor = node->ignoresAnchorForPosition() ? engine::Vec2{} : node->anchorPoint();
-    auto farthest = [](float share) { return std::max(std::fabs(share), std::fabs(1 - share)); };
-    const float across = std::fabs(node->scaleX() * size.width) * farthest(anchor.x) +
-                         std::fabs(node->scaleY() * size.height) * farthest(anchor.y);
-    return across * 1.001f + 1;
 }
 
 bool isShown(const engine::Node* node) {

@@ -1,13 +1,12 @@
 #pragma once
 // Reading the screen: small searches over the engine's node tree, as a player's eyes would.
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "engine/Geometry.h"
-
-namespace engine {
-class Node;
-}
+#include "engine/Node.h"
 
 namespace pilot {
 
@@ -62,7 +61,15 @@ private:
 
 // How far the node's box can reach from its position along either axis, whatever its
 // rotation, with room for rounding: each corner is its scaled offset from the anchor, turned.
-float boxRadius(const engine::Node* node);
+// Inline: asked for most enemy bullets and pickups every frame.
+inline float boxRadius(const engine::Node* node) {
+    const engine::Size size = node->contentSize();
+    const engine::Vec2 anchor = node->ignoresAnchorForPosition() ? engine::Vec2{} : node->anchorPoint();
+    auto farthest = [](float share) { return std::max(std::fabs(share), std::fabs(1 - share)); };
+    const float across = std::fabs(node->scaleX() * size.width) * farthest(anchor.x) +
+                         std::fabs(node->scaleY() * size.height) * farthest(anchor.y);
+    return across * 1.001f + 1;
+}
 
 // Visible on screen: the node and all its parents are visible.
 bool isShown(const engine::Node* node);
