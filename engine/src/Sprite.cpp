@@ -101,8 +101,7 @@ void Sprite::buildQuad(Quad& quad, const Transform& nodeToWorld) const {
 void Sprite::draw(Renderer& renderer, const Transform& nodeToWorld) {
     if (!texture_ || opacity() == 0) return;
     if (renderer.countsOnly()) {
-        static const Quad unplaced{};
-        renderer.drawQuads(texture_.get(), &unplaced, 1, blendMode());
+        renderer.countQuads(1);
         return;
     }
     Quad quad;

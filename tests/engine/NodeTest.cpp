@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "DrawTestSupport.h"
 #include "TestSupport.h"
 #include "engine/Action.h"
 #include "engine/Actions.h"
@@ -11,6 +12,7 @@
 #include "engine/Layer.h"
 #include "engine/Node.h"
 #include "engine/Renderer.h"
+#include "engine/Sprite.h"
 
 namespace {
 
@@ -101,6 +103,30 @@ TEST_F(NodeTest, NegativeZChildrenDrawBeforeTheirParent) {
     engine::NullRenderer renderer;
     parent->visit(renderer, engine::Transform{});
     EXPECT_EQ(journal_, (std::vector<std::string>{"back:draw", "parent:draw", "zero:draw", "front:draw"}));
+}
+
+class CountingWalkTest : public drawtest::ResourceTest {};
+
+TEST_F(CountingWalkTest, CountsOneQuadPerShownPictureAtAnyDepth) {
+    writeResource("pic.png", drawtest::pngHeader(8, 8));
+    Node* root = Node::create();
+    engine::Sprite* shown = engine::Sprite::create("pic.png");
+    shown->addChild(engine::Sprite::create("pic.png"), -1);
+    shown->addChild(engine::Sprite::create("pic.png"), 1);
+    engine::Sprite* faded = engine::Sprite::create("pic.png");
+    faded->setOpacity(0);
+    engine::Sprite* hidden = engine::Sprite::create("pic.png");
+    hidden->addChild(engine::Sprite::create("pic.png"));
+    hidden->setVisible(false);
+    for (Node* child : {static_cast<Node*>(shown), static_cast<Node*>(faded), static_cast<Node*>(hidden),
+                        static_cast<Node*>(engine::Sprite::create())})
+        root->addChild(child);
+    engine::NullRenderer renderer;
+    renderer.beginFrame();
+    root->visit(renderer, engine::Transform{});
+    EXPECT_EQ(renderer.quadsThisFrame(), 3u) << "the shown picture and its two children";
+    renderer.beginFrame();
+    EXPECT_EQ(renderer.quadsThisFrame(), 0u);
 }
 
 TEST_F(NodeTest, TagsFindTheFirstMatchingChild) {

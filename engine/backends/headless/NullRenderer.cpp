@@ -3,10 +3,10 @@
 namespace engine {
 
 void NullRenderer::beginFrame() {
-    quads_ = 0;
+    counted_ = 0;
     clipDepth_ = 0;
 }
 
-void NullRenderer::drawQuads(Texture*, const Quad*, size_t count, BlendMode) { quads_ += count; }
+void NullRenderer::drawQuads(Texture*, const Quad*, size_t count, BlendMode) { countQuads(count); }
 
 }  // namespace engine

@@ -41,9 +41,13 @@ public:
     // True when only the number of quads matters, not where they go (headless): drawing may
     // then skip working out corners and transforms. Asked for every node, so not virtual.
     bool countsOnly() const { return countsOnly_; }
+    // A counting renderer is told of a node's single quad here rather than by drawQuads: a
+    // battle frame has hundreds of them, and this is not a virtual call.
+    void countQuads(size_t count) { counted_ += count; }
 
 protected:
     explicit Renderer(bool countsOnly = false) : countsOnly_(countsOnly) {}
+    size_t counted_ = 0;  // quads counted since the counting renderer's frame began
 
 private:
     bool countsOnly_;
@@ -61,12 +65,11 @@ public:
     void invalidateTextures() override { ++invalidations_; }
 
     // Quads drawn since the frame began.
-    size_t quadsThisFrame() const { return quads_; }
+    size_t quadsThisFrame() const { return counted_; }
     // Times invalidateTextures was called.
     int invalidations() const { return invalidations_; }
 
 private:
-    size_t quads_ = 0;
     int clipDepth_ = 0;
     int invalidations_ = 0;
 };
