@@ -241,6 +241,36 @@ TEST_F(SdlRendererTest, LargeMostlyTransparentPictureShowsOnlyItsVisiblePart) {
     }
 }
 
+// Quads reaching far past the window are cut to it before GL sees them; what shows of the
+// picture must stay where it was.
+TEST_F(SdlRendererTest, QuadsReachingFarPastTheWindowShowTheSamePartOfTheirPicture) {
+    const std::string path = scratch.file("halves.png");
+    {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 255, 0, 0, 255));
+        const SDL_Rect right{32, 0, 32, 64};
+        SDL_FillRect(surface, &right, SDL_MapRGBA(surface->format, 0, 0, 255, 255));
+        IMG_SavePNG(surface, path.c_str());
+        SDL_FreeSurface(surface);
+    }
+    engine::Texture* texture = engine::TextureCache::instance().addImage(path);
+    const Color4B blue{0, 0, 255, 255};
+    const Color4B grey{100, 100, 100, 255};
+    renderer->beginFrame();
+    draw(kWholeScreen, grey);
+    // Over six window widths wide and three tall; the halves meet at x = 120.
+    draw({-1380, -854, 3000, 2562}, kWhite, BlendMode::Normal, texture);
+    const desktoptest::Picture picture = capture();
+    const struct {
+        engine::Vec2 point;
+        Color4B expected;
+    } probes[] = {{{5, 400}, kRed}, {{70, 10}, kRed}, {{170, 840}, blue}, {{475, 400}, blue}};
+    for (const auto& probe : probes) {
+        const Color4B actual = colourAt(picture, probe.point);
+        EXPECT_TRUE(near(actual, probe.expected)) << probe.point.x << ", " << probe.point.y << ": " << describe(actual);
+    }
+}
+
 // A still screen is drawn once; a change in the scene or an event on the window draws again.
 TEST_F(SdlRendererTest, FrameLikeTheOneShownIsNotDrawnAgain) {
     engine::Sprite* sprite = engine::Sprite::create(writePicture("green.png", 64, 64, kGreen));
