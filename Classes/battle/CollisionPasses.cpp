@@ -1,5 +1,6 @@
 #include "battle/CollisionPasses.h"
 
+#include <algorithm>
 #include <typeinfo>
 
 #include "app/Config.h"
@@ -18,6 +19,10 @@
 namespace {
 
 constexpr float kFieldMargin = 150;
+
+// Sorting the known bullets' boxes into rows costs about as much as two enemies' walks over them;
+// it pays from this many enemies after the first one on.
+constexpr size_t kEnemiesForRows = 3;
 
 // Pickup drops of an ordinary enemy: kind 0 at r <= 2, kind 5 at r > 60, r in 0..99.
 constexpr int kWeaponDropKind = 0;
@@ -48,6 +53,7 @@ float randomFraction() {
 using unit_lists::castOrNull;
 using unit_lists::forEachUnit;
 using unit_lists::walkMembers;
+using unit_lists::walkMembersFrom;
 
 // Only children with these tags are units the update pass removes once they are dead.
 bool isUnitTag(int tag) {
@@ -85,17 +91,22 @@ void CollisionPasses::hitAll() {
 }
 
 void CollisionPasses::hitEnemies() {
-    knownBullets.clear();
-    bool firstWalk = true;
-    forEachUnit<UnitSprite>(enemy_items, [this, &firstWalk](UnitSprite* enemy) {
+    knownMembers.clear();
+    knownBoxes.clear();
+    boxesByPlace = false;
+    size_t walks = 0;
+    const size_t enemies = enemy_items ? enemy_items->count() : 0;
+    forEachUnit<UnitSprite>(enemy_items, [&](UnitSprite* enemy) {
         const engine::Rect enemyBox = enemy->collideRect();
         // Spent or stray bullets go in the first walk, so with no enemy left they are not culled at all.
-        if (firstWalk) {
+        if (walks == 0) {
             cullAndHitBullets(enemy, enemyBox);
+        } else if (boxesByPlace || (walks + kEnemiesForRows <= enemies && useKnownBoxes())) {
+            hitNearBullets(enemy, enemyBox);
         } else {
-            hitKnownBullets(enemy, enemyBox);
+            hitKnownBullets(enemy, enemyBox, play_bullet);
         }
-        firstWalk = false;
+        ++walks;
         if (shipCanBeTouched() && collide(enemy, battle.ship)) {
             // The enemy takes the hit even when the battle.ship's shield or immunity swallows it.
             enemy->hurt();
@@ -107,9 +118,11 @@ void CollisionPasses::hitEnemies() {
     });
 }
 
-CollisionPasses::KnownBullet CollisionPasses::walkOneBullet(UnitSprite* enemy, const engine::Rect& enemyBox,
-                                                            engine::Ref* member) {
-    Bullet* bullet = castOrNull<Bullet>(member);
+CollisionPasses::KnownBox CollisionPasses::walkOneBullet(UnitSprite* enemy, const engine::Rect& enemyBox,
+                                                         engine::Ref* member) {
+    // Bullets are the list's members, told by their type record without a call.
+    Bullet* bullet =
+        &typeid(*member) == &typeid(Bullet) ? static_cast<Bullet*>(member) : castOrNull<Bullet>(member);
     const engine::Rect box = bullet ? bullet->collideRect() : engine::Rect{};
     if (bullet) {
         if (enemyBox.intersectsRect(box)) {
@@ -119,24 +132,31 @@ CollisionPasses::KnownBullet CollisionPasses::walkOneBullet(UnitSprite* enemy, c
         if (bullet->getHp() <= 0 || outsideField(bullet))
             bullet->destroy();
     }
-    return {member, bullet, box};
+    return {bullet, box};
 }
 
 void CollisionPasses::cullAndHitBullets(UnitSprite* enemy, const engine::Rect& enemyBox) {
     walkMembers(
         play_bullet,
-        [&](engine::Ref* member, size_t) { knownBullets.push_back(walkOneBullet(enemy, enemyBox, member)); },
+        [&](engine::Ref* member, size_t) {
+            knownMembers.push_back(member);
+            knownBoxes.push_back(walkOneBullet(enemy, enemyBox, member));
+        },
         // A destroyed bullet leaves its place to the next one, which must not miss its turn.
-        [this](size_t) { knownBullets.pop_back(); });
+        [this](size_t) {
+            knownMembers.pop_back();
+            knownBoxes.pop_back();
+        });
 }
 
-void CollisionPasses::hitKnownBullets(UnitSprite* enemy, const engine::Rect& enemyBox) {
-    walkMembers(
-        play_bullet,
+void CollisionPasses::hitKnownBullets(UnitSprite* enemy, const engine::Rect& enemyBox, engine::RefArray* list,
+                                      size_t first) {
+    walkMembersFrom(
+        list, first,
         [&](engine::Ref* member, size_t i) {
-            if (i < knownBullets.size() && knownBullets[i].member == member) {
+            if (i < knownMembers.size() && knownMembers[i] == member) {
                 // Seen in this pass, unspent and in the field: only a hit can change it.
-                const KnownBullet& known = knownBullets[i];
+                const KnownBox& known = knownBoxes[i];
                 if (known.bullet && enemyBox.intersectsRect(known.box)) {
                     enemy->hurt();
                     known.bullet->hurt();
@@ -146,14 +166,89 @@ void CollisionPasses::hitKnownBullets(UnitSprite* enemy, const engine::Rect& ene
                 return;
             }
             // The list changed under the pass: look at this member as the first walk did.
-            if (i >= knownBullets.size())
-                knownBullets.resize(i + 1);
-            knownBullets[i] = walkOneBullet(enemy, enemyBox, member);
+            if (i >= knownMembers.size()) {
+                knownMembers.resize(i + 1);
+                knownBoxes.resize(i + 1);
+            }
+            knownMembers[i] = member;
+            knownBoxes[i] = walkOneBullet(enemy, enemyBox, member);
         },
         [this](size_t i) {
-            if (i < knownBullets.size())
-                knownBullets.erase(knownBullets.begin() + long(i));
+            if (i < knownMembers.size()) {
+                knownMembers.erase(knownMembers.begin() + long(i));
+                knownBoxes.erase(knownBoxes.begin() + long(i));
+            }
         });
+}
+
+bool CollisionPasses::useKnownBoxes() {
+    if (!play_bullet || play_bullet->objects() != knownMembers)
+        return false;
+    boxesList = play_bullet;
+    takenOut.clear();
+    nearBullets.clear();
+    for (const KnownBox& known : knownBoxes) {
+        if (known.bullet)
+            nearBullets.add(known.box);
+        else
+            nearBullets.addNothing();
+    }
+    nearBullets.sort(fieldRect.minY(), fieldRect.maxY());
+    boxesByPlace = true;
+    return true;
+}
+
+bool CollisionPasses::listAsExpected() const {
+    return play_bullet == boxesList && play_bullet->objects() == knownMembers;
+}
+
+void CollisionPasses::hitNearBullets(UnitSprite* enemy, const engine::Rect& enemyBox) {
+    engine::RefArray* list = play_bullet;
+    if (!listAsExpected()) {
+        stopUsingKnownBoxes();
+        hitKnownBullets(enemy, enemyBox, list);
+        return;
+    }
+    // The walk over the whole list would do nothing at a bullet whose box misses the enemy's, and
+    // the boxes do not change, so only the bullets met are visited, in list order, as it would.
+    // A hit may change the list; whenever it holds anything else than expected, the walk goes on.
+    nearBullets.meeting(enemyBox, meetingBullets);
+    for (const uint32_t place : meetingBullets) {
+        const size_t at =
+            place - size_t(std::lower_bound(takenOut.begin(), takenOut.end(), place) - takenOut.begin());
+        Bullet* bullet = knownBoxes[place].bullet;
+        const size_t before = list->count();
+        enemy->hurt();
+        bullet->hurt();
+        if (bullet->getHp() <= 0)
+            bullet->destroy();
+        const bool shrank = list->count() < before;
+        if (shrank) {
+            // As the walk would have it: the place is given up whatever left the list.
+            knownMembers.erase(knownMembers.begin() + long(at));
+            takenOut.insert(std::upper_bound(takenOut.begin(), takenOut.end(), place), place);
+            nearBullets.forget(place);
+        }
+        if (!listAsExpected()) {
+            stopUsingKnownBoxes();
+            hitKnownBullets(enemy, enemyBox, list, shrank ? at : at + 1);
+            return;
+        }
+    }
+}
+
+void CollisionPasses::stopUsingKnownBoxes() {
+    size_t kept = 0;
+    auto gone = takenOut.begin();
+    for (size_t place = 0; place < knownBoxes.size(); ++place) {
+        if (gone != takenOut.end() && *gone == place) {
+            ++gone;
+            continue;
+        }
+        knownBoxes[kept++] = knownBoxes[place];
+    }
+    knownBoxes.resize(kept);
+    boxesByPlace = false;
 }
 
 void CollisionPasses::collectPickups() {

@@ -2,6 +2,7 @@
 // The battle's per-frame passes over its units: hits between them, then moves and removals.
 #include <vector>
 
+#include "battle/BoxRows.h"
 #include "battle/EnemyBulletPass.h"
 #include "engine/Geometry.h"
 #include "engine/Ref.h"
@@ -9,6 +10,7 @@
 namespace engine {
 class Node;
 class Ref;
+class RefArray;
 class Sprite;
 }  // namespace engine
 
@@ -39,9 +41,8 @@ class CollisionPasses {
     void removeInactive(float dt);
 
   private:
-    // A player bullet's place in its list and its hit box, as the first enemy's walk saw them.
-    struct KnownBullet {
-        engine::Ref* member = nullptr;
+    // A player bullet's hit box, as the first enemy's walk saw it.
+    struct KnownBox {
         Bullet* bullet = nullptr;  // null for a member that is not a bullet
         engine::Rect box;
     };
@@ -49,12 +50,21 @@ class CollisionPasses {
     void hitEnemies();
     // One bullet against one enemy as the first walk sees it: the hit, then a spent bullet or
     // one out of the field is taken away.
-    KnownBullet walkOneBullet(UnitSprite* enemy, const engine::Rect& enemyBox, engine::Ref* member);
+    KnownBox walkOneBullet(UnitSprite* enemy, const engine::Rect& enemyBox, engine::Ref* member);
     // The first enemy's walk: hits, then takes away spent bullets and those out of the field.
     void cullAndHitBullets(UnitSprite* enemy, const engine::Rect& enemyBox);
     // A later enemy's walk, from the boxes the first one saw: nothing moves during the pass, and
-    // a bullet that survived the first walk is only taken away when a hit spends it.
-    void hitKnownBullets(UnitSprite* enemy, const engine::Rect& enemyBox);
+    // a bullet that survived the first walk is only taken away when a hit spends it. It may start
+    // at a later place of the list.
+    void hitKnownBullets(UnitSprite* enemy, const engine::Rect& enemyBox, engine::RefArray* list, size_t first = 0);
+    // The same walk, visiting only the bullets whose boxes meet the enemy's, while the list holds
+    // exactly what the pass expects; otherwise it goes on as hitKnownBullets.
+    void hitNearBullets(UnitSprite* enemy, const engine::Rect& enemyBox);
+    // Start using the known boxes by place, sorted into rows, if the known members are the list.
+    bool useKnownBoxes();
+    bool listAsExpected() const;
+    // The known boxes parallel to the list again, as hitKnownBullets keeps them.
+    void stopUsingKnownBoxes();
     void collectPickups();
     // A child whose class is known to be exactly Unit.
     template <class Unit>
@@ -70,8 +80,16 @@ class CollisionPasses {
     GameLayer& battle;
     engine::Rect fieldRect;
     LevelManager* drops = nullptr;
-    // Parallel to the player bullet list during the enemy pass.
-    std::vector<KnownBullet> knownBullets;
+    // The player bullet list as the enemy pass expects it, and the boxes of its members: parallel
+    // to it, or while the boxes are used by place, as the first walk left them. Then `takenOut`
+    // holds the places taken out of the list since, in increasing order.
+    std::vector<engine::Ref*> knownMembers;
+    std::vector<KnownBox> knownBoxes;
+    bool boxesByPlace = false;
+    const engine::RefArray* boxesList = nullptr;
+    std::vector<uint32_t> takenOut;
+    BoxRows nearBullets;
+    std::vector<uint32_t> meetingBullets;
 
     EnemyBulletPass enemyBullets;
 };

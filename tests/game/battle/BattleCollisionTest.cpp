@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <utility>
 
 #include "BattleTestSupport.h"
 #include "level/EBullet.h"
@@ -29,8 +30,9 @@ class BattleCollision : public BattleTest {
         ship = parkShip(kShipAt);
     }
 
-    ProbeUnit* add(const std::string& name, engine::RefArray* list, int tag, engine::Vec2 at, int hp = 1) {
-        ProbeUnit* unit = ProbeUnit::create(name, events, list, hp);
+    ProbeUnit* add(const std::string& name, engine::RefArray* list, int tag, engine::Vec2 at, int hp = 1,
+                   engine::Size size = {20, 20}) {
+        ProbeUnit* unit = ProbeUnit::create(name, events, list, hp, size);
         unit->setPosition(at);
         list->addObject(unit);
         layer->addChild(unit, 0, tag);
@@ -156,6 +158,155 @@ TEST_F(BattleCollision, EachEnemyMeetsTheBulletsTheEnemiesBeforeItLeft) {
     }
     const std::vector<engine::Vec2> removalOrder{{240, 854 + 200}, edge, {400, 500}, {400, 505}};
     EXPECT_EQ(flashes, removalOrder) << "a flash marks each removal, in order";
+}
+
+std::vector<engine::Vec2> flashesInOrder(GameLayer* layer) {
+    std::vector<engine::Vec2> flashes;
+    for (engine::Node* child : layer->children()) {
+        if (child->tag() == 500000)
+            flashes.push_back(child->position());
+    }
+    return flashes;
+}
+
+// Each later enemy meets the bullets the enemies before it left, edges included, one hit each, in
+// list order, however many enemies follow; the boss's box spans much of the field.
+TEST_F(BattleCollision, EveryLaterEnemyMeetsTheBulletsLeftToItEdgesIncluded) {
+    const std::vector<engine::Vec2> met{
+        {300, 500},     // E2
+        {300, 513},     // E2: its box's bottom touches E2's top
+        {300, 513.5f},  // misses E2 and E3 by half a point: the boss
+        {313, 500},     // E2: touches its right edge
+        {100, 300},     // the boss
+        {240, 863},     // the boss: touches its top edge
+    };
+    for (const bool crowded : {false, true}) {
+        events.clear();
+        play_bullet->removeAllObjects();
+        enemy_items->removeAllObjects();
+        for (engine::Node* child : std::vector<engine::Node*>(layer->children())) {
+            if (child->tag() == 500000)
+                child->removeFromParent();
+        }
+        add("E1", enemy_items, kEnemyTag, {100, 100}, 10);
+        add("E2", enemy_items, kEnemyTag, {300, 500}, 10);  // box 290..310 x 490..510
+        if (crowded)
+            add("E3", enemy_items, kEnemyTag, {300, 500}, 10);
+        add("Boss", enemy_items, kBossTag, {240, 560}, 100, {400, 600});  // box 40..440 x 260..860
+        if (crowded) {
+            add("E5", enemy_items, kEnemyTag, {300, 500}, 10);
+            for (int i = 0; i < 10; ++i) add("Idle", enemy_items, kEnemyTag, {20, float(100 * i)}, 10);
+        }
+        for (const engine::Vec2 at : met) addBullet(at);
+        std::vector<Bullet*> missing;
+        for (int i = 0; i < 40; ++i)
+            missing.push_back(addBullet({470, float(20 + 24 * i)}));  // right of everyone
+        layer->checkIsCollide();
+
+        EXPECT_EQ(events, (std::vector<std::string>{"hurt E2", "hurt E2", "hurt E2", "hurt Boss", "hurt Boss",
+                                                    "hurt Boss"}))
+            << crowded;
+        EXPECT_EQ(flashesInOrder(layer),
+                  (std::vector<engine::Vec2>{met[0], met[1], met[3], met[2], met[4], met[5]}))
+            << crowded;
+        EXPECT_EQ(play_bullet->count(), missing.size()) << crowded;
+        for (Bullet* bullet : missing) EXPECT_TRUE(play_bullet->containsObject(bullet)) << crowded;
+    }
+}
+
+// An enemy that, when hit, changes the bullet list itself: the enemies go on meeting what the list
+// holds at their turn, in its order.
+class Meddler : public UnitSprite {
+  public:
+    static Meddler* create(std::vector<std::string>& events, std::function<void()> change) {
+        auto* meddler = new Meddler(events, std::move(change));
+        meddler->autorelease();
+        return meddler;
+    }
+    void destroy() override {}
+    void hurt() override {
+        events.push_back("hurt M");
+        if (change)
+            std::exchange(change, nullptr)();
+    }
+    engine::Rect collideRect() override { return {position().x - 10, position().y - 10, 20, 20}; }
+    bool isActive() override { return true; }
+    void update(float) override {}
+
+  private:
+    Meddler(std::vector<std::string>& events, std::function<void()> change)
+        : events(events), change(std::move(change)) {}
+    std::vector<std::string>& events;
+    std::function<void()> change;
+};
+
+TEST_F(BattleCollision, AnEnemyChangingTheBulletListLeavesTheOthersMeetingWhatItHolds) {
+    constexpr engine::Vec2 kMeddlerAt{300, 500};
+    constexpr engine::Vec2 kThirdAt{150, 700};
+    const engine::Vec2 second{kMeddlerAt.x, kMeddlerAt.y + 2};
+    const engine::Vec2 third{kMeddlerAt.x, kMeddlerAt.y + 4};
+    const engine::Vec2 joining{kThirdAt.x, kThirdAt.y + 5};
+    struct Case {
+        const char* what;
+        bool takeOut;  // else a bullet joins the list where the third enemy is
+        bool onShip;   // the meddler is hit by touching the ship, after its walk
+        std::vector<std::string> hurt;
+        std::vector<engine::Vec2> removals;
+    };
+    const Case cases[] = {
+        // The bullet taken out is not met; the one after it still is.
+        {"takes out the bullet it would meet next",
+         true,
+         false,
+         {"hurt M", "hurt M", "hurt E3"},
+         {second, kMeddlerAt, third, kThirdAt}},
+        {"adds a bullet during its walk",
+         false,
+         false,
+         {"hurt M", "hurt E3", "hurt E3"},
+         {kMeddlerAt, kThirdAt, joining}},
+        // Between two walks: the next enemy finds it though no bullet it knew of meets it.
+        {"adds a bullet after its walk",
+         false,
+         true,
+         {"hurt M", "hurt E3", "hurt E4"},
+         {joining, kMeddlerAt}},
+    };
+    for (const int idle : {0, 10}) {
+        for (const Case& c : cases) {
+            events.clear();
+            play_bullet->removeAllObjects();
+            enemy_items->removeAllObjects();
+            add("E1", enemy_items, kEnemyTag, {100, 100}, 10);
+            addBullet(kMeddlerAt);
+            Bullet* takenOut = c.takeOut ? addBullet(second) : nullptr;
+            if (c.takeOut)
+                addBullet(third);
+            if (!c.onShip)
+                addBullet(kThirdAt);
+            Meddler* meddler = Meddler::create(events, [&] {
+                if (c.takeOut)
+                    takenOut->destroy();
+                else
+                    addBullet(joining);
+            });
+            meddler->setPosition(c.onShip ? shipBoxCentre() : kMeddlerAt);
+            enemy_items->addObject(meddler);
+            layer->addChild(meddler, 0, kEnemyTag);
+            add("E3", enemy_items, kEnemyTag, kThirdAt, 10);
+            add("E4", enemy_items, kEnemyTag, kMeddlerAt, 10);
+            for (int i = 0; i < idle; ++i) add("Idle", enemy_items, kEnemyTag, {20, float(100 * i)}, 10);
+            layer->checkIsCollide();
+
+            EXPECT_EQ(events, c.hurt) << c.what << idle;
+            EXPECT_EQ(play_bullet->count(), 0u) << c.what << idle;
+            const std::vector<engine::Vec2> flashes = flashesInOrder(layer);
+            ASSERT_GE(flashes.size(), c.removals.size()) << c.what << idle;
+            EXPECT_EQ(std::vector<engine::Vec2>(flashes.end() - long(c.removals.size()), flashes.end()),
+                      c.removals)
+                << c.what << idle << ": a flash marks each removal, in order";
+        }
+    }
 }
 
 // An enemy bullet taken off the scene stays in its list and still meets the ship where it left;
