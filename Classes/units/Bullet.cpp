@@ -142,7 +142,3 @@ void Bullet::hurt() {
     --hp;
 }
 
-engine::Rect Bullet::collideRect() {
-    const engine::Vec2 at = position();
-    return {at.x - 3, at.y - 3, 6, 6};
-}

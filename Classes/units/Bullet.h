@@ -22,8 +22,9 @@ class Bullet final : public UnitSprite {
     void destroy() override;
     // Spend one hit point.
     void hurt() override;
-    // A 6 x 6 square on the bullet's centre, whatever its picture or scale.
-    engine::Rect collideRect() override;
+    // A 6 x 6 square on the bullet's centre, whatever its picture or scale. Inline: the enemy
+    // pass asks it of every bullet each frame.
+    engine::Rect collideRect() override { return {position().x - 3, position().y - 3, 6, 6}; }
     // False once the bullet has been spent.
     bool isActive() override { return active; }
     // Hit points left.
