@@ -6,7 +6,9 @@
 # (GNU time -v), with the ratio to the bare window. Subjects take turns, round after round,
 # so a change in the machine's load falls on all of them; the medians are quoted.
 # "floor" is the bare window drawing one opaque full-screen picture: what any screen with a
-# background costs at least.
+# background costs at least; "floor-fast" draws it the way the game does (no depth buffer,
+# the game's corner order, the picture stored as B8G8R8A8), which llvmpipe takes on its
+# 8-bit rectangle path.
 #
 #   bench/window-cost.sh [--rounds N] [--seconds S] [--warmup S] [--shots DIR] [--build BUILD]
 #                        [--baseline BUILD]
@@ -103,7 +105,7 @@ for s in "${games[@]}"; do
   sort -n -s -k1,1 "$work/$s.txt" -o "$work/$s.shot"
 done
 
-subjects=(bare floor "${games[@]}" bsu)
+subjects=(bare floor floor-fast "${games[@]}" bsu)
 # The command of a subject; the second argument picks the game's script (script or shot).
 command_for() {
   local game="$PELAGOR"
@@ -112,6 +114,7 @@ command_for() {
   case "${1#old-}" in
     bare) echo "$BARE --seconds $((warmup + seconds + 30))" ;;
     floor) echo "$BARE --seconds $((warmup + seconds + 30)) --pictures 1 --opaque" ;;
+    floor-fast) echo "$BARE --seconds $((warmup + seconds + 30)) --pictures 1 --opaque --no-depth --geometry --bgra-storage" ;;
     menu) echo "$run" ;;
     level8) echo "$run --start-level 7" ;;
     level36) echo "$run --start-level 35" ;;
