@@ -58,9 +58,14 @@ bool within(engine::Vec2 v, float limit) {
 }
 
 // What a node's position and how far its box can reach tell without working out the box: that
-// it lies wholly in the field, and how far its centre is at least from a point along one axis.
+// it lies wholly in the field or wholly out of it, and how far its centre is at least from a
+// point along one axis.
 bool surelyInField(engine::Vec2 at, float radius) {
     return at.x - radius > 0 && at.x + radius < kFieldWidth && at.y - radius > 0 && at.y + radius < kFieldHeight;
+}
+
+bool surelyOutOfField(engine::Vec2 at, float radius) {
+    return at.x + radius < 0 || at.x - radius > kFieldWidth || at.y + radius < 0 || at.y - radius > kFieldHeight;
 }
 
 float leastDistance(engine::Vec2 at, float radius, engine::Vec2 point) {
@@ -167,6 +172,7 @@ void BattlePilot::see(const ChildrenByTag& layer, const engine::Node*& ship) {
             for (size_t i = run.begin; i < run.end; ++i) {
                 const engine::Vec2 at = children[i]->position();
                 const float radius = boxRadius(children[i]);
+                if (surelyOutOfField(at, radius)) continue;
                 if (surelyInField(at, radius) && leastDistance(at, radius, shipAt) > kThreatRadius + 2 * radius)
                     ++bulletsShown_;
                 else

@@ -83,10 +83,12 @@ void MovePlanner::placeShip(engine::Vec2 at, engine::Size size, engine::Vec2 aim
 // Each threat's box at each step where it can still touch some move, and its centre ahead
 // where that may come within the gap of some move's end.
 void MovePlanner::sortThreats(const std::vector<Body>& threats) {
+    for (std::vector<Span>& boxes : boxes_) boxes.clear();
+    near_.clear();
+    if (threats.empty()) return;
     Span reaches[kSteps];
     Span all{1e30f, -1e30f, 1e30f, -1e30f};
     for (int s = 0; s < kSteps; ++s) {
-        boxes_[s].clear();
         reaches[s] = reach(s);
         all = {std::min(all.minX, reaches[s].minX), std::max(all.maxX, reaches[s].maxX),
                std::min(all.minY, reaches[s].minY), std::max(all.maxY, reaches[s].maxY)};
@@ -100,7 +102,6 @@ void MovePlanner::sortThreats(const std::vector<Body>& threats) {
     }
     gapArea = {gapArea.minX - (kGap + 1), gapArea.maxX + (kGap + 1), gapArea.minY - (kGap + 1),
                gapArea.maxY + (kGap + 1)};
-    near_.clear();
     constexpr float kFirst = kLookStride, kLast = kLookAhead;
     for (const Body& threat : threats) {
         const engine::Vec2 ahead = centre(threat.box) + threat.velocity * 6;
