@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "SceneReader.h"
 
@@ -15,6 +16,16 @@ constexpr float kSpeeds[] = {4, 8, kMaxStep};
 constexpr float kMargin = 5;
 // Fire this close to where a move ends costs, hit or miss: gaps, not grazes.
 constexpr float kGap = 70;
+
+// Four floats or counts side by side, worked on at once where the machine can.
+using Lanes = float __attribute__((vector_size(16)));
+using Counts = int __attribute__((vector_size(16)));
+
+inline Lanes lanesAt(const float* four) {
+    Lanes lanes;
+    std::memcpy(&lanes, four, sizeof lanes);
+    return lanes;
+}
 
 inline engine::Vec2 clampToField(engine::Vec2 p, engine::Size ship) {
     return {std::clamp(p.x, ship.width, kFieldWidth - ship.width),
@@ -83,9 +94,13 @@ void MovePlanner::placeShip(engine::Vec2 at, engine::Size size, engine::Vec2 aim
 // Each threat's box at each step where it can still touch some move, and its centre ahead
 // where that may come within the gap of some move's end.
 void MovePlanner::sortThreats(const std::vector<Body>& threats) {
-    for (std::vector<Span>& boxes : boxes_) boxes.clear();
+    for (StepBoxes& boxes : boxes_) boxes.count = 0;
     near_.clear();
     if (threats.empty()) return;
+    room_ = (threats.size() + 3) / 4 * 4;
+    for (StepBoxes& boxes : boxes_) {
+        if (boxes.sides.size() < 4 * room_) boxes.sides.resize(4 * room_);
+    }
     Span reaches[kSteps];
     Span all{1e30f, -1e30f, 1e30f, -1e30f};
     for (int s = 0; s < kSteps; ++s) {
@@ -118,9 +133,20 @@ void MovePlanner::sortThreats(const std::vector<Body>& threats) {
             engine::Rect moved = threat.box;
             moved.origin = moved.origin + threat.velocity * float((s + 1) * kLookStride);
             const Span box{moved.minX(), moved.maxX(), moved.minY(), moved.maxY()};
-            if (!reaches[s].misses(box)) boxes_[s].push_back(box);
+            if (!reaches[s].misses(box)) addBox(boxes_[s], box);
         }
     }
+    for (StepBoxes& boxes : boxes_) {
+        while (boxes.count % 4 != 0) addBox(boxes, {1e30f, -1e30f, 1e30f, -1e30f});
+    }
+}
+
+inline void MovePlanner::addBox(StepBoxes& boxes, const Span& box) const {
+    float* sides = boxes.sides.data() + boxes.count++;
+    sides[0] = box.minX;
+    sides[room_] = box.maxX;
+    sides[2 * room_] = box.minY;
+    sides[3 * room_] = box.maxY;
 }
 
 float MovePlanner::cost(int candidate, float limit, int& firstHit) const {
@@ -129,16 +155,23 @@ float MovePlanner::cost(int candidate, float limit, int& firstHit) const {
     float risk = 0;
     firstHit = kLookAhead + 1;
     for (int s = 0; s < kSteps; ++s) {
-        const std::vector<Span>& boxes = boxes_[s];
-        if (boxes.empty()) continue;
+        const StepBoxes& boxes = boxes_[s];
+        if (boxes.count == 0) continue;
         // Every later part only adds: past the limit, the rest cannot matter.
         if (risk + aimX + aimY > limit) return risk + aimX + aimY;
         const Span core = coreAt(shipAt(candidate, s));
-        int hits = 0;
-        // Touching counts, as for the game's boxes.
-        for (const Span& box : boxes) {
-            hits += (core.maxX >= box.minX) & (box.maxX >= core.minX) & (core.maxY >= box.minY) & (box.maxY >= core.minY);
+        const Lanes minX = {core.minX, core.minX, core.minX, core.minX};
+        const Lanes maxX = {core.maxX, core.maxX, core.maxX, core.maxX};
+        const Lanes minY = {core.minY, core.minY, core.minY, core.minY};
+        const Lanes maxY = {core.maxY, core.maxY, core.maxY, core.maxY};
+        // Touching counts, as for the game's boxes; a lane that touches is all ones, minus one.
+        Counts touching = {0, 0, 0, 0};
+        const float* sides = boxes.sides.data();
+        for (size_t j = 0; j < boxes.count; j += 4) {
+            touching += (maxX >= lanesAt(sides + j)) & (lanesAt(sides + room_ + j) >= minX) &
+                        (maxY >= lanesAt(sides + 2 * room_ + j)) & (lanesAt(sides + 3 * room_ + j) >= minY);
         }
+        const int hits = -(touching[0] + touching[1] + touching[2] + touching[3]);
         const int t = (s + 1) * kLookStride;
         for (int n = 0; n < hits; ++n) risk += 1000.0f / float(t);
         if (hits > 0) firstHit = std::min(firstHit, t);

@@ -77,9 +77,17 @@ private:
     float coreWidth_ = 0, coreHalfWidth_ = 0, coreHeight_ = 0, quarterHeight_ = 0;
     engine::Vec2 ends_[kCandidates];
     float aimX_[kCandidates], aimY_[kCandidates], aimCost_[kCandidates];
-    // Threat boxes that can reach some move at each step; they keep their memory from frame
-    // to frame.
-    std::vector<Span> boxes_[kSteps];
+    // Threat boxes that can reach some move at each step, as columns (min x, max x, min y,
+    // max y, room for every threat each) so one core is held against four boxes at once; the
+    // count is padded to whole fours with boxes nothing touches. They keep their memory from
+    // frame to frame.
+    struct StepBoxes {
+        std::vector<float> sides;
+        size_t count = 0;
+    };
+    void addBox(StepBoxes& boxes, const Span& box) const;
+    StepBoxes boxes_[kSteps];
+    size_t room_ = 0;
     // Threat centres six frames ahead, in threat order, that may come near enough to some
     // move's end to cost a gap.
     std::vector<engine::Vec2> near_;
