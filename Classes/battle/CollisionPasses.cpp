@@ -20,8 +20,8 @@ namespace {
 
 constexpr float kFieldMargin = 150;
 
-// Sorting the known bullets' boxes into rows costs about as much as two enemies' walks over them;
-// it pays from this many enemies after the first one on.
+// Sorting the known bullets' boxes into rows costs about as much as testing them all for two
+// enemies; it pays from this many enemies after the first one on. Fewer test every box.
 constexpr size_t kEnemiesForRows = 3;
 
 // Pickup drops of an ordinary enemy: kind 0 at r <= 2, kind 5 at r > 60, r in 0..99.
@@ -101,7 +101,7 @@ void CollisionPasses::hitEnemies() {
         // Spent or stray bullets go in the first walk, so with no enemy left they are not culled at all.
         if (walks == 0) {
             cullAndHitBullets(enemy, enemyBox);
-        } else if (boxesByPlace || (walks + kEnemiesForRows <= enemies && useKnownBoxes())) {
+        } else if (boxesByPlace || useKnownBoxes(walks + kEnemiesForRows <= enemies)) {
             hitNearBullets(enemy, enemyBox);
         } else {
             hitKnownBullets(enemy, enemyBox, play_bullet);
@@ -116,6 +116,7 @@ void CollisionPasses::hitEnemies() {
         if (enemy->parent() && outsideField(enemy))
             enemy->removeFromParent();
     });
+    boxesList.reset();
 }
 
 CollisionPasses::KnownBox CollisionPasses::walkOneBullet(UnitSprite* enemy, const engine::Rect& enemyBox,
@@ -181,25 +182,37 @@ void CollisionPasses::hitKnownBullets(UnitSprite* enemy, const engine::Rect& ene
         });
 }
 
-bool CollisionPasses::useKnownBoxes() {
+bool CollisionPasses::useKnownBoxes(bool inRows) {
     if (!play_bullet || play_bullet->objects() != knownMembers)
         return false;
     boxesList = play_bullet;
+    boxesReshapes = play_bullet->reshapes();
     takenOut.clear();
-    nearBullets.clear();
-    for (const KnownBox& known : knownBoxes) {
-        if (known.bullet)
-            nearBullets.add(known.box);
-        else
-            nearBullets.addNothing();
+    boxesInRows = inRows;
+    if (inRows) {
+        nearBullets.clear();
+        for (const KnownBox& known : knownBoxes) {
+            if (known.bullet)
+                nearBullets.add(known.box);
+            else
+                nearBullets.addNothing();
+        }
+        nearBullets.sort(fieldRect.minY(), fieldRect.maxY());
     }
-    nearBullets.sort(fieldRect.minY(), fieldRect.maxY());
     boxesByPlace = true;
     return true;
 }
 
-bool CollisionPasses::listAsExpected() const {
-    return play_bullet == boxesList && play_bullet->objects() == knownMembers;
+bool CollisionPasses::listAsExpected() {
+    if (!(boxesList == play_bullet))
+        return false;
+    // Without a change of shape and with as many members, nothing changed since it was compared.
+    if (play_bullet->reshapes() == boxesReshapes && play_bullet->count() == knownMembers.size())
+        return true;
+    if (play_bullet->objects() != knownMembers)
+        return false;
+    boxesReshapes = play_bullet->reshapes();
+    return true;
 }
 
 void CollisionPasses::hitNearBullets(UnitSprite* enemy, const engine::Rect& enemyBox) {
@@ -212,7 +225,15 @@ void CollisionPasses::hitNearBullets(UnitSprite* enemy, const engine::Rect& enem
     // The walk over the whole list would do nothing at a bullet whose box misses the enemy's, and
     // the boxes do not change, so only the bullets met are visited, in list order, as it would.
     // A hit may change the list; whenever it holds anything else than expected, the walk goes on.
-    nearBullets.meeting(enemyBox, meetingBullets);
+    if (boxesInRows) {
+        nearBullets.meeting(enemyBox, meetingBullets);
+    } else {
+        meetingBullets.clear();
+        for (uint32_t place = 0; place < knownBoxes.size(); ++place) {
+            if (knownBoxes[place].bullet && enemyBox.intersectsRect(knownBoxes[place].box))
+                meetingBullets.push_back(place);
+        }
+    }
     for (const uint32_t place : meetingBullets) {
         const size_t at =
             place - size_t(std::lower_bound(takenOut.begin(), takenOut.end(), place) - takenOut.begin());
@@ -227,7 +248,9 @@ void CollisionPasses::hitNearBullets(UnitSprite* enemy, const engine::Rect& enem
             // As the walk would have it: the place is given up whatever left the list.
             knownMembers.erase(knownMembers.begin() + long(at));
             takenOut.insert(std::upper_bound(takenOut.begin(), takenOut.end(), place), place);
-            nearBullets.forget(place);
+            knownBoxes[place].bullet = nullptr;
+            if (boxesInRows)
+                nearBullets.forget(place);
         }
         if (!listAsExpected()) {
             stopUsingKnownBoxes();

@@ -6,11 +6,11 @@
 #include "battle/EnemyBulletPass.h"
 #include "engine/Geometry.h"
 #include "engine/Ref.h"
+#include "engine/RefArray.h"
 
 namespace engine {
 class Node;
 class Ref;
-class RefArray;
 class Sprite;
 }  // namespace engine
 
@@ -56,13 +56,14 @@ class CollisionPasses {
     // A later enemy's walk, from the boxes the first one saw: nothing moves during the pass, and
     // a bullet that survived the first walk is only taken away when a hit spends it. It may start
     // at a later place of the list.
-    void hitKnownBullets(UnitSprite* enemy, const engine::Rect& enemyBox, engine::RefArray* list, size_t first = 0);
+    void hitKnownBullets(UnitSprite* enemy, const engine::Rect& enemyBox, engine::RefArray* list,
+                         size_t first = 0);
     // The same walk, visiting only the bullets whose boxes meet the enemy's, while the list holds
     // exactly what the pass expects; otherwise it goes on as hitKnownBullets.
     void hitNearBullets(UnitSprite* enemy, const engine::Rect& enemyBox);
-    // Start using the known boxes by place, sorted into rows, if the known members are the list.
-    bool useKnownBoxes();
-    bool listAsExpected() const;
+    // Start using the known boxes by place, sorted into rows or not, if the known members are the list.
+    bool useKnownBoxes(bool inRows);
+    bool listAsExpected();
     // The known boxes parallel to the list again, as hitKnownBullets keeps them.
     void stopUsingKnownBoxes();
     void collectPickups();
@@ -86,7 +87,10 @@ class CollisionPasses {
     std::vector<engine::Ref*> knownMembers;
     std::vector<KnownBox> knownBoxes;
     bool boxesByPlace = false;
-    const engine::RefArray* boxesList = nullptr;
+    bool boxesInRows = false;
+    // Held during the pass, so that its address cannot come back as another list's.
+    engine::RefPtr<engine::RefArray> boxesList;
+    unsigned long long boxesReshapes = 0;
     std::vector<uint32_t> takenOut;
     BoxRows nearBullets;
     std::vector<uint32_t> meetingBullets;
