@@ -101,22 +101,30 @@ void MovePlanner::sortThreats(const std::vector<Body>& threats) {
     for (StepBoxes& boxes : boxes_) {
         if (boxes.sides.size() < 4 * room_) boxes.sides.resize(4 * room_);
     }
-    Span reaches[kSteps];
+    // The reaches four steps to a group, as the threats' boxes are moved below; places past
+    // the last step are never read.
+    constexpr int kGroups = (kSteps + 3) / 4;
+    Lanes times[kGroups], reachMinX[kGroups], reachMaxX[kGroups], reachMinY[kGroups], reachMaxY[kGroups];
     Span all{1e30f, -1e30f, 1e30f, -1e30f};
-    for (int s = 0; s < kSteps; ++s) {
-        reaches[s] = reach(s);
-        all = {std::min(all.minX, reaches[s].minX), std::max(all.maxX, reaches[s].maxX),
-               std::min(all.minY, reaches[s].minY), std::max(all.maxY, reaches[s].maxY)};
+    for (int s = 0; s < 4 * kGroups; ++s) {
+        const Span r = s < kSteps ? reach(s) : Span{1e30f, -1e30f, 1e30f, -1e30f};
+        times[s / 4][s % 4] = float((std::min(s, kSteps - 1) + 1) * kLookStride);
+        reachMinX[s / 4][s % 4] = r.minX;
+        reachMaxX[s / 4][s % 4] = r.maxX;
+        reachMinY[s / 4][s % 4] = r.minY;
+        reachMaxY[s / 4][s % 4] = r.maxY;
+        if (s < kSteps) {
+            all = {std::min(all.minX, r.minX), std::max(all.maxX, r.maxX), std::min(all.minY, r.minY),
+                   std::max(all.maxY, r.maxY)};
+        }
     }
     // A centre a whole point further than the gap from the box round every end is outside the
-    // gap of each end, whatever the rounding of its distance.
-    Span gapArea{1e30f, -1e30f, 1e30f, -1e30f};
-    for (const engine::Vec2& end : ends_) {
-        gapArea = {std::min(gapArea.minX, end.x), std::max(gapArea.maxX, end.x), std::min(gapArea.minY, end.y),
-                   std::max(gapArea.maxY, end.y)};
-    }
-    gapArea = {gapArea.minX - (kGap + 1), gapArea.maxX + (kGap + 1), gapArea.minY - (kGap + 1),
-               gapArea.maxY + (kGap + 1)};
+    // gap of each end, whatever the rounding of its distance. The outermost motions give the
+    // outermost ends, as for the reach.
+    const Span& spread = spread_[kSteps - 1];
+    const engine::Vec2 low = clampToField(at_ + engine::Vec2{spread.minX, spread.minY}, size_);
+    const engine::Vec2 high = clampToField(at_ + engine::Vec2{spread.maxX, spread.maxY}, size_);
+    const Span gapArea{low.x - (kGap + 1), high.x + (kGap + 1), low.y - (kGap + 1), high.y + (kGap + 1)};
     constexpr float kFirst = kLookStride, kLast = kLookAhead;
     for (const Body& threat : threats) {
         const engine::Vec2 ahead = centre(threat.box) + threat.velocity * 6;
@@ -129,11 +137,14 @@ void MovePlanner::sortThreats(const std::vector<Body>& threats) {
         if (all.misses({std::min(x0, x1), std::max(x0, x1) + box.size.width, std::min(y0, y1),
                         std::max(y0, y1) + box.size.height}))
             continue;
-        for (int s = 0; s < kSteps; ++s) {
-            engine::Rect moved = threat.box;
-            moved.origin = moved.origin + threat.velocity * float((s + 1) * kLookStride);
-            const Span box{moved.minX(), moved.maxX(), moved.minY(), moved.maxY()};
-            if (!reaches[s].misses(box)) addBox(boxes_[s], box);
+        // The box moved to four steps at once, each side worked out as for one step.
+        for (int g = 0; g < kGroups; ++g) {
+            const Lanes minX = box.origin.x + threat.velocity.x * times[g], maxX = minX + box.size.width;
+            const Lanes minY = box.origin.y + threat.velocity.y * times[g], maxY = minY + box.size.height;
+            const Counts misses = (reachMaxX[g] < minX) | (maxX < reachMinX[g]) | (reachMaxY[g] < minY) | (maxY < reachMinY[g]);
+            for (int lane = 0; lane < 4 && 4 * g + lane < kSteps; ++lane) {
+                if (!misses[lane]) addBox(boxes_[4 * g + lane], {minX[lane], maxX[lane], minY[lane], maxY[lane]});
+            }
         }
     }
     for (StepBoxes& boxes : boxes_) {

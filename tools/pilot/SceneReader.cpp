@@ -115,10 +115,6 @@ bool isShown(const engine::Node* node) {
     return true;
 }
 
-engine::Vec2 centre(const engine::Rect& box) {
-    return {box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2};
-}
-
 engine::Vec2 centreOf(const engine::Node* node) { return centre(node->worldBoundingBox()); }
 
 long numberIn(const engine::Node* node, long fallback) {

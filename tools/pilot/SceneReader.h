@@ -73,7 +73,10 @@ inline float boxRadius(const engine::Node* node) {
 
 // Visible on screen: the node and all its parents are visible.
 bool isShown(const engine::Node* node);
-engine::Vec2 centre(const engine::Rect& box);
+// Inline: asked for several times for each body in every frame of a fight.
+inline engine::Vec2 centre(const engine::Rect& box) {
+    return {box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2};
+}
 engine::Vec2 centreOf(const engine::Node* node);
 // A label's text read as a number (leading non-digits skipped); fallback when none.
 long numberIn(const engine::Node* node, long fallback);
