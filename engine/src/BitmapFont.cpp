@@ -114,6 +114,8 @@ std::string folderOf(const std::string& name) {
 }  // namespace
 
 const Glyph* BitmapFont::glyph(char32_t code) const {
+    if (code < asciiGlyphs_.size())
+        return asciiGlyphs_[code];
     auto it = glyphs_.find(code);
     return it == glyphs_.end() ? nullptr : &it->second;
 }
@@ -176,9 +178,12 @@ bool BitmapFont::parseLine(std::string_view text, std::string& problem) {
         // One page is all the game's fonts use; glyphs on other pages are left out.
         if (line.number("page").value_or(0) != 0)
             return true;
-        glyphs_[char32_t(values[0])] = {
-            Rect(float(values[1]), float(values[2]), float(values[3]), float(values[4])), float(values[5]),
-            float(values[6]), float(values[7])};
+        const char32_t code = char32_t(values[0]);
+        Glyph& glyph = glyphs_[code];
+        glyph = {Rect(float(values[1]), float(values[2]), float(values[3]), float(values[4])), float(values[5]),
+                 float(values[6]), float(values[7])};
+        if (code < asciiGlyphs_.size())
+            asciiGlyphs_[code] = &glyph;
     } else if (line.tag == "tint") {
         const auto top = line.colour("top");
         const auto bottom = line.colour("bottom");
@@ -222,6 +227,7 @@ bool BitmapFont::parse(std::string_view text, std::string& problem) {
         problem = "no page 0 file";
     if (!problem.empty()) {
         glyphs_.clear();
+        asciiGlyphs_.fill(nullptr);
         kernings_.clear();
         pageFile_.clear();
         lineHeight_ = 0;

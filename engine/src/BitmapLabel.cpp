@@ -75,16 +75,14 @@ float BitmapLabel::layoutLine(const std::u32string& codes, size_t begin, size_t 
 void BitmapLabel::layout() {
     ++layouts_;
     glyphs_.clear();
-    const std::u32string codes = decodeUtf8(text_);
+    decodeUtf8(text_, codes_);
+    const std::u32string& codes = codes_;
     const size_t lineCount = codes.empty() ? 0 : size_t(std::count(codes.begin(), codes.end(), U'\n')) + 1;
     const float lineHeight = font_->lineHeight();
     const float height = float(lineCount) * lineHeight;
 
-    struct Line {
-        size_t firstGlyph;
-        float width;
-    };
-    std::vector<Line> lines;
+    std::vector<LineSpan>& lines = lines_;
+    lines.clear();
     lines.reserve(lineCount);
     size_t begin = 0;
     for (size_t index = 0; index < lineCount; ++index) {
@@ -97,7 +95,7 @@ void BitmapLabel::layout() {
     }
 
     float widest = 0;
-    for (const Line& line : lines) widest = std::max(widest, line.width);
+    for (const LineSpan& line : lines) widest = std::max(widest, line.width);
     const float shift = alignmentShift(alignment_);
     for (size_t index = 0; index < lines.size(); ++index) {
         const size_t stop = index + 1 < lines.size() ? lines[index + 1].firstGlyph : glyphs_.size();

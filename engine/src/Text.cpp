@@ -44,6 +44,12 @@ float alignmentShift(TextAlignment alignment) {
 
 std::u32string decodeUtf8(std::string_view text) {
     std::u32string out;
+    decodeUtf8(text, out);
+    return out;
+}
+
+void decodeUtf8(std::string_view text, std::u32string& out) {
+    out.clear();
     out.reserve(text.size());
     size_t i = 0;
     while (i < text.size()) {
@@ -64,7 +70,6 @@ std::u32string decodeUtf8(std::string_view text) {
             ++i;
         }
     }
-    return out;
 }
 
 }  // namespace engine

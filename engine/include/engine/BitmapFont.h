@@ -1,5 +1,6 @@
 #pragma once
 // Bitmap fonts in the BMFont text format, and the cache that loads each one once.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -66,6 +67,9 @@ class BitmapFont : public Ref {
     std::string pageFile_;
     Size pageSize_;
     std::unordered_map<char32_t, Glyph> glyphs_;
+    // The glyphs of ASCII codes, found without hashing: a label lays out its text again each
+    // time it changes, and the HUD's numbers change every frame of a fight.
+    std::array<const Glyph*, 128> asciiGlyphs_{};
     std::unordered_map<uint64_t, float> kernings_;
     mutable std::unordered_set<char32_t> reportedMissing_;
 };

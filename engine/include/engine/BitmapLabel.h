@@ -50,6 +50,12 @@ class BitmapLabel : public Node {
         Color3B bottomTint;
     };
 
+    // One line of the last layout: where its glyphs start and how wide it is.
+    struct LineSpan {
+        size_t firstGlyph;
+        float width;
+    };
+
     void layout();
     // Place one line's glyphs at the given top; returns the line's advance width.
     float layoutLine(const std::u32string& codes, size_t begin, size_t end, float top);
@@ -60,6 +66,9 @@ class BitmapLabel : public Node {
     RefPtr<Texture> page_;
     std::vector<PlacedGlyph> glyphs_;
     std::vector<Quad> quads_;  // reused every frame
+    // Kept between layouts: a label's text changes often (the HUD's numbers every frame).
+    std::u32string codes_;
+    std::vector<LineSpan> lines_;
     unsigned layouts_ = 0;
 };
 

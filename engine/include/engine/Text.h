@@ -13,6 +13,8 @@ float alignmentShift(TextAlignment alignment);
 
 // Code points of UTF-8 text; each invalid or truncated byte becomes U+FFFD.
 std::u32string decodeUtf8(std::string_view text);
+// The same into out, whose room is kept (for text decoded again and again).
+void decodeUtf8(std::string_view text, std::u32string& out);
 
 // The code point that stands in for undecodable bytes.
 constexpr char32_t kReplacementCharacter = 0xFFFD;
