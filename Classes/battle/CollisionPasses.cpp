@@ -284,9 +284,11 @@ void CollisionPasses::collectPickups() {
 }
 
 void CollisionPasses::removeInactive(float dt) {
-    // By index, re-reading the count: units dropped or destroyed on the way change the list.
-    for (size_t i = 0; i < battle.children().size();) {
-        engine::Node* child = battle.children()[i];
+    // By index, re-reading the children after each one: units dropped or destroyed on the way
+    // change them.
+    const std::vector<engine::Node*>* children = &battle.children();
+    for (size_t i = 0; i < children->size();) {
+        engine::Node* child = (*children)[i];
         // Most children are bullets, pickups and hit flashes (plain sprites), told apart by their
         // type records alone: a unit's calls are then direct, and a plain sprite's update does
         // nothing and it is no unit.
@@ -301,7 +303,8 @@ void CollisionPasses::removeInactive(float dt) {
             updateAndRemoveIfDead(child, dt);
         }
         // A destroyed unit leaves its place to the next child, which must not miss its turn.
-        if (i < battle.children().size() && battle.children()[i] == child)
+        children = &battle.children();
+        if (i < children->size() && (*children)[i] == child)
             ++i;
     }
     if (battle.ship && !battle.ship->isActive()) {
