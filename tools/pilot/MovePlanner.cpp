@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <iterator>
 
 #include "SceneReader.h"
 
@@ -17,14 +17,18 @@ constexpr float kMargin = 5;
 // Fire this close to where a move ends costs, hit or miss: gaps, not grazes.
 constexpr float kGap = 70;
 
-// Four floats or counts side by side, worked on at once where the machine can.
-using Lanes = float __attribute__((vector_size(16)));
+// Four counts side by side, worked out at once where the machine can.
 using Counts = int __attribute__((vector_size(16)));
+using Lanes = float __attribute__((vector_size(16)));
 
-inline Lanes lanesAt(const float* four) {
-    Lanes lanes;
-    std::memcpy(&lanes, four, sizeof lanes);
-    return lanes;
+inline Lanes same(float value) { return Lanes{value, value, value, value}; }
+
+// Lane by lane, as std::max(value, low) and then std::min(that, high) would have it.
+inline Lanes clampLanes(Lanes value, Lanes low, Lanes high) {
+    const Counts below = value < low;
+    value = (Lanes)(((Counts)low & below) | ((Counts)value & ~below));
+    const Counts above = high < value;
+    return (Lanes)(((Counts)high & above) | ((Counts)value & ~above));
 }
 
 inline engine::Vec2 clampToField(engine::Vec2 p, engine::Size ship) {
@@ -41,6 +45,14 @@ MovePlanner::MovePlanner() {
         for (int i = 0; i < kDirections; ++i) {
             const float angle = 6.2831853f * float(i) / kDirections;
             velocities_[n++] = {speed * std::cos(angle), speed * std::sin(angle)};
+        }
+    }
+    for (int s = 0; s < 4 * kGroups; ++s) {
+        const int step = std::min(s, kSteps - 1);
+        times_[s / 4][s % 4] = float((step + 1) * kLookStride);
+        for (int c = 0; c < kCandidates; ++c) {
+            motionX_[c][s / 4][s % 4] = velocities_[c].x * float((step + 1) * kLookStride);
+            motionY_[c][s / 4][s % 4] = velocities_[c].y * float((step + 1) * kLookStride);
         }
     }
     for (int s = 0; s < kSteps; ++s) {
@@ -82,6 +94,10 @@ void MovePlanner::placeShip(engine::Vec2 at, engine::Size size, engine::Vec2 aim
     coreHalfWidth_ = coreWidth_ / 2;
     coreHeight_ = size.height / 4 + 2 * kMargin;
     quarterHeight_ = size.height / 4;
+    lowX_ = same(size.width);
+    highX_ = same(kFieldWidth - size.width);
+    lowY_ = same(0.75f * size.height);
+    highY_ = same(kFieldHeight - size.height);
     for (int c = 0; c < kCandidates; ++c) {
         const engine::Vec2 end = shipAt(c, kSteps - 1);
         ends_[c] = end;
@@ -91,32 +107,23 @@ void MovePlanner::placeShip(engine::Vec2 at, engine::Size size, engine::Vec2 aim
     }
 }
 
-// Each threat's box at each step where it can still touch some move, and its centre ahead
-// where that may come within the gap of some move's end.
+// Each threat's boxes in the groups of steps where it may meet some move's reach, and its
+// centre ahead where that may come within the gap of some move's end.
 void MovePlanner::sortThreats(const std::vector<Body>& threats) {
-    for (StepBoxes& boxes : boxes_) boxes.count = 0;
+    for (std::vector<Boxes>& boxes : boxes_) boxes.clear();
     near_.clear();
     if (threats.empty()) return;
-    room_ = (threats.size() + 3) / 4 * 4;
-    for (StepBoxes& boxes : boxes_) {
-        if (boxes.sides.size() < 4 * room_) boxes.sides.resize(4 * room_);
-    }
-    // The reaches four steps to a group, as the threats' boxes are moved below; places past
-    // the last step are never read.
-    constexpr int kGroups = (kSteps + 3) / 4;
-    Lanes times[kGroups], reachMinX[kGroups], reachMaxX[kGroups], reachMinY[kGroups], reachMaxY[kGroups];
+    // The reaches four steps to a group; places past the last step are never read.
+    Boxes reaches[kGroups];
     Span all{1e30f, -1e30f, 1e30f, -1e30f};
     for (int s = 0; s < 4 * kGroups; ++s) {
-        const Span r = s < kSteps ? reach(s) : Span{1e30f, -1e30f, 1e30f, -1e30f};
-        times[s / 4][s % 4] = float((std::min(s, kSteps - 1) + 1) * kLookStride);
-        reachMinX[s / 4][s % 4] = r.minX;
-        reachMaxX[s / 4][s % 4] = r.maxX;
-        reachMinY[s / 4][s % 4] = r.minY;
-        reachMaxY[s / 4][s % 4] = r.maxY;
-        if (s < kSteps) {
-            all = {std::min(all.minX, r.minX), std::max(all.maxX, r.maxX), std::min(all.minY, r.minY),
-                   std::max(all.maxY, r.maxY)};
-        }
+        const Span r = reach(std::min(s, kSteps - 1));
+        reaches[s / 4].minX[s % 4] = r.minX;
+        reaches[s / 4].maxX[s % 4] = r.maxX;
+        reaches[s / 4].minY[s % 4] = r.minY;
+        reaches[s / 4].maxY[s % 4] = r.maxY;
+        all = {std::min(all.minX, r.minX), std::max(all.maxX, r.maxX), std::min(all.minY, r.minY),
+               std::max(all.maxY, r.maxY)};
     }
     // A centre a whole point further than the gap from the box round every end is outside the
     // gap of each end, whatever the rounding of its distance. The outermost motions give the
@@ -137,55 +144,54 @@ void MovePlanner::sortThreats(const std::vector<Body>& threats) {
         if (all.misses({std::min(x0, x1), std::max(x0, x1) + box.size.width, std::min(y0, y1),
                         std::max(y0, y1) + box.size.height}))
             continue;
-        // The box moved to four steps at once, each side worked out as for one step.
+        // Each side worked out as the box moved to one step would have it. A step whose reach
+        // the box misses can stay: it misses every core there.
         for (int g = 0; g < kGroups; ++g) {
-            const Lanes minX = box.origin.x + threat.velocity.x * times[g], maxX = minX + box.size.width;
-            const Lanes minY = box.origin.y + threat.velocity.y * times[g], maxY = minY + box.size.height;
-            const Counts misses = (reachMaxX[g] < minX) | (maxX < reachMinX[g]) | (reachMaxY[g] < minY) | (maxY < reachMinY[g]);
-            for (int lane = 0; lane < 4 && 4 * g + lane < kSteps; ++lane) {
-                if (!misses[lane]) addBox(boxes_[4 * g + lane], {minX[lane], maxX[lane], minY[lane], maxY[lane]});
-            }
+            Boxes moved;
+            moved.minX = box.origin.x + threat.velocity.x * times_[g];
+            moved.maxX = moved.minX + box.size.width;
+            moved.minY = box.origin.y + threat.velocity.y * times_[g];
+            moved.maxY = moved.minY + box.size.height;
+            const Boxes& r = reaches[g];
+            const Counts misses = (r.maxX < moved.minX) | (moved.maxX < r.minX) | (r.maxY < moved.minY) | (moved.maxY < r.minY);
+            if ((misses[0] & misses[1] & misses[2] & misses[3]) == 0) boxes_[g].push_back(moved);
         }
     }
-    for (StepBoxes& boxes : boxes_) {
-        while (boxes.count % 4 != 0) addBox(boxes, {1e30f, -1e30f, 1e30f, -1e30f});
-    }
-}
-
-inline void MovePlanner::addBox(StepBoxes& boxes, const Span& box) const {
-    float* sides = boxes.sides.data() + boxes.count++;
-    sides[0] = box.minX;
-    sides[room_] = box.maxX;
-    sides[2 * room_] = box.minY;
-    sides[3 * room_] = box.maxY;
 }
 
 float MovePlanner::cost(int candidate, float limit, int& firstHit) const {
     const float aimX = aimX_[candidate], aimY = aimY_[candidate];
-    // Each hit adds in the order of the look-ahead, sooner ones weighing more.
     float risk = 0;
     firstHit = kLookAhead + 1;
-    for (int s = 0; s < kSteps; ++s) {
-        const StepBoxes& boxes = boxes_[s];
-        if (boxes.count == 0) continue;
-        // Every later part only adds: past the limit, the rest cannot matter.
-        if (risk + aimX + aimY > limit) return risk + aimX + aimY;
-        const Span core = coreAt(shipAt(candidate, s));
-        const Lanes minX = {core.minX, core.minX, core.minX, core.minX};
-        const Lanes maxX = {core.maxX, core.maxX, core.maxX, core.maxX};
-        const Lanes minY = {core.minY, core.minY, core.minY, core.minY};
-        const Lanes maxY = {core.maxY, core.maxY, core.maxY, core.maxY};
-        // Touching counts, as for the game's boxes; a lane that touches is all ones, minus one.
-        Counts touching = {0, 0, 0, 0};
-        const float* sides = boxes.sides.data();
-        for (size_t j = 0; j < boxes.count; j += 4) {
-            touching += (maxX >= lanesAt(sides + j)) & (lanesAt(sides + room_ + j) >= minX) &
-                        (maxY >= lanesAt(sides + 2 * room_ + j)) & (lanesAt(sides + 3 * room_ + j) >= minY);
+    if (std::any_of(std::begin(boxes_), std::end(boxes_), [](const std::vector<Boxes>& b) { return !b.empty(); })) {
+        // The move's cores at every step, then the hits at every step, four steps at once; each
+        // core worked out as coreAt(shipAt()) does for one step.
+        Lanes minX[kGroups], maxX[kGroups], minY[kGroups], maxY[kGroups];
+        for (int g = 0; g < kGroups; ++g) {
+            const Lanes x = clampLanes(at_.x + motionX_[candidate][g], lowX_, highX_);
+            const Lanes y = clampLanes(at_.y + motionY_[candidate][g], lowY_, highY_);
+            minX[g] = x - coreHalfWidth_;
+            maxX[g] = minX[g] + coreWidth_;
+            minY[g] = y - quarterHeight_ - kMargin;
+            maxY[g] = minY[g] + coreHeight_;
         }
-        const int hits = -(touching[0] + touching[1] + touching[2] + touching[3]);
-        const int t = (s + 1) * kLookStride;
-        for (int n = 0; n < hits; ++n) risk += 1000.0f / float(t);
-        if (hits > 0) firstHit = std::min(firstHit, t);
+        // Touching counts, as for the game's boxes; a lane that touches is all ones, minus one.
+        Counts touching[kGroups] = {};
+        for (int g = 0; g < kGroups; ++g) {
+            for (const Boxes& box : boxes_[g]) {
+                touching[g] += (maxX[g] >= box.minX) & (box.maxX >= minX[g]) & (maxY[g] >= box.minY) & (box.maxY >= minY[g]);
+            }
+        }
+        // Each hit adds in the order of the look-ahead, sooner ones weighing more.
+        for (int s = 0; s < kSteps; ++s) {
+            const int hits = -touching[s / 4][s % 4];
+            if (hits == 0) continue;
+            const int t = (s + 1) * kLookStride;
+            for (int n = 0; n < hits; ++n) risk += 1000.0f / float(t);
+            firstHit = std::min(firstHit, t);
+            // Every later part only adds: past the limit, the rest cannot matter.
+            if (risk + aimX + aimY > limit) return risk + aimX + aimY;
+        }
     }
     float total = risk + aimX + aimY;
     const engine::Vec2 end = ends_[candidate];

@@ -7,8 +7,9 @@
 // Candidates are weighed best first: the distance from the aim alone is a lower bound of a
 // move's cost, so once a move costs less than the next bound the rest need not be looked at.
 // Only the moves whose bound is within the nearest move's cost are put in order. Threats are
-// moved once per look-ahead step, a threat whose path misses every move's reach is left out of
-// the hits altogether, and one that ends far from every move's end out of the gaps.
+// moved once per look-ahead step, and steps are worked on four at once; a threat whose path
+// misses every move's reach is left out of the hits altogether, and one that ends far from
+// every move's end out of the gaps.
 #include <vector>
 
 #include "engine/Geometry.h"
@@ -63,6 +64,8 @@ private:
     Span coreAt(engine::Vec2 centre) const;
     // The box round every candidate's core at this step.
     Span reach(int step) const;
+    // Each threat's path where it may meet some move, and its centre ahead where that may come
+    // within the gap of some move's end.
     void sortThreats(const std::vector<Body>& threats);
     // The cost of one candidate and the frames until its first hit; a cost past the limit may
     // be cut short.
@@ -77,17 +80,21 @@ private:
     float coreWidth_ = 0, coreHalfWidth_ = 0, coreHeight_ = 0, quarterHeight_ = 0;
     engine::Vec2 ends_[kCandidates];
     float aimX_[kCandidates], aimY_[kCandidates], aimCost_[kCandidates];
-    // Threat boxes that can reach some move at each step, as columns (min x, max x, min y,
-    // max y, room for every threat each) so one core is held against four boxes at once; the
-    // count is padded to whole fours with boxes nothing touches. They keep their memory from
-    // frame to frame.
-    struct StepBoxes {
-        std::vector<float> sides;
-        size_t count = 0;
+    // Threat boxes at the steps of the look-ahead, four steps side by side in a group (the
+    // places past the last step are never read), so a move's cores at four steps are held
+    // against them at once. A group's list holds the threats that may meet some move's reach
+    // at one of its steps. They keep their memory from frame to frame.
+    using Lanes = float __attribute__((vector_size(16)));
+    static constexpr int kGroups = (kSteps + 3) / 4;
+    struct Boxes {
+        Lanes minX, maxX, minY, maxY;
     };
-    void addBox(StepBoxes& boxes, const Span& box) const;
-    StepBoxes boxes_[kSteps];
-    size_t room_ = 0;
+    Lanes times_[kGroups];             // the frames ahead at each step
+    std::vector<Boxes> boxes_[kGroups];
+    // Each candidate's motion by each step, four steps side by side, and this frame's bounds
+    // of the ship's centre.
+    Lanes motionX_[kCandidates][kGroups], motionY_[kCandidates][kGroups];
+    Lanes lowX_, highX_, lowY_, highY_;
     // Threat centres six frames ahead, in threat order, that may come near enough to some
     // move's end to cost a gap.
     std::vector<engine::Vec2> near_;
