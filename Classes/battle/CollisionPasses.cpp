@@ -1,12 +1,14 @@
 #include "battle/CollisionPasses.h"
 
 #include <algorithm>
+#include <cstring>
 #include <typeinfo>
 
 #include "app/Config.h"
 #include "battle/GameLayer.h"
 #include "battle/UnitLists.h"
 #include "level/EBullet.h"
+#include "level/Enemy.h"
 #include "level/LevelManager.h"
 #include "units/Bullet.h"
 #include "units/Item.h"
@@ -50,6 +52,12 @@ float randomFraction() {
     return static_cast<float>(Config::randomFraction());
 }
 
+// The same value, bit for bit: signed zeros and numbers that are not told apart by ==.
+template <class T>
+bool sameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
 using unit_lists::castOrNull;
 using unit_lists::forEachUnit;
 using unit_lists::walkMembers;
@@ -76,6 +84,23 @@ bool CollisionPasses::collide(UnitSprite* a, UnitSprite* b) {
     return a->collideRect().intersectsRect(b->collideRect());
 }
 
+CollisionPasses::HeldBox CollisionPasses::holdBox(UnitSprite* unit) {
+    return {unit, unit->position(), unit->contentSize(), unit->collideRect()};
+}
+
+const engine::Rect& CollisionPasses::boxOf(UnitSprite* unit, HeldBox& held) {
+    const bool moved = !sameBits(held.at, unit->position()) || !sameBits(held.size, unit->contentSize());
+    if (held.unit != unit || moved)
+        held = holdBox(unit);
+    return held.box;
+}
+
+bool CollisionPasses::touchesShip(UnitSprite* unit, HeldBox& held) {
+    // As collide(unit, ship) would tell, with each box read again only if its unit moved.
+    const engine::Rect& box = boxOf(unit, held);
+    return box.intersectsRect(boxOf(battle.ship, heldShipBox));
+}
+
 bool CollisionPasses::outsideField(const engine::Node* node) const {
     return unit_lists::outsideField(node, fieldRect);
 }
@@ -85,6 +110,7 @@ bool CollisionPasses::shipCanBeTouched() const {
 }
 
 void CollisionPasses::hitAll() {
+    heldShipBox = {};
     hitEnemies();
     collectPickups();
     enemyBullets.hitShip();
@@ -96,8 +122,14 @@ void CollisionPasses::hitEnemies() {
     boxesByPlace = false;
     size_t walks = 0;
     const size_t enemies = enemy_items ? enemy_items->count() : 0;
-    forEachUnit<UnitSprite>(enemy_items, [&](UnitSprite* enemy) {
-        const engine::Rect enemyBox = enemy->collideRect();
+    walkMembers(enemy_items, [&](engine::Ref* member, size_t) {
+        // Enemies are the list's members, told by their type record without a call.
+        UnitSprite* enemy =
+            &typeid(*member) == &typeid(Enemy) ? static_cast<Enemy*>(member) : castOrNull<UnitSprite>(member);
+        if (!enemy)
+            return;
+        HeldBox held = holdBox(enemy);
+        const engine::Rect enemyBox = held.box;
         // Spent or stray bullets go in the first walk, so with no enemy left they are not culled at all.
         if (walks == 0) {
             cullAndHitBullets(enemy, enemyBox);
@@ -107,7 +139,7 @@ void CollisionPasses::hitEnemies() {
             hitKnownBullets(enemy, enemyBox, play_bullet);
         }
         ++walks;
-        if (shipCanBeTouched() && collide(enemy, battle.ship)) {
+        if (shipCanBeTouched() && touchesShip(enemy, held)) {
             // The enemy takes the hit even when the battle.ship's shield or immunity swallows it.
             enemy->hurt();
             if (battle.ship->canHurt && !battle.ship->shielded)
@@ -276,7 +308,8 @@ void CollisionPasses::stopUsingKnownBoxes() {
 
 void CollisionPasses::collectPickups() {
     forEachUnit<UnitSprite>(play_items, [this](UnitSprite* item) {
-        if (shipCanBeTouched() && collide(item, battle.ship))
+        HeldBox held;
+        if (shipCanBeTouched() && touchesShip(item, held))
             item->hurt();
         if (outsideField(item))
             item->destroy();

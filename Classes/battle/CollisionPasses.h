@@ -66,6 +66,17 @@ class CollisionPasses {
     bool listAsExpected();
     // The known boxes parallel to the list again, as hitKnownBullets keeps them.
     void stopUsingKnownBoxes();
+    // A unit's box with the position and size it was worked out from. Units' boxes follow from
+    // these alone, so it holds while both stay the same, bit for bit.
+    struct HeldBox {
+        const UnitSprite* unit = nullptr;
+        engine::Vec2 at;
+        engine::Size size;
+        engine::Rect box;
+    };
+    static HeldBox holdBox(UnitSprite* unit);
+    static const engine::Rect& boxOf(UnitSprite* unit, HeldBox& held);
+    bool touchesShip(UnitSprite* unit, HeldBox& held);
     void collectPickups();
     // A child whose class is known to be exactly Unit.
     template <class Unit>
@@ -94,6 +105,8 @@ class CollisionPasses {
     std::vector<uint32_t> takenOut;
     BoxRows nearBullets;
     std::vector<uint32_t> meetingBullets;
+
+    HeldBox heldShipBox;
 
     EnemyBulletPass enemyBullets;
 };

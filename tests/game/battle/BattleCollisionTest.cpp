@@ -220,6 +220,7 @@ class Meddler : public UnitSprite {
   public:
     static Meddler* create(std::vector<std::string>& events, std::function<void()> change) {
         auto* meddler = new Meddler(events, std::move(change));
+        meddler->setContentSize({20, 20});
         meddler->autorelease();
         return meddler;
     }
@@ -229,7 +230,10 @@ class Meddler : public UnitSprite {
         if (change)
             std::exchange(change, nullptr)();
     }
-    engine::Rect collideRect() override { return {position().x - 10, position().y - 10, 20, 20}; }
+    engine::Rect collideRect() override {
+        const engine::Size size = contentSize();
+        return {position().x - size.width / 2, position().y - size.height / 2, size.width, size.height};
+    }
     bool isActive() override { return true; }
     void update(float) override {}
 
@@ -306,6 +310,51 @@ TEST_F(BattleCollision, AnEnemyChangingTheBulletListLeavesTheOthersMeetingWhatIt
                       c.removals)
                 << c.what << idle << ": a flash marks each removal, in order";
         }
+    }
+}
+
+// The ship test takes each box where its unit is at that moment, even when a hit moved a unit.
+TEST_F(BattleCollision, AUnitMovedDuringThePassMeetsTheShipWhereItIsThen) {
+    constexpr engine::Vec2 kMeddlerAt{300, 500};
+    constexpr engine::Vec2 kThirdAt{150, 700};
+    enum class Change { MovesItself, GrowsItself, MovesShip };
+    struct Case {
+        const char* what;
+        Change change;
+        std::vector<std::string> hurt;
+    };
+    const Case cases[] = {
+        {"the hit enemy moves onto the ship", Change::MovesItself, {"hurt M", "hurt M"}},
+        {"the hit enemy grows over the ship", Change::GrowsItself, {"hurt M", "hurt M"}},
+        {"the ship is moved onto a later enemy", Change::MovesShip, {"hurt M", "hurt E3"}},
+    };
+    for (const Case& c : cases) {
+        events.clear();
+        play_bullet->removeAllObjects();
+        enemy_items->removeAllObjects();
+        ship->setPosition(kShipAt);
+        ship->canHurt = true;
+        const int hp = ship->hp;
+        add("E1", enemy_items, kEnemyTag, {100, 100}, 10);
+        addBullet(kMeddlerAt);
+        Meddler* meddler = nullptr;
+        meddler = Meddler::create(events, [&] {
+            const engine::Vec2 shipToBox = shipBoxCentre() - ship->position();
+            if (c.change == Change::MovesShip)
+                ship->setPosition(kThirdAt - shipToBox);
+            else if (c.change == Change::MovesItself)
+                meddler->setPosition(shipBoxCentre());
+            else
+                meddler->setContentSize({700, 700});
+        });
+        meddler->setPosition(kMeddlerAt);
+        enemy_items->addObject(meddler);
+        layer->addChild(meddler, 0, kEnemyTag);
+        add("E3", enemy_items, kEnemyTag, kThirdAt, 10);
+        layer->checkIsCollide();
+
+        EXPECT_EQ(events, c.hurt) << c.what;
+        EXPECT_EQ(ship->hp, hp - 1) << c.what;
     }
 }
 
