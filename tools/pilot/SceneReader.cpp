@@ -52,6 +52,10 @@ engine::Node* findMenuItem(engine::Node* root) {
     return findFirst(root, [](const engine::Node& n) { return std::strncmp(n.className(), "MenuItem", 8) == 0; });
 }
 
+inline size_t ChildrenByTag::slotOf(int tag) const {
+    return (static_cast<unsigned>(tag) * 2654435761u >> 8) & (slots_.size() - 1);
+}
+
 void ChildrenByTag::read(const engine::Node* parent) {
     if (++reads_ == 0) {
         // After the count wraps round, no slot may look filled by this read.
@@ -76,10 +80,6 @@ void ChildrenByTag::read(const engine::Node* parent) {
         addFirst(tag, children[i]);
     }
     runs_.push_back({tag, begin, count});
-}
-
-size_t ChildrenByTag::slotOf(int tag) const {
-    return (static_cast<unsigned>(tag) * 2654435761u >> 8) & (slots_.size() - 1);
 }
 
 void ChildrenByTag::addFirst(int tag, engine::Node* node) {
