@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 
 #include "SceneReader.h"
@@ -22,6 +23,11 @@ using Counts = int __attribute__((vector_size(16)));
 using Lanes = float __attribute__((vector_size(16)));
 
 inline Lanes same(float value) { return Lanes{value, value, value, value}; }
+
+// Lane by lane, as std::fabs would have it: the sign bit cleared.
+inline Lanes magnitude(Lanes value) { return (Lanes)((Counts)value & 0x7fffffff); }
+
+inline void store(Lanes lanes, float* four) { std::memcpy(four, &lanes, sizeof lanes); }
 
 // Lane by lane, as std::max(value, low) and then std::min(that, high) would have it.
 inline Lanes clampLanes(Lanes value, Lanes low, Lanes high) {
@@ -55,6 +61,11 @@ MovePlanner::MovePlanner() {
             motionY_[c][s / 4][s % 4] = velocities_[c].y * float((step + 1) * kLookStride);
         }
     }
+    for (int c = 0; c < kPlaces; ++c) {
+        const engine::Vec2 motion = velocities_[std::min(c, kCandidates - 1)] * float(kLookAhead);
+        endMotionX_[c / 4][c % 4] = motion.x;
+        endMotionY_[c / 4][c % 4] = motion.y;
+    }
     for (int s = 0; s < kSteps; ++s) {
         const float t = float((s + 1) * kLookStride);
         spread_[s] = {1e30f, -1e30f, 1e30f, -1e30f};
@@ -65,10 +76,6 @@ MovePlanner::MovePlanner() {
                           std::min(spread_[s].minY, offset.y), std::max(spread_[s].maxY, offset.y)};
         }
     }
-}
-
-inline engine::Vec2 MovePlanner::shipAt(int candidate, int step) const {
-    return clampToField(at_ + offsets_[step][candidate], size_);
 }
 
 // A third of the ship's width and a quarter of its height, below its centre, with a safety
@@ -98,12 +105,17 @@ void MovePlanner::placeShip(engine::Vec2 at, engine::Size size, engine::Vec2 aim
     highX_ = same(kFieldWidth - size.width);
     lowY_ = same(0.75f * size.height);
     highY_ = same(kFieldHeight - size.height);
-    for (int c = 0; c < kCandidates; ++c) {
-        const engine::Vec2 end = shipAt(c, kSteps - 1);
-        ends_[c] = end;
-        aimX_[c] = std::fabs(end.x - aim.x) * 0.6f;
-        aimY_[c] = std::fabs(end.y - aim.y) * 0.3f;
-        aimCost_[c] = aimX_[c] + aimY_[c];
+    // Each end clamped to the field as a single one would be, each distance as fabs, times,
+    // plus.
+    for (int g = 0; g < kCandidateGroups; ++g) {
+        const Lanes x = clampLanes(at.x + endMotionX_[g], lowX_, highX_);
+        const Lanes y = clampLanes(at.y + endMotionY_[g], lowY_, highY_);
+        const Lanes aimX = magnitude(x - aim.x) * 0.6f, aimY = magnitude(y - aim.y) * 0.3f;
+        store(x, endX_ + 4 * g);
+        store(y, endY_ + 4 * g);
+        store(aimX, aimX_ + 4 * g);
+        store(aimY, aimY_ + 4 * g);
+        store(aimX + aimY, aimCost_ + 4 * g);
     }
 }
 
@@ -165,7 +177,7 @@ float MovePlanner::cost(int candidate, float limit, int& firstHit) const {
     firstHit = kLookAhead + 1;
     if (std::any_of(std::begin(boxes_), std::end(boxes_), [](const std::vector<Boxes>& b) { return !b.empty(); })) {
         // The move's cores at every step, then the hits at every step, four steps at once; each
-        // core worked out as coreAt(shipAt()) does for one step.
+        // core worked out as coreAt() does for one centre clamped to the field.
         Lanes minX[kGroups], maxX[kGroups], minY[kGroups], maxY[kGroups];
         for (int g = 0; g < kGroups; ++g) {
             const Lanes x = clampLanes(at_.x + motionX_[candidate][g], lowX_, highX_);
@@ -194,7 +206,7 @@ float MovePlanner::cost(int candidate, float limit, int& firstHit) const {
         }
     }
     float total = risk + aimX + aimY;
-    const engine::Vec2 end = ends_[candidate];
+    const engine::Vec2 end{endX_[candidate], endY_[candidate]};
     for (const engine::Vec2& threat : near_) {
         const float dx = threat.x - end.x, dy = threat.y - end.y;
         // The root is taken only where the distance may be inside the gap.
@@ -230,18 +242,26 @@ MovePlanner::Choice MovePlanner::choose(engine::Vec2 at, engine::Size size, engi
     }
     if (aimCost_[first] > bestCost) return best;
     weigh(first);
-    int order[kCandidates];
+    // The others that may still be weighed, in candidate order. Each turn drops those whose
+    // bound has passed the best cost and takes the lowest bound left, the earlier of equals.
+    int rest[kCandidates];
     int count = 0;
     for (int c = 0; c < kCandidates; ++c) {
-        if (c == first || !(aimCost_[c] <= bestCost)) continue;
-        // Insertion keeps equals in candidate order.
-        int slot = count++;
-        for (; slot > 0 && aimCost_[order[slot - 1]] > aimCost_[c]; --slot) order[slot] = order[slot - 1];
-        order[slot] = c;
+        if (c != first && aimCost_[c] <= bestCost) rest[count++] = c;
     }
-    for (int k = 0; k < count; ++k) {
-        const int c = order[k];
-        if (aimCost_[c] > bestCost) break;
+    while (count > 0) {
+        int lowest = 0, kept = 0;
+        for (int k = 0; k < count; ++k) {
+            const int c = rest[k];
+            if (aimCost_[c] > bestCost) continue;
+            rest[kept] = c;
+            if (aimCost_[c] < aimCost_[rest[lowest]]) lowest = kept;
+            ++kept;
+        }
+        if (kept == 0) break;
+        const int c = rest[lowest];
+        std::copy(rest + lowest + 1, rest + kept, rest + lowest);
+        count = kept - 1;
         if (aimCost_[c] == bestCost && c > bestCandidate) continue;
         weigh(c);
     }

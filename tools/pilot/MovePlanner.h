@@ -59,7 +59,6 @@ private:
 
     // This frame's ship: where each candidate ends and how far that is from the aim.
     void placeShip(engine::Vec2 at, engine::Size size, engine::Vec2 aim);
-    engine::Vec2 shipAt(int candidate, int step) const;
     // The part of the ship that enemy fire can hit, round this centre.
     Span coreAt(engine::Vec2 centre) const;
     // The box round every candidate's core at this step.
@@ -78,8 +77,11 @@ private:
     engine::Vec2 at_;
     engine::Size size_;
     float coreWidth_ = 0, coreHalfWidth_ = 0, coreHeight_ = 0, quarterHeight_ = 0;
-    engine::Vec2 ends_[kCandidates];
-    float aimX_[kCandidates], aimY_[kCandidates], aimCost_[kCandidates];
+    // Where each candidate ends and how far from the aim, worked out four candidates at once
+    // (the places past the last candidate are never read).
+    static constexpr int kCandidateGroups = (kCandidates + 3) / 4;
+    static constexpr int kPlaces = 4 * kCandidateGroups;
+    float endX_[kPlaces], endY_[kPlaces], aimX_[kPlaces], aimY_[kPlaces], aimCost_[kPlaces];
     // Threat boxes at the steps of the look-ahead, four steps side by side in a group (the
     // places past the last step are never read), so a move's cores at four steps are held
     // against them at once. A group's list holds the threats that may meet some move's reach
@@ -94,6 +96,7 @@ private:
     // Each candidate's motion by each step, four steps side by side, and this frame's bounds
     // of the ship's centre.
     Lanes motionX_[kCandidates][kGroups], motionY_[kCandidates][kGroups];
+    Lanes endMotionX_[kCandidateGroups], endMotionY_[kCandidateGroups];
     Lanes lowX_, highX_, lowY_, highY_;
     // Threat centres six frames ahead, in threat order, that may come near enough to some
     // move's end to cost a gap.
