@@ -95,13 +95,12 @@ const engine::Rect& CollisionPasses::boxOf(UnitSprite* unit, HeldBox& held) {
     return held.box;
 }
 
-bool CollisionPasses::touchesShip(UnitSprite* unit, HeldBox& held) {
-    // As collide(unit, ship) would tell, with each box read again only if its unit moved.
-    const engine::Rect& box = boxOf(unit, held);
+bool CollisionPasses::touchesShip(const engine::Rect& box) {
+    // As collide(unit, ship) would tell, with the ship's box read again only if the ship moved.
     return box.intersectsRect(boxOf(battle.ship, heldShipBox));
 }
 
-bool CollisionPasses::outsideField(const engine::Node* node) const {
+inline bool CollisionPasses::outsideField(const engine::Node* node) const {
     return unit_lists::outsideField(node, fieldRect);
 }
 
@@ -139,7 +138,7 @@ void CollisionPasses::hitEnemies() {
             hitKnownBullets(enemy, enemyBox, play_bullet);
         }
         ++walks;
-        if (shipCanBeTouched() && touchesShip(enemy, held)) {
+        if (shipCanBeTouched() && touchesShip(boxOf(enemy, held))) {
             // The enemy takes the hit even when the battle.ship's shield or immunity swallows it.
             enemy->hurt();
             if (battle.ship->canHurt && !battle.ship->shielded)
@@ -308,8 +307,7 @@ void CollisionPasses::stopUsingKnownBoxes() {
 
 void CollisionPasses::collectPickups() {
     forEachUnit<UnitSprite>(play_items, [this](UnitSprite* item) {
-        HeldBox held;
-        if (shipCanBeTouched() && touchesShip(item, held))
+        if (shipCanBeTouched() && touchesShip(item->collideRect()))
             item->hurt();
         if (outsideField(item))
             item->destroy();

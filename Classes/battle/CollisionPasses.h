@@ -76,7 +76,7 @@ class CollisionPasses {
     };
     static HeldBox holdBox(UnitSprite* unit);
     static const engine::Rect& boxOf(UnitSprite* unit, HeldBox& held);
-    bool touchesShip(UnitSprite* unit, HeldBox& held);
+    bool touchesShip(const engine::Rect& box);
     void collectPickups();
     // A child whose class is known to be exactly Unit.
     template <class Unit>
