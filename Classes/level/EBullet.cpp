@@ -189,10 +189,6 @@ engine::Rect EBullet::collideRect() {
     return {at.x - 3, at.y - 3, 6, 6};
 }
 
-bool EBullet::isActive() {
-    return active;
-}
-
 void EBullet::destroy() {
     engine::Node* field = parent();
     engine::Sprite* flash = nullptr;

@@ -23,7 +23,8 @@ class EBullet : public UnitSprite {
     void destroy() override;
     void hurt() override;
     engine::Rect collideRect() override;
-    bool isActive() override;
+    // Inline: the update pass asks every unit every frame.
+    bool isActive() override { return active; }
 
     // Remove the finished hit flash from its parent.
     static void removeExplode(engine::Node* node);

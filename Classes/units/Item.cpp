@@ -169,7 +169,3 @@ engine::Rect Item::collideRect() {
     const engine::Size size = contentSize();
     return {at.x - size.width, at.y - size.height, 2 * size.width, 2 * size.height};
 }
-
-bool Item::isActive() {
-    return active;
-}

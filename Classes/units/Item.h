@@ -35,7 +35,8 @@ class Item : public UnitSprite {
     void destroy() override;
     void hurt() override;
     engine::Rect collideRect() override;
-    bool isActive() override;
+    // Inline: the update pass asks every unit every frame.
+    bool isActive() override { return active; }
 
   private:
     Item() = default;
