@@ -237,8 +237,12 @@ MovePlanner::Choice MovePlanner::choose(engine::Vec2 at, engine::Size size, engi
     // the best cost. The nearest to the aim goes first; after it only moves whose bound is
     // within its cost can be weighed, usually few.
     int first = 0;
+    float firstCost = aimCost_[0];
     for (int c = 1; c < kCandidates; ++c) {
-        if (aimCost_[c] < aimCost_[first]) first = c;
+        if (aimCost_[c] < firstCost) {
+            first = c;
+            firstCost = aimCost_[c];
+        }
     }
     if (aimCost_[first] > bestCost) return best;
     weigh(first);
@@ -250,13 +254,17 @@ MovePlanner::Choice MovePlanner::choose(engine::Vec2 at, engine::Size size, engi
         if (c != first && aimCost_[c] <= bestCost) rest[count++] = c;
     }
     while (count > 0) {
-        int lowest = 0, kept = 0;
+        int lowest = -1, kept = 0;
+        float lowestCost = 0;
         for (int k = 0; k < count; ++k) {
             const int c = rest[k];
-            if (aimCost_[c] > bestCost) continue;
-            rest[kept] = c;
-            if (aimCost_[c] < aimCost_[rest[lowest]]) lowest = kept;
-            ++kept;
+            const float bound = aimCost_[c];
+            if (bound > bestCost) continue;
+            if (lowest < 0 || bound < lowestCost) {
+                lowest = kept;
+                lowestCost = bound;
+            }
+            rest[kept++] = c;
         }
         if (kept == 0) break;
         const int c = rest[lowest];
