@@ -17,12 +17,12 @@ inline bool BoxRows::meets(const Entry& box, const Entry& entry) {
                            entry.maxY < box.minY);
 }
 
-bool BoxRows::beyondAll(const Entry& box) const {
+inline bool BoxRows::beyondAll(const Entry& box) const {
     // Each test is one of meets()'s, true for every entry at once.
     return outerKnown && (box.maxX < lowX || highX < box.minX || box.maxY < lowY || highY < box.minY);
 }
 
-int BoxRows::rowOf(float y) const {
+inline int BoxRows::rowOf(float y) const {
     const float t = (y - rowsFrom) * rowScale;
     if (!(t >= 1))
         return 0;

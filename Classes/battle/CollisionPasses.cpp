@@ -84,18 +84,18 @@ bool CollisionPasses::collide(UnitSprite* a, UnitSprite* b) {
     return a->collideRect().intersectsRect(b->collideRect());
 }
 
-CollisionPasses::HeldBox CollisionPasses::holdBox(UnitSprite* unit) {
+inline CollisionPasses::HeldBox CollisionPasses::holdBox(UnitSprite* unit) {
     return {unit, unit->position(), unit->contentSize(), unit->collideRect()};
 }
 
-const engine::Rect& CollisionPasses::boxOf(UnitSprite* unit, HeldBox& held) {
+inline const engine::Rect& CollisionPasses::boxOf(UnitSprite* unit, HeldBox& held) {
     const bool moved = !sameBits(held.at, unit->position()) || !sameBits(held.size, unit->contentSize());
     if (held.unit != unit || moved)
         held = holdBox(unit);
     return held.box;
 }
 
-bool CollisionPasses::touchesShip(const engine::Rect& box) {
+inline bool CollisionPasses::touchesShip(const engine::Rect& box) {
     // As collide(unit, ship) would tell, with the ship's box read again only if the ship moved.
     return box.intersectsRect(boxOf(battle.ship, heldShipBox));
 }
@@ -234,7 +234,7 @@ bool CollisionPasses::useKnownBoxes(bool inRows) {
     return true;
 }
 
-bool CollisionPasses::listAsExpected() {
+inline bool CollisionPasses::listAsExpected() {
     if (!(boxesList == play_bullet))
         return false;
     // Without a change of shape and with as many members, nothing changed since it was compared.
