@@ -1,8 +1,12 @@
 #include "units/Bullet.h"
 
 #include <array>
+#include <string>
 
 #include "app/Config.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrame.h"
+#include "engine/Texture.h"
 #include "level/Effect.h"
 #include "units/HitFlash.h"
 
@@ -64,6 +68,54 @@ constexpr std::array<Flight, 21> kFlights = {{
 
 constexpr int kFlashTag = 500000;
 constexpr int kFlashZOrder = 9999;
+constexpr const char* kFlashPicture = "hit.png";
+constexpr const char* kBulletSheet = "fuck.plist";
+
+// The beam fires five bullets a frame and a mass removal leaves hundreds of flashes: loading
+// the sheet and finding a frame or picture by a string key for each would be paid every frame.
+// What was found is kept until its cache changes, so a kept pointer never outlives its entry.
+class KeptFrames {
+  public:
+    // The sheet's frame of that name, or null when no loaded sheet has it.
+    engine::SpriteFrame* find(const char* name) {
+        engine::SpriteFrameCache& cache = engine::SpriteFrameCache::instance();
+        if (generation_ != cache.generation() || !sheetAsked_) {
+            cache.addSpriteFramesWithFile(kBulletSheet);
+            sheetAsked_ = true;
+            count_ = 0;
+            generation_ = cache.generation();
+        }
+        for (size_t i = 0; i < count_; ++i) {
+            if (entries_[i].name == name)
+                return entries_[i].frame;
+        }
+        engine::SpriteFrame* frame = cache.spriteFrameByName(name);
+        if (frame && count_ < entries_.size())
+            entries_[count_++] = {name, frame};
+        return frame;
+    }
+
+  private:
+    struct Entry {
+        std::string name;
+        engine::SpriteFrame* frame = nullptr;
+    };
+    std::array<Entry, 8> entries_{};  // the guns use a handful of frames
+    size_t count_ = 0;
+    unsigned generation_ = 0;
+    bool sheetAsked_ = false;
+};
+
+engine::Texture* flashTexture() {
+    static engine::Texture* texture = nullptr;
+    static unsigned generation = 0;
+    engine::TextureCache& cache = engine::TextureCache::instance();
+    if (!texture || generation != cache.generation()) {
+        texture = cache.addImage(kFlashPicture);
+        generation = cache.generation();
+    }
+    return texture;
+}
 
 const Flight* flightOf(int kind) {
     if (kind < 0 || kind >= static_cast<int>(kFlights.size()))
@@ -82,9 +134,14 @@ Bullet* Bullet::create(int speed, const char* frameName, int kind) {
 
 Bullet::Bullet(int speed, const char* frameName, int kind)
     : vy(static_cast<float>(-speed)), kind(kind), flight(flightOf(kind)) {
-    engine::SpriteFrameCache::instance().addSpriteFramesWithFile("fuck.plist");
+    static KeptFrames frames;
+    const char* name = frameName ? frameName : "";
     setAnchorPoint({0.5f, 0.5f});
-    Effect::showFrame(this, frameName ? frameName : "");
+    if (engine::SpriteFrame* frame = frames.find(name)) {
+        setDisplayFrame(frame);
+    } else {
+        Effect::showFrame(this, name);
+    }
     setBlendMode(engine::BlendMode::Additive);
 }
 
@@ -124,7 +181,7 @@ void Bullet::destroy() {
     // The lists may hold the last reference; keep this alive until both let go.
     retain();
     if (engine::Node* layer = parent()) {
-        engine::Sprite* flash = engine::Sprite::create("hit.png");
+        engine::Sprite* flash = engine::Sprite::createWithTexture(flashTexture());
         flash->setBlendMode(engine::BlendMode::Additive);
         flash->setPosition(position());
         flash->setRotation(static_cast<float>(Config::randomFraction() * 360));

@@ -71,6 +71,7 @@ bool SpriteFrameCache::parseSheet(const std::string& sheetName, const std::strin
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
     frames_[name] = RefPtr<SpriteFrame>(frame);
+    ++generation_;
 }
 
 SpriteFrame* SpriteFrameCache::spriteFrameByName(const std::string& name) {
@@ -85,6 +86,7 @@ void SpriteFrameCache::removeAll() {
     loadedSheets_.clear();
     failedSheets_.clear();
     reportedMissing_.clear();
+    ++generation_;
 }
 
 }  // namespace engine

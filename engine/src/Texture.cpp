@@ -55,11 +55,18 @@ void TextureCache::invalidateBackendHandles() {
     for (auto& [name, texture] : textures_) texture->backendHandle = nullptr;
 }
 
-void TextureCache::removeAll() { textures_.clear(); }
+void TextureCache::removeAll() {
+    textures_.clear();
+    ++generation_;
+}
 
 size_t TextureCache::removeUnused() {
     // The cache's own reference is the only one left: no sprite, frame or label draws it.
-    return std::erase_if(textures_, [](const auto& entry) { return entry.second->referenceCount() == 1; });
+    const size_t removed =
+        std::erase_if(textures_, [](const auto& entry) { return entry.second->referenceCount() == 1; });
+    if (removed > 0)
+        ++generation_;
+    return removed;
 }
 
 }  // namespace engine

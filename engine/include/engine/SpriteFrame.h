@@ -44,6 +44,9 @@ public:
     SpriteFrame* spriteFrameByName(const std::string& name);
     // Drop every frame (tests only).
     void removeAll();
+    // Changes whenever a frame is added, replaced or dropped: a kept frame pointer is looked up
+    // again when this differs from the value it was found under.
+    unsigned generation() const { return generation_; }
 
 private:
     bool parseSheet(const std::string& sheetName, const std::string& text);
@@ -52,6 +55,7 @@ private:
     std::unordered_set<std::string> loadedSheets_;
     std::unordered_set<std::string> failedSheets_;
     std::unordered_set<std::string> reportedMissing_;
+    unsigned generation_ = 0;
 };
 
 }  // namespace engine

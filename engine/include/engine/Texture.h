@@ -65,12 +65,16 @@ public:
     // The backend told when a texture with backend data goes; null for none.
     void setBackend(TextureBackend* backend) { backend_ = backend; }
     TextureBackend* backend() const { return backend_; }
+    // Changes whenever textures leave the cache: a kept texture pointer is looked up again
+    // when this differs from the value it was found under.
+    unsigned generation() const { return generation_; }
 
     static constexpr Size kPlaceholderSize{64, 64};
 
 private:
     std::unordered_map<std::string, RefPtr<Texture>> textures_;
     TextureBackend* backend_ = nullptr;
+    unsigned generation_ = 0;
 };
 
 }  // namespace engine

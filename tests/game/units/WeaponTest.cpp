@@ -1,10 +1,13 @@
 // The ship's three weapons and the bullets they fire: volleys by kind and level, damage,
 // escort shots, and each bullet kind's flight, growth, hit box and end.
+#include <utility>
 #include <vector>
 
 #include "BattleTestSupport.h"
 #include "units/Bullet.h"
 #include "engine/Sprite.h"
+#include "engine/SpriteFrame.h"
+#include "engine/Texture.h"
 
 namespace {
 
@@ -258,6 +261,57 @@ TEST_F(Weapons, ARemovedBulletLeavesAFlashThatFadesAway) {
     EXPECT_EQ(flash->blendMode(), engine::BlendMode::Additive);
     wait(0.25f);
     EXPECT_EQ(field->getChildByTag(500000), nullptr);
+}
+
+TEST_F(Weapons, BulletsAndFlashesShowWhatTheCachesHoldAfterTheyChange) {
+    // Bullets keep the frame and the flash picture they found. After each change of the caches a
+    // new bullet and its flash must show what the caches hold now. Where the change lets it, the
+    // test holds the old entries, so a kept pointer would still reach a live frame or picture, only
+    // not the cache's.
+    using Caches = std::pair<engine::SpriteFrameCache&, engine::TextureCache&>;
+    struct Change {
+        const char* what;
+        void (*apply)(Caches caches);
+        bool holdOldPicture;   // false where holding it would keep it in the cache
+        bool dropsFlashPicture;
+    };
+    const Change changes[] = {
+        {"frame replaced",
+         [](Caches c) {
+             c.first.addSpriteFrame(engine::SpriteFrame::create(c.second.addImage("hit.png"), {0, 0, 5, 7}, "w02.png"),
+                                    "w02.png");
+         },
+         true, false},
+        {"frame cache emptied", [](Caches c) { c.first.removeAll(); }, true, false},
+        {"texture cache emptied", [](Caches c) { c.second.removeAll(); }, true, true},
+        {"unused textures dropped", [](Caches c) { c.second.removeUnused(); }, false, true},
+    };
+    const Caches caches{engine::SpriteFrameCache::instance(), engine::TextureCache::instance()};
+    auto fireAndRemove = [this] {
+        Bullet* bullet = Bullet::create(900, "w02.png", 0);
+        field->addChild(bullet, 3000, 100);
+        bullets->addObject(bullet);
+        engine::RefPtr<engine::SpriteFrame> frame = bullet->displayFrame();
+        bullet->destroy();
+        return std::pair{frame, static_cast<engine::Sprite*>(field->getChildByTag(500000))};
+    };
+    for (const Change& change : changes) {
+        const auto [oldFrame, oldFlash] = fireAndRemove();
+        ASSERT_NE(oldFlash, nullptr) << change.what;
+        const engine::RefPtr<engine::Texture> oldPicture = change.holdOldPicture ? oldFlash->texture() : nullptr;
+        wait(0.25f);  // the flash goes
+        change.apply(caches);
+        if (change.dropsFlashPicture) {
+            ASSERT_EQ(caches.second.textureForName("hit.png"), nullptr) << change.what;
+        }
+
+        const auto [frame, flash] = fireAndRemove();
+        EXPECT_EQ(frame.get(), caches.first.spriteFrameByName("w02.png")) << change.what;
+        ASSERT_NE(flash, nullptr) << change.what;
+        EXPECT_EQ(flash->texture(), caches.second.textureForName("hit.png")) << change.what;
+        EXPECT_EQ(flash->snapshotFrame(), "hit.png") << change.what;
+        wait(0.25f);
+    }
 }
 
 }  // namespace
