@@ -122,9 +122,16 @@ void MovePlanner::placeShip(engine::Vec2 at, engine::Size size, engine::Vec2 aim
 // Each threat's boxes in the groups of steps where it may meet some move's reach, and its
 // centre ahead where that may come within the gap of some move's end.
 void MovePlanner::sortThreats(const std::vector<Body>& threats) {
-    for (std::vector<Boxes>& boxes : boxes_) boxes.clear();
-    near_.clear();
+    for (size_t& count : boxCount_) count = 0;
+    nearCount_ = 0;
     if (threats.empty()) return;
+    for (std::vector<Boxes>& boxes : boxes_) {
+        if (boxes.size() < threats.size()) boxes.resize(threats.size());
+    }
+    if (nearX_.size() < (threats.size() + 3) / 4) {
+        nearX_.resize((threats.size() + 3) / 4);
+        nearY_.resize((threats.size() + 3) / 4);
+    }
     // The reaches four steps to a group; places past the last step are never read.
     Boxes reaches[kGroups];
     Span all{1e30f, -1e30f, 1e30f, -1e30f};
@@ -145,10 +152,14 @@ void MovePlanner::sortThreats(const std::vector<Body>& threats) {
     const engine::Vec2 high = clampToField(at_ + engine::Vec2{spread.maxX, spread.maxY}, size_);
     const Span gapArea{low.x - (kGap + 1), high.x + (kGap + 1), low.y - (kGap + 1), high.y + (kGap + 1)};
     constexpr float kFirst = kLookStride, kLast = kLookAhead;
+    constexpr int kLastGroup = kGroups - 1;
     for (const Body& threat : threats) {
         const engine::Vec2 ahead = centre(threat.box) + threat.velocity * 6;
-        if (ahead.x > gapArea.minX && ahead.x < gapArea.maxX && ahead.y > gapArea.minY && ahead.y < gapArea.maxY)
-            near_.push_back(ahead);
+        if (ahead.x > gapArea.minX && ahead.x < gapArea.maxX && ahead.y > gapArea.minY && ahead.y < gapArea.maxY) {
+            nearX_[nearCount_ / 4][nearCount_ % 4] = ahead.x;
+            nearY_[nearCount_ / 4][nearCount_ % 4] = ahead.y;
+            ++nearCount_;
+        }
         // Motion is straight, so the first and last steps bound the threat's whole path.
         const engine::Rect& box = threat.box;
         const float x0 = box.origin.x + threat.velocity.x * kFirst, x1 = box.origin.x + threat.velocity.x * kLast;
@@ -166,53 +177,85 @@ void MovePlanner::sortThreats(const std::vector<Body>& threats) {
             moved.maxY = moved.minY + box.size.height;
             const Boxes& r = reaches[g];
             const Counts misses = (r.maxX < moved.minX) | (moved.maxX < r.minX) | (r.maxY < moved.minY) | (moved.maxY < r.minY);
-            if ((misses[0] & misses[1] & misses[2] & misses[3]) == 0) boxes_[g].push_back(moved);
+            if ((misses[0] & misses[1] & misses[2] & misses[3]) != 0) continue;
+            if (g < kLastGroup) {
+                boxes_[g][boxCount_[g]++] = moved;
+                continue;
+            }
+            // The last group's single step: this threat takes one place beside three others.
+            const size_t n = boxCount_[g]++;
+            Boxes& four = boxes_[g][n / 4];
+            four.minX[n % 4] = moved.minX[0];
+            four.maxX[n % 4] = moved.maxX[0];
+            four.minY[n % 4] = moved.minY[0];
+            four.maxY[n % 4] = moved.maxY[0];
         }
     }
+    // The last group's places past its last threat meet nothing, and so do the unused gap
+    // places: they lie far off every core and end.
+    for (size_t n = boxCount_[kLastGroup]; n % 4 != 0; ++n) {
+        Boxes& four = boxes_[kLastGroup][n / 4];
+        four.minX[n % 4] = four.minY[n % 4] = 1e30f;
+        four.maxX[n % 4] = four.maxY[n % 4] = -1e30f;
+    }
+    // From here on the last group's count is of its fours, as is the gap places'.
+    boxCount_[kLastGroup] = (boxCount_[kLastGroup] + 3) / 4;
+    for (size_t n = nearCount_; n % 4 != 0; ++n) nearX_[n / 4][n % 4] = nearY_[n / 4][n % 4] = 1e30f;
+    nearCount_ = (nearCount_ + 3) / 4;
+}
+
+MovePlanner::Counts MovePlanner::touching(int candidate, int g) const {
+    // The move's cores at the group's steps, each worked out as coreAt() does for one centre
+    // clamped to the field.
+    const Lanes x = clampLanes(at_.x + motionX_[candidate][g], lowX_, highX_);
+    const Lanes y = clampLanes(at_.y + motionY_[candidate][g], lowY_, highY_);
+    const Lanes minX = x - coreHalfWidth_;
+    const Lanes maxX = minX + coreWidth_;
+    const Lanes minY = y - quarterHeight_ - kMargin;
+    const Lanes maxY = minY + coreHeight_;
+    // Touching counts, as for the game's boxes; a lane that touches is all ones, minus one.
+    Counts touches = {};
+    const Boxes* boxes = boxes_[g].data();
+    for (size_t n = 0; n < boxCount_[g]; ++n) {
+        const Boxes& box = boxes[n];
+        touches += (maxX >= box.minX) & (box.maxX >= minX) & (maxY >= box.minY) & (box.maxY >= minY);
+    }
+    return touches;
 }
 
 float MovePlanner::cost(int candidate, float limit, int& firstHit) const {
     const float aimX = aimX_[candidate], aimY = aimY_[candidate];
     float risk = 0;
     firstHit = kLookAhead + 1;
-    if (std::any_of(std::begin(boxes_), std::end(boxes_), [](const std::vector<Boxes>& b) { return !b.empty(); })) {
-        // The move's cores at every step, then the hits at every step, four steps at once; each
-        // core worked out as coreAt() does for one centre clamped to the field.
-        Lanes minX[kGroups], maxX[kGroups], minY[kGroups], maxY[kGroups];
-        for (int g = 0; g < kGroups; ++g) {
-            const Lanes x = clampLanes(at_.x + motionX_[candidate][g], lowX_, highX_);
-            const Lanes y = clampLanes(at_.y + motionY_[candidate][g], lowY_, highY_);
-            minX[g] = x - coreHalfWidth_;
-            maxX[g] = minX[g] + coreWidth_;
-            minY[g] = y - quarterHeight_ - kMargin;
-            maxY[g] = minY[g] + coreHeight_;
-        }
-        // Touching counts, as for the game's boxes; a lane that touches is all ones, minus one.
-        Counts touching[kGroups] = {};
-        for (int g = 0; g < kGroups; ++g) {
-            for (const Boxes& box : boxes_[g]) {
-                touching[g] += (maxX[g] >= box.minX) & (box.maxX >= minX[g]) & (maxY[g] >= box.minY) & (box.maxY >= minY[g]);
-            }
-        }
-        // Each hit adds in the order of the look-ahead, sooner ones weighing more.
-        for (int s = 0; s < kSteps; ++s) {
-            const int hits = -touching[s / 4][s % 4];
+    // Each hit adds in the order of the look-ahead, sooner ones weighing more. Every later part
+    // only adds, so once past the limit the rest cannot matter: a group's hits are counted only
+    // while the move is still in the running.
+    for (int g = 0; g < kGroups; ++g) {
+        if (boxCount_[g] == 0) continue;
+        const Counts touches = touching(candidate, g);
+        const bool lastGroup = g == kGroups - 1;
+        for (int s = 4 * g; s < std::min(4 * g + 4, kSteps); ++s) {
+            const int hits = lastGroup ? -(touches[0] + touches[1] + touches[2] + touches[3]) : -touches[s % 4];
             if (hits == 0) continue;
             const int t = (s + 1) * kLookStride;
             for (int n = 0; n < hits; ++n) risk += 1000.0f / float(t);
             firstHit = std::min(firstHit, t);
-            // Every later part only adds: past the limit, the rest cannot matter.
             if (risk + aimX + aimY > limit) return risk + aimX + aimY;
         }
     }
     float total = risk + aimX + aimY;
-    const engine::Vec2 end{endX_[candidate], endY_[candidate]};
-    for (const engine::Vec2& threat : near_) {
-        const float dx = threat.x - end.x, dy = threat.y - end.y;
-        // The root is taken only where the distance may be inside the gap.
-        if (dx * dx + dy * dy >= kGap * kGap) continue;
-        const float d = std::sqrt(dx * dx + dy * dy);
-        if (d < kGap) total += (kGap - d) * 0.8f;
+    // The root is taken only where the distance may be inside the gap.
+    const Lanes endX = same(endX_[candidate]), endY = same(endY_[candidate]);
+    for (size_t n = 0; n < nearCount_; ++n) {
+        const Lanes dx = nearX_[n] - endX, dy = nearY_[n] - endY;
+        const Lanes squared = dx * dx + dy * dy;
+        const Counts inside = squared < kGap * kGap;
+        if ((inside[0] | inside[1] | inside[2] | inside[3]) == 0) continue;
+        for (int i = 0; i < 4; ++i) {
+            if (!inside[i]) continue;
+            const float d = std::sqrt(squared[i]);
+            if (d < kGap) total += (kGap - d) * 0.8f;
+        }
     }
     return total;
 }
@@ -246,30 +289,20 @@ MovePlanner::Choice MovePlanner::choose(engine::Vec2 at, engine::Size size, engi
     }
     if (aimCost_[first] > bestCost) return best;
     weigh(first);
-    // The others that may still be weighed, in candidate order. Each turn drops those whose
-    // bound has passed the best cost and takes the lowest bound left, the earlier of equals.
+    // The others that may still be weighed, put in order of their bound, the earlier of equals
+    // first. The best cost only falls, so the first bound past it ends the search.
     int rest[kCandidates];
     int count = 0;
     for (int c = 0; c < kCandidates; ++c) {
-        if (c != first && aimCost_[c] <= bestCost) rest[count++] = c;
-    }
-    while (count > 0) {
-        int lowest = -1, kept = 0;
-        float lowestCost = 0;
-        for (int k = 0; k < count; ++k) {
-            const int c = rest[k];
-            const float bound = aimCost_[c];
-            if (bound > bestCost) continue;
-            if (lowest < 0 || bound < lowestCost) {
-                lowest = kept;
-                lowestCost = bound;
-            }
-            rest[kept++] = c;
+        if (c != first && aimCost_[c] <= bestCost) {
+            int at = count++;
+            for (; at > 0 && aimCost_[rest[at - 1]] > aimCost_[c]; --at) rest[at] = rest[at - 1];
+            rest[at] = c;
         }
-        if (kept == 0) break;
-        const int c = rest[lowest];
-        std::copy(rest + lowest + 1, rest + kept, rest + lowest);
-        count = kept - 1;
+    }
+    for (int k = 0; k < count; ++k) {
+        const int c = rest[k];
+        if (aimCost_[c] > bestCost) break;
         if (aimCost_[c] == bestCost && c > bestCandidate) continue;
         weigh(c);
     }

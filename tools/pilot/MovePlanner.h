@@ -84,23 +84,31 @@ private:
     float endX_[kPlaces], endY_[kPlaces], aimX_[kPlaces], aimY_[kPlaces], aimCost_[kPlaces];
     // Threat boxes at the steps of the look-ahead, four steps side by side in a group (the
     // places past the last step are never read), so a move's cores at four steps are held
-    // against them at once. A group's list holds the threats that may meet some move's reach
-    // at one of its steps. They keep their memory from frame to frame.
+    // against them at once. The last group holds one step alone: there the boxes of four threats
+    // sit side by side instead, against one core, and unused places hold boxes that meet
+    // nothing. A group's list holds the threats that may meet some move's reach at one of its
+    // steps; the lists keep their memory from frame to frame.
     using Lanes = float __attribute__((vector_size(16)));
+    using Counts = int __attribute__((vector_size(16)));
     static constexpr int kGroups = (kSteps + 3) / 4;
+    static_assert(kSteps % 4 == 1, "the last group holds one step");
     struct Boxes {
         Lanes minX, maxX, minY, maxY;
     };
+    // The touches of a move's cores in a group with the group's boxes, lane by lane.
+    Counts touching(int candidate, int group) const;
     Lanes times_[kGroups];             // the frames ahead at each step
     std::vector<Boxes> boxes_[kGroups];
+    size_t boxCount_[kGroups] = {};     // boxes in use in each list
     // Each candidate's motion by each step, four steps side by side, and this frame's bounds
     // of the ship's centre.
     Lanes motionX_[kCandidates][kGroups], motionY_[kCandidates][kGroups];
     Lanes endMotionX_[kCandidateGroups], endMotionY_[kCandidateGroups];
     Lanes lowX_, highX_, lowY_, highY_;
     // Threat centres six frames ahead, in threat order, that may come near enough to some
-    // move's end to cost a gap.
-    std::vector<engine::Vec2> near_;
+    // move's end to cost a gap; four side by side, unused places far off the field.
+    std::vector<Lanes> nearX_, nearY_;
+    size_t nearCount_ = 0;
 };
 
 }  // namespace pilot
