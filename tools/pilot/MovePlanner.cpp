@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <iterator>
+#include <limits>
 
 #include "SceneReader.h"
 
@@ -28,6 +28,15 @@ inline Lanes same(float value) { return Lanes{value, value, value, value}; }
 inline Lanes magnitude(Lanes value) { return (Lanes)((Counts)value & 0x7fffffff); }
 
 inline void store(Lanes lanes, float* four) { std::memcpy(four, &lanes, sizeof lanes); }
+
+// Lane by lane, as std::min(a, b) would have it.
+inline Lanes lower(Lanes a, Lanes b) {
+    const Counts below = b < a;
+    return (Lanes)(((Counts)b & below) | ((Counts)a & ~below));
+}
+
+// Past every bound and best cost.
+constexpr float kOutOfReach = std::numeric_limits<float>::infinity();
 
 // Lane by lane, as std::max(value, low) and then std::min(that, high) would have it.
 inline Lanes clampLanes(Lanes value, Lanes low, Lanes high) {
@@ -71,7 +80,6 @@ MovePlanner::MovePlanner() {
         spread_[s] = {1e30f, -1e30f, 1e30f, -1e30f};
         for (int c = 0; c < kCandidates; ++c) {
             const engine::Vec2 offset = velocities_[c] * t;
-            offsets_[s][c] = offset;
             spread_[s] = {std::min(spread_[s].minX, offset.x), std::max(spread_[s].maxX, offset.x),
                           std::min(spread_[s].minY, offset.y), std::max(spread_[s].maxY, offset.y)};
         }
@@ -277,33 +285,27 @@ MovePlanner::Choice MovePlanner::choose(engine::Vec2 at, engine::Size size, engi
         }
     };
     // Moves are weighed by their bound, the earlier of equals first, until the bound passes
-    // the best cost. The nearest to the aim goes first; after it only moves whose bound is
-    // within its cost can be weighed, usually few.
-    int first = 0;
-    float firstCost = aimCost_[0];
-    for (int c = 1; c < kCandidates; ++c) {
-        if (aimCost_[c] < firstCost) {
-            first = c;
-            firstCost = aimCost_[c];
+    // the best cost; the best cost only falls, so no move passed over could win later. The
+    // bounds still to weigh are searched four at once; a weighed move's bound, and the places
+    // past the last move, are put out of reach. (Bounds are distances of points on the field,
+    // never a NaN.)
+    Lanes left[kCandidateGroups];
+    for (int g = 0; g < kCandidateGroups; ++g) std::memcpy(&left[g], aimCost_ + 4 * g, sizeof left[g]);
+    for (int c = kCandidates; c < kPlaces; ++c) left[c / 4][c % 4] = kOutOfReach;
+    for (;;) {
+        Lanes low = left[0];
+        for (int g = 1; g < kCandidateGroups; ++g) low = lower(low, left[g]);
+        const float bound = std::min(std::min(low[0], low[1]), std::min(low[2], low[3]));
+        if (bound > bestCost) break;
+        int c = 0;
+        for (int g = 0;; ++g) {
+            const Counts equal = left[g] == bound;
+            if ((equal[0] | equal[1] | equal[2] | equal[3]) == 0) continue;
+            c = 4 * g + (equal[0] ? 0 : equal[1] ? 1 : equal[2] ? 2 : 3);
+            break;
         }
-    }
-    if (aimCost_[first] > bestCost) return best;
-    weigh(first);
-    // The others that may still be weighed, put in order of their bound, the earlier of equals
-    // first. The best cost only falls, so the first bound past it ends the search.
-    int rest[kCandidates];
-    int count = 0;
-    for (int c = 0; c < kCandidates; ++c) {
-        if (c != first && aimCost_[c] <= bestCost) {
-            int at = count++;
-            for (; at > 0 && aimCost_[rest[at - 1]] > aimCost_[c]; --at) rest[at] = rest[at - 1];
-            rest[at] = c;
-        }
-    }
-    for (int k = 0; k < count; ++k) {
-        const int c = rest[k];
-        if (aimCost_[c] > bestCost) break;
-        if (aimCost_[c] == bestCost && c > bestCandidate) continue;
+        left[c / 4][c % 4] = kOutOfReach;
+        if (bound == bestCost && c > bestCandidate) continue;
         weigh(c);
     }
     return best;

@@ -71,8 +71,7 @@ private:
     float cost(int candidate, float limit, int& firstHit) const;
 
     engine::Vec2 velocities_[kCandidates];
-    engine::Vec2 offsets_[kSteps][kCandidates];  // each candidate's motion by each step
-    Span spread_[kSteps];                         // the smallest and largest of those motions
+    Span spread_[kSteps];  // the smallest and largest of the candidates' motions by each step
 
     engine::Vec2 at_;
     engine::Size size_;
