@@ -60,16 +60,28 @@ bool within(engine::Vec2 v, float limit) {
 // What a node's position and how far its box can reach tell without working out the box: that
 // it lies wholly in the field or wholly out of it, and how far its centre is at least from a
 // point along one axis.
+// Both are asked for most enemy bullets every frame: the sides are tested all at once.
 bool surelyInField(engine::Vec2 at, float radius) {
-    return at.x - radius > 0 && at.x + radius < kFieldWidth && at.y - radius > 0 && at.y + radius < kFieldHeight;
+    return (at.x - radius > 0) & (at.x + radius < kFieldWidth) & (at.y - radius > 0) & (at.y + radius < kFieldHeight);
 }
 
 bool surelyOutOfField(engine::Vec2 at, float radius) {
-    return at.x + radius < 0 || at.x - radius > kFieldWidth || at.y + radius < 0 || at.y - radius > kFieldHeight;
+    return (at.x + radius < 0) | (at.x - radius > kFieldWidth) | (at.y + radius < 0) | (at.y - radius > kFieldHeight);
 }
 
 float leastDistance(engine::Vec2 at, float radius, engine::Vec2 point) {
     return std::max(std::fabs(at.x - point.x), std::fabs(at.y - point.y)) - radius;
+}
+
+// A body whose box lies within the radius of this position is no threat to a ship there: its
+// centre is within the radius along each axis, its sides within twice it, and the look-ahead
+// takes bodies whose centre comes within the threat radius plus their larger side (give or take
+// the rounding within() allows, well inside the margins here).
+bool surelyNoThreat(engine::Vec2 at, float radius, engine::Vec2 ship) {
+    if (leastDistance(at, radius, ship) > kThreatRadius + 2 * radius) return true;
+    const float dx = at.x - ship.x, dy = at.y - ship.y;
+    const float beyond = 1.02f * (kThreatRadius + 2 * radius) + 1.5f * radius + 1;
+    return dx * dx + dy * dy > beyond * beyond;
 }
 
 engine::Vec2 limitStep(engine::Vec2 step) {
@@ -172,11 +184,14 @@ void BattlePilot::see(const ChildrenByTag& layer, const engine::Node*& ship) {
             for (size_t i = run.begin; i < run.end; ++i) {
                 const engine::Vec2 at = children[i]->position();
                 const float radius = boxRadius(children[i]);
-                if (surelyOutOfField(at, radius)) continue;
-                if (surelyInField(at, radius) && leastDistance(at, radius, shipAt) > kThreatRadius + 2 * radius)
-                    ++bulletsShown_;
-                else
+                if (surelyInField(at, radius)) {
+                    if (surelyNoThreat(at, radius, shipAt))
+                        ++bulletsShown_;
+                    else
+                        seeBody(children[i], run.tag, shipAt);
+                } else if (!surelyOutOfField(at, radius)) {
                     seeBody(children[i], run.tag, shipAt);
+                }
             }
         } else if (run.tag == kPickupTag) {
             for (size_t i = run.begin; i < run.end; ++i) {
@@ -193,7 +208,7 @@ void BattlePilot::see(const ChildrenByTag& layer, const engine::Node*& ship) {
 
 // One enemy, enemy bullet or pickup.
 void BattlePilot::seeBody(const engine::Node* child, int tag, engine::Vec2 shipAt) {
-    const engine::Rect box = child->boundingBox();
+    const engine::Rect box = boxOf(child);
     if (!onScreen(box)) return;
     if (tag == kPickupTag) {
         pickups_.push_back(centre(box));
