@@ -52,6 +52,24 @@ engine::Node* findMenuItem(engine::Node* root) {
     return findFirst(root, [](const engine::Node& n) { return std::strncmp(n.className(), "MenuItem", 8) == 0; });
 }
 
+namespace {
+
+// Where the run of children with this tag that goes on at `from` ends. Most of a battle layer is
+// a few long runs (the ship's fire above all): four children are looked at in a turn.
+size_t runEnd(engine::Node* const* children, size_t from, size_t count, int tag) {
+    size_t i = from;
+    for (; i + 4 <= count; i += 4) {
+        if (children[i]->tag() != tag) return i;
+        if (children[i + 1]->tag() != tag) return i + 1;
+        if (children[i + 2]->tag() != tag) return i + 2;
+        if (children[i + 3]->tag() != tag) return i + 3;
+    }
+    while (i < count && children[i]->tag() == tag) ++i;
+    return i;
+}
+
+}  // namespace
+
 inline size_t ChildrenByTag::slotOf(int tag) const {
     return (static_cast<unsigned>(tag) * 2654435761u >> 8) & (slots_.size() - 1);
 }
@@ -72,8 +90,7 @@ void ChildrenByTag::read(const engine::Node* parent) {
     int tag = children[0]->tag();
     size_t begin = 0;
     addFirst(tag, children[0]);
-    for (size_t i = 1; i < count; ++i) {
-        if (children[i]->tag() == tag) continue;
+    for (size_t i = runEnd(children, 1, count, tag); i < count; i = runEnd(children, i + 1, count, tag)) {
         runs_.push_back({tag, begin, i});
         tag = children[i]->tag();
         begin = i;
