@@ -241,6 +241,7 @@ float MovePlanner::cost(int candidate, float limit, int& firstHit) const {
     for (int g = 0; g < kGroups; ++g) {
         if (boxCount_[g] == 0) continue;
         const Counts touches = touching(candidate, g);
+        if ((touches[0] | touches[1] | touches[2] | touches[3]) == 0) continue;
         const bool lastGroup = g == kGroups - 1;
         for (int s = 4 * g; s < std::min(4 * g + 4, kSteps); ++s) {
             const int hits = lastGroup ? -(touches[0] + touches[1] + touches[2] + touches[3]) : -touches[s % 4];
