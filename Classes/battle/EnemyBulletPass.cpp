@@ -1,6 +1,7 @@
 #include "battle/EnemyBulletPass.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "battle/GameLayer.h"
 #include "battle/UnitLists.h"
@@ -65,10 +66,19 @@ bool EnemyBulletPass::canBeSkipped(const GoneBullet& gone) const {
     return !gone.box.intersectsRect(field);
 }
 
+inline bool EnemyBulletPass::quietTurn(UnitSprite* bullet) const {
+    // Enemy bullets are the members, told by their type record: their box is then read directly.
+    const engine::Rect box = &typeid(*bullet) == &typeid(EBullet) ? static_cast<EBullet*>(bullet)->EBullet::collideRect()
+                                                                   : bullet->collideRect();
+    return !(canHit && box.intersectsRect(shipBox)) && (!bullet->parent() || !outsideField(bullet, field));
+}
+
 size_t EnemyBulletPass::walkSteps(engine::RefArray& bullets) {
     learnSteps(bullets, knownCount);
     for (size_t k = 0; k < steps.size(); ++k) {
         const Step step = steps[k];  // the turn may add steps
+        if (!step.gone && quietTurn(step.bullet))
+            continue;
         const size_t before = bullets.count();
         const GoneBullet* gone = meet(bullets.objectAtIndex(step.index), step.bullet, step.gone);
         if (bullets.reshapes() != knownReshapes) {

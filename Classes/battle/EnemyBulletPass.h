@@ -56,6 +56,8 @@ class EnemyBulletPass {
     void relearnSteps(const engine::RefArray& list);
     // One member's turn; the gone bullet it became, if it left the scene in it.
     const GoneBullet* meet(engine::Ref* member, UnitSprite* bullet, const GoneBullet* gone);
+    // True when a unit's turn would change nothing: it misses the ship and stays on the scene.
+    bool quietTurn(UnitSprite* bullet) const;
     bool canBeSkipped(const GoneBullet& gone) const;
 
     GameLayer& battle;

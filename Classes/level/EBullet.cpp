@@ -184,11 +184,6 @@ void EBullet::hurt() {
     hp -= 1;
 }
 
-engine::Rect EBullet::collideRect() {
-    const engine::Vec2 at = position();
-    return {at.x - 3, at.y - 3, 6, 6};
-}
-
 void EBullet::destroy() {
     engine::Node* field = parent();
     engine::Sprite* flash = nullptr;

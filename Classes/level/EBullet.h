@@ -22,7 +22,8 @@ class EBullet : public UnitSprite {
 
     void destroy() override;
     void hurt() override;
-    engine::Rect collideRect() override;
+    // Inline: the enemy bullet pass asks it of every bullet each frame.
+    engine::Rect collideRect() override { return {position().x - 3, position().y - 3, 6, 6}; }
     // Inline: the update pass asks every unit every frame.
     bool isActive() override { return active; }
 
