@@ -315,23 +315,30 @@ void CollisionPasses::collectPickups() {
 }
 
 void CollisionPasses::removeInactive(float dt) {
-    // By index, re-reading the children after each one: units dropped or destroyed on the way
+    // By index, re-reading the children after each removal: units dropped or destroyed on the way
     // change them.
     const std::vector<engine::Node*>* children = &battle.children();
     for (size_t i = 0; i < children->size();) {
         engine::Node* child = (*children)[i];
         // Most children are bullets, pickups and hit flashes (plain sprites), told apart by their
         // type records alone: a unit's calls are then direct, and a plain sprite's update does
-        // nothing and it is no unit.
+        // nothing and it is no unit. Their own updates touch no children, so only a removal can
+        // change them.
         const std::type_info* type = &typeid(*child);
+        bool changed = false;
         if (type == &typeid(Bullet)) {
-            updateExactly(static_cast<Bullet*>(child), dt);
+            changed = updateExactly(static_cast<Bullet*>(child), dt);
         } else if (type == &typeid(EBullet)) {
-            updateExactly(static_cast<EBullet*>(child), dt);
+            changed = updateExactly(static_cast<EBullet*>(child), dt);
         } else if (type == &typeid(Item)) {
-            updateExactly(static_cast<Item*>(child), dt);
+            changed = updateExactly(static_cast<Item*>(child), dt);
         } else if (type != &typeid(engine::Sprite)) {
             updateAndRemoveIfDead(child, dt);
+            changed = true;  // any other update may add or remove children
+        }
+        if (!changed) {
+            ++i;
+            continue;
         }
         // A destroyed unit leaves its place to the next child, which must not miss its turn.
         children = &battle.children();
@@ -345,11 +352,13 @@ void CollisionPasses::removeInactive(float dt) {
 }
 
 template <class Unit>
-void CollisionPasses::updateExactly(Unit* unit, float dt) {
+bool CollisionPasses::updateExactly(Unit* unit, float dt) {
     unit->Unit::update(dt);
-    const int tag = unit->tag();
-    if (isUnitTag(tag) && !unit->Unit::isActive())
-        removeDead(unit, tag);
+    // Nearly every unit is alive: that answer alone settles it.
+    if (unit->Unit::isActive() || !isUnitTag(unit->tag()))
+        return false;
+    removeDead(unit, unit->tag());
+    return true;
 }
 
 void CollisionPasses::updateAndRemoveIfDead(engine::Node* child, float dt) {

@@ -78,9 +78,9 @@ class CollisionPasses {
     static const engine::Rect& boxOf(UnitSprite* unit, HeldBox& held);
     bool touchesShip(const engine::Rect& box);
     void collectPickups();
-    // A child whose class is known to be exactly Unit.
+    // A child whose class is known to be exactly Unit; true when it was removed.
     template <class Unit>
-    void updateExactly(Unit* unit, float dt);
+    bool updateExactly(Unit* unit, float dt);
     void updateAndRemoveIfDead(engine::Node* child, float dt);
     // A dead unit with a unit tag: an enemy or the boss rolls its drops, the others just go.
     void removeDead(UnitSprite* unit, int tag);
