@@ -74,6 +74,16 @@ inline size_t ChildrenByTag::slotOf(int tag) const {
     return (static_cast<unsigned>(tag) * 2654435761u >> 8) & (slots_.size() - 1);
 }
 
+inline void ChildrenByTag::addFirst(int tag, engine::Node* node) {
+    if (2 * (used_ + 1) > slots_.size()) grow();
+    size_t at = slotOf(tag);
+    for (; slots_[at].read == reads_; at = (at + 1) & (slots_.size() - 1)) {
+        if (slots_[at].tag == tag) return;
+    }
+    slots_[at] = {tag, reads_, node};
+    ++used_;
+}
+
 void ChildrenByTag::read(const engine::Node* parent) {
     if (++reads_ == 0) {
         // After the count wraps round, no slot may look filled by this read.
@@ -85,28 +95,14 @@ void ChildrenByTag::read(const engine::Node* parent) {
     children_ = &parent->children();
     const size_t count = children_->size();
     engine::Node* const* children = children_->data();
-    if (count == 0) return;
     // Children of one kind sit together (they share a drawing order).
-    int tag = children[0]->tag();
-    size_t begin = 0;
-    addFirst(tag, children[0]);
-    for (size_t i = runEnd(children, 1, count, tag); i < count; i = runEnd(children, i + 1, count, tag)) {
-        runs_.push_back({tag, begin, i});
-        tag = children[i]->tag();
-        begin = i;
-        addFirst(tag, children[i]);
+    for (size_t begin = 0; begin < count;) {
+        const int tag = children[begin]->tag();
+        addFirst(tag, children[begin]);
+        const size_t end = runEnd(children, begin + 1, count, tag);
+        runs_.push_back({tag, begin, end});
+        begin = end;
     }
-    runs_.push_back({tag, begin, count});
-}
-
-void ChildrenByTag::addFirst(int tag, engine::Node* node) {
-    if (2 * (used_ + 1) > slots_.size()) grow();
-    size_t at = slotOf(tag);
-    for (; slots_[at].read == reads_; at = (at + 1) & (slots_.size() - 1)) {
-        if (slots_[at].tag == tag) return;
-    }
-    slots_[at] = {tag, reads_, node};
-    ++used_;
 }
 
 void ChildrenByTag::grow() {

@@ -77,7 +77,7 @@ inline float boxRadius(const engine::Node* node) {
 // transform, by the same steps: two corners, as the transform's box of a rectangle takes them
 // when the scales are finite and the size finite and not negative. Inline: asked for every body
 // near the ship every frame.
-inline engine::Rect boxOf(const engine::Node* node) {
+[[gnu::always_inline]] inline engine::Rect boxOf(const engine::Node* node) {
     const engine::Size size = node->contentSize();
     const float scaleX = node->scaleX(), scaleY = node->scaleY();
     constexpr float kLargest = std::numeric_limits<float>::max();
