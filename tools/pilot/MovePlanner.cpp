@@ -30,20 +30,23 @@ inline Lanes magnitude(Lanes value) { return (Lanes)((Counts)value & 0x7fffffff)
 inline void store(Lanes lanes, float* four) { std::memcpy(four, &lanes, sizeof lanes); }
 
 // Lane by lane, as std::min(a, b) would have it.
-inline Lanes lower(Lanes a, Lanes b) {
-    const Counts below = b < a;
-    return (Lanes)(((Counts)b & below) | ((Counts)a & ~below));
-}
+inline Lanes lower(Lanes a, Lanes b) { return b < a ? b : a; }
 
 // Past every bound and best cost.
 constexpr float kOutOfReach = std::numeric_limits<float>::infinity();
 
-// Lane by lane, as std::max(value, low) and then std::min(that, high) would have it.
+// Lane by lane, as std::max(value, low) and then std::min(that, high) would have it (the
+// machine's own lane minimum and maximum where it has them).
 inline Lanes clampLanes(Lanes value, Lanes low, Lanes high) {
-    const Counts below = value < low;
-    value = (Lanes)(((Counts)low & below) | ((Counts)value & ~below));
-    const Counts above = high < value;
-    return (Lanes)(((Counts)high & above) | ((Counts)value & ~above));
+    value = value < low ? low : value;
+    return high < value ? high : value;
+}
+
+// Whether any lane is set, the four asked two at a time.
+inline bool anyLane(Counts lanes) {
+    using Halves = long long __attribute__((vector_size(16)));
+    const Halves halves = (Halves)lanes;
+    return (halves[0] | halves[1]) != 0;
 }
 
 inline engine::Vec2 clampToField(engine::Vec2 p, engine::Size ship) {
@@ -185,7 +188,7 @@ void MovePlanner::sortThreats(const std::vector<Body>& threats) {
             moved.maxY = moved.minY + box.size.height;
             const Boxes& r = reaches[g];
             const Counts misses = (r.maxX < moved.minX) | (moved.maxX < r.minX) | (r.maxY < moved.minY) | (moved.maxY < r.minY);
-            if ((misses[0] & misses[1] & misses[2] & misses[3]) != 0) continue;
+            if (!anyLane(~misses)) continue;
             if (g < kLastGroup) {
                 boxes_[g][boxCount_[g]++] = moved;
                 continue;
@@ -241,7 +244,7 @@ float MovePlanner::cost(int candidate, float limit, int& firstHit) const {
     for (int g = 0; g < kGroups; ++g) {
         if (boxCount_[g] == 0) continue;
         const Counts touches = touching(candidate, g);
-        if ((touches[0] | touches[1] | touches[2] | touches[3]) == 0) continue;
+        if (!anyLane(touches)) continue;
         const bool lastGroup = g == kGroups - 1;
         for (int s = 4 * g; s < std::min(4 * g + 4, kSteps); ++s) {
             const int hits = lastGroup ? -(touches[0] + touches[1] + touches[2] + touches[3]) : -touches[s % 4];
@@ -259,7 +262,7 @@ float MovePlanner::cost(int candidate, float limit, int& firstHit) const {
         const Lanes dx = nearX_[n] - endX, dy = nearY_[n] - endY;
         const Lanes squared = dx * dx + dy * dy;
         const Counts inside = squared < kGap * kGap;
-        if ((inside[0] | inside[1] | inside[2] | inside[3]) == 0) continue;
+        if (!anyLane(inside)) continue;
         for (int i = 0; i < 4; ++i) {
             if (!inside[i]) continue;
             const float d = std::sqrt(squared[i]);
@@ -301,7 +304,7 @@ MovePlanner::Choice MovePlanner::choose(engine::Vec2 at, engine::Size size, engi
         int c = 0;
         for (int g = 0;; ++g) {
             const Counts equal = left[g] == bound;
-            if ((equal[0] | equal[1] | equal[2] | equal[3]) == 0) continue;
+            if (!anyLane(equal)) continue;
             c = 4 * g + (equal[0] ? 0 : equal[1] ? 1 : equal[2] ? 2 : 3);
             break;
         }
