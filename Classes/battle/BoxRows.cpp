@@ -17,11 +17,6 @@ inline bool BoxRows::meets(const Entry& box, const Entry& entry) {
                            entry.maxY < box.minY);
 }
 
-inline bool BoxRows::beyondAll(const Entry& box) const {
-    // Each test is one of meets()'s, true for every entry at once.
-    return outerKnown && (box.maxX < lowX || highX < box.minX || box.maxY < lowY || highY < box.minY);
-}
-
 inline int BoxRows::rowOf(float y) const {
     const float t = (y - rowsFrom) * rowScale;
     if (!(t >= 1))

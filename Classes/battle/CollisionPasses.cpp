@@ -133,7 +133,8 @@ void CollisionPasses::hitEnemies() {
         if (walks == 0) {
             cullAndHitBullets(enemy, enemyBox);
         } else if (boxesByPlace || useKnownBoxes(walks + kEnemiesForRows <= enemies)) {
-            hitNearBullets(enemy, enemyBox);
+            if (!missesKnownBullets(enemyBox))
+                hitNearBullets(enemy, enemyBox);
         } else {
             hitKnownBullets(enemy, enemyBox, play_bullet);
         }
@@ -244,6 +245,11 @@ inline bool CollisionPasses::listAsExpected() {
         return false;
     boxesReshapes = play_bullet->reshapes();
     return true;
+}
+
+inline bool CollisionPasses::missesKnownBullets(const engine::Rect& enemyBox) {
+    // Most enemies are far from every bullet: the walk of the bullets met would visit none.
+    return boxesInRows && listAsExpected() && nearBullets.missesAll(enemyBox);
 }
 
 void CollisionPasses::hitNearBullets(UnitSprite* enemy, const engine::Rect& enemyBox) {

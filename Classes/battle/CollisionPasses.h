@@ -64,6 +64,8 @@ class CollisionPasses {
     // Start using the known boxes by place, sorted into rows or not, if the known members are the list.
     bool useKnownBoxes(bool inRows);
     bool listAsExpected();
+    // True when the list is as expected and the enemy's box misses every known box in rows.
+    bool missesKnownBullets(const engine::Rect& enemyBox);
     // The known boxes parallel to the list again, as hitKnownBullets keeps them.
     void stopUsingKnownBoxes();
     // A unit's box with the position and size it was worked out from. Units' boxes follow from
