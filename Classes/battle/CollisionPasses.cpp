@@ -151,7 +151,7 @@ void CollisionPasses::hitEnemies() {
     boxesList.reset();
 }
 
-CollisionPasses::KnownBox CollisionPasses::walkOneBullet(UnitSprite* enemy, const engine::Rect& enemyBox,
+inline CollisionPasses::KnownBox CollisionPasses::walkOneBullet(UnitSprite* enemy, const engine::Rect& enemyBox,
                                                          engine::Ref* member) {
     // Bullets are the list's members, told by their type record without a call.
     Bullet* bullet =
