@@ -60,9 +60,11 @@ bool within(engine::Vec2 v, float limit) {
 // What a node's position and how far its box can reach tell without working out the box: that
 // it lies wholly in the field or wholly out of it, and how far its centre is at least from a
 // point along one axis.
-// Both are asked for most enemy bullets every frame: the sides are tested all at once.
+// Both are asked for most enemy bullets every frame: the sides are tested all at once, those
+// of the field as distances from its middle (their rounding is far inside the radius's room).
 bool surelyInField(engine::Vec2 at, float radius) {
-    return (at.x - radius > 0) & (at.x + radius < kFieldWidth) & (at.y - radius > 0) & (at.y + radius < kFieldHeight);
+    constexpr float kHalfWidth = kFieldWidth / 2, kHalfHeight = kFieldHeight / 2;
+    return (std::fabs(at.x - kHalfWidth) + radius < kHalfWidth) & (std::fabs(at.y - kHalfHeight) + radius < kHalfHeight);
 }
 
 bool surelyOutOfField(engine::Vec2 at, float radius) {
@@ -104,7 +106,7 @@ void BattlePilot::BodyIndex::index(const std::vector<Body>& bodies) {
     }
 }
 
-const Body* BattlePilot::BodyIndex::find(const engine::Node* node) const {
+inline const Body* BattlePilot::BodyIndex::find(const engine::Node* node) const {
     for (size_t slot = slotOf(node, mask_); slots_[slot] >= 0; slot = (slot + 1) & mask_) {
         const Body& body = (*bodies_)[static_cast<size_t>(slots_[slot])];
         if (body.node == node) return &body;
@@ -147,6 +149,22 @@ void BattlePilot::fly(const ChildrenByTag& layer, BattleRecord& record) {
     steer(layer, ship, step);
 }
 
+// A body's motion since the last frame, from its box then; one not seen then is taken to fall.
+engine::Vec2 BattlePilot::motionOf(const engine::Node* node, const engine::Rect& box) const {
+    const Body* before = seen_.find(node);
+    return before ? centre(box) - centre(before->box) : engine::Vec2{0, -3};
+}
+
+// One enemy bullet that may be on screen and near the ship; its motion matters only to the
+// look-ahead. Asked for most bullets near the ship every frame, from one place: inline.
+[[gnu::always_inline]] inline void BattlePilot::seeBullet(const engine::Node* bullet, engine::Vec2 shipAt) {
+    const engine::Rect box = boxOf(bullet);
+    if (!onScreen(box)) return;
+    ++bulletsShown_;
+    if (!within(centre(box) - shipAt, kThreatRadius + std::max(box.size.width, box.size.height))) return;
+    threats_.push_back({bullet, box, motionOf(bullet, box)});
+}
+
 // Gather this frame's ship, threats (enemy fire and bodies, with their motion), pickups, the
 // health bar and the enemy fire on screen.
 void BattlePilot::see(const ChildrenByTag& layer, const engine::Node*& ship) {
@@ -184,14 +202,12 @@ void BattlePilot::see(const ChildrenByTag& layer, const engine::Node*& ship) {
             for (size_t i = run.begin; i < run.end; ++i) {
                 const engine::Vec2 at = children[i]->position();
                 const float radius = boxRadius(children[i]);
-                if (surelyInField(at, radius)) {
-                    if (surelyNoThreat(at, radius, shipAt))
-                        ++bulletsShown_;
-                    else
-                        seeBody(children[i], run.tag, shipAt);
-                } else if (!surelyOutOfField(at, radius)) {
-                    seeBody(children[i], run.tag, shipAt);
+                const bool inField = surelyInField(at, radius);
+                if (inField ? surelyNoThreat(at, radius, shipAt) : surelyOutOfField(at, radius)) {
+                    bulletsShown_ += inField;
+                    continue;
                 }
+                seeBullet(children[i], shipAt);
             }
         } else if (run.tag == kPickupTag) {
             for (size_t i = run.begin; i < run.end; ++i) {
@@ -206,7 +222,7 @@ void BattlePilot::see(const ChildrenByTag& layer, const engine::Node*& ship) {
     }
 }
 
-// One enemy, enemy bullet or pickup.
+// One enemy or pickup.
 void BattlePilot::seeBody(const engine::Node* child, int tag, engine::Vec2 shipAt) {
     const engine::Rect box = boxOf(child);
     if (!onScreen(box)) return;
@@ -214,20 +230,11 @@ void BattlePilot::seeBody(const engine::Node* child, int tag, engine::Vec2 shipA
         pickups_.push_back(centre(box));
         return;
     }
-    const bool bullet = tag == kEnemyBulletTag;
-    bulletsShown_ += bullet;
-    const bool threat = within(centre(box) - shipAt, kThreatRadius + std::max(box.size.width, box.size.height));
-    // A bullet's motion matters only to the look-ahead.
-    if (bullet && !threat) return;
-    const Body* before = seen_.find(child);
-    const engine::Vec2 velocity = before ? centre(box) - centre(before->box) : engine::Vec2{0, -3};
-    Body body{child, box, velocity};
-    if (!bullet) {
-        body.box = bodyReach(child, box);
-        enemies_.push_back(body);
-        boss_ |= tag == kBossTag;
-    }
-    if (threat) threats_.push_back(body);
+    Body body{child, bodyReach(child, box), motionOf(child, box)};
+    enemies_.push_back(body);
+    boss_ |= tag == kBossTag;
+    if (within(centre(box) - shipAt, kThreatRadius + std::max(box.size.width, box.size.height)))
+        threats_.push_back(body);
 }
 
 void BattlePilot::trackHitPoints(BattleRecord& record) {

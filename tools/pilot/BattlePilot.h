@@ -28,7 +28,9 @@ public:
 
 private:
     void see(const ChildrenByTag& layer, const engine::Node*& ship);
+    void seeBullet(const engine::Node* bullet, engine::Vec2 shipAt);
     void seeBody(const engine::Node* child, int tag, engine::Vec2 shipAt);
+    engine::Vec2 motionOf(const engine::Node* node, const engine::Rect& box) const;
     void trackHitPoints(BattleRecord& record);
     bool useSkills(const ChildrenByTag& layer);
     bool tapSkill(const ChildrenByTag& layer, int skill);
