@@ -1,7 +1,9 @@
 // The SDL renderer in a real window: placement, blending, batching, clipping, textures, screenshots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <vector>
 
 #include "DesktopTestSupport.h"
 #include "engine/Layer.h"
@@ -198,6 +200,27 @@ TEST_F(SdlRendererTest, PictureChannelsKeepTheirPlacesInEveryPixelFormat) {
         const Color4B actual = colourAt(capture(), {200, 200});
         EXPECT_TRUE(near(actual, c.expected)) << c.name << ": " << describe(actual);
     }
+}
+
+// An RGBA picture has its red and blue swapped where it lies for the upload, not copied; the
+// decoded pixels must read as they did after it.
+TEST_F(SdlRendererTest, PictureUploadLeavesTheDecodedPixelsAsTheyWere) {
+    const engine::TextureUpload upload(window->renderer());
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 61, 33, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(surface, nullptr);
+    for (int y = 0; y < surface->h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < surface->w; ++x) row[x] = SDL_MapRGBA(surface->format, Uint8(4 * x), Uint8(7 * y), 90, 200);
+    }
+    const std::vector<Uint8> before(static_cast<Uint8*>(surface->pixels),
+                                    static_cast<Uint8*>(surface->pixels) + surface->pitch * surface->h);
+    EXPECT_TRUE(upload.takesAsItIs(surface));
+    SDL_Texture* texture = upload.create(surface);
+    EXPECT_NE(texture, nullptr) << SDL_GetError();
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), static_cast<Uint8*>(surface->pixels)));
+    if (texture)
+        SDL_DestroyTexture(texture);
+    SDL_FreeSurface(surface);
 }
 
 TEST_F(SdlRendererTest, TintAndOpacityModulateTheTexture) {

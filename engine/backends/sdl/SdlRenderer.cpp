@@ -409,9 +409,9 @@ SdlRenderer::Picture* SdlRenderer::loadPicture(const std::string& path) {
     return ownedPictures_.back().get();
 }
 
-// Every picture goes up in the upload's format (RGBA32, or ARGB8888 for SDL's GL renderer), so the
-// texture takes the pixels as they are and the alpha is read from them in place: one copy of a
-// picture in memory besides the texture, not three.
+// A picture goes up as it was decoded where the upload takes it so (RGBA or BGRA for SDL's
+// GL renderer), and is converted to the upload's format otherwise; the alpha is read from it in
+// place: one copy of a picture in memory besides the texture, not two or three.
 SurfacePtr SdlRenderer::decodeForUpload(const std::string& path, std::string& why) const {
     SurfacePtr surface;
     {
@@ -420,9 +420,8 @@ SurfacePtr SdlRenderer::decodeForUpload(const std::string& path, std::string& wh
         if (bytes)
             surface = decodePicture(*bytes, maxPictureSide(), why);
     }
-    const Uint32 format = upload_.pixelFormat();
-    if (surface && surface->format->format != format) {
-        surface.reset(SDL_ConvertSurfaceFormat(surface.get(), format, 0));
+    if (surface && !upload_.takesAsItIs(surface.get())) {
+        surface.reset(SDL_ConvertSurfaceFormat(surface.get(), upload_.pixelFormat(), 0));
         if (!surface)
             why = SDL_GetError();
     }

@@ -3,8 +3,26 @@
 #include <SDL_opengl.h>
 
 #include <cstring>
+#include <utility>
 
 namespace engine {
+
+namespace {
+
+// RGBA32 and ARGB8888 differ only in where red and blue lie; swapping them twice restores a
+// picture exactly.
+void swapRedAndBlue(SDL_Surface* surface) {
+    for (int y = 0; y < surface->h; ++y) {
+        Uint8* pixel = static_cast<Uint8*>(surface->pixels) + y * surface->pitch;
+        for (int x = 0; x < surface->w; ++x, pixel += 4) std::swap(pixel[0], pixel[2]);
+    }
+}
+
+bool reorderable(SDL_Surface* surface) {
+    return surface->format->format == SDL_PIXELFORMAT_RGBA32 && !SDL_HasColorKey(surface) && !SDL_MUSTLOCK(surface);
+}
+
+}  // namespace
 
 TextureUpload::TextureUpload(SDL_Renderer* renderer) : renderer_(renderer) {
     SDL_RendererInfo info{};
@@ -15,9 +33,27 @@ TextureUpload::TextureUpload(SDL_Renderer* renderer) : renderer_(renderer) {
     active_ = texImage2D_ && getError_;
 }
 
+bool TextureUpload::takesAsItIs(SDL_Surface* surface) const {
+    if (!active_)
+        return surface->format->format == SDL_PIXELFORMAT_RGBA32;
+    return surface->format->format == SDL_PIXELFORMAT_ARGB8888 || reorderable(surface);
+}
+
+// An RGBA32 picture is turned into ARGB8888 where it lies for the upload and back after it,
+// rather than copied: the biggest pictures would otherwise be in memory three times at once.
 SDL_Texture* TextureUpload::create(SDL_Surface* surface) const {
-    if (!active_ || surface->format->format != SDL_PIXELFORMAT_ARGB8888)
+    if (!active_ || !takesAsItIs(surface))
         return SDL_CreateTextureFromSurface(renderer_, surface);
+    if (surface->format->format == SDL_PIXELFORMAT_ARGB8888)
+        return createBgra(surface);
+    swapRedAndBlue(surface);
+    SDL_Texture* texture = createBgra(surface);
+    swapRedAndBlue(surface);
+    return texture;
+}
+
+// A texture for a surface whose pixels lie as ARGB8888's, whatever format it names.
+SDL_Texture* TextureUpload::createBgra(SDL_Surface* surface) const {
     SDL_Texture* texture =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, surface->w, surface->h);
     if (!texture)

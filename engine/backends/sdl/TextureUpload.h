@@ -12,13 +12,17 @@ class TextureUpload {
 public:
     explicit TextureUpload(SDL_Renderer* renderer);
 
-    // The format pictures should be decoded into: the one uploaded without conversion.
+    // The format pictures are converted into when they cannot go up as they are.
     Uint32 pixelFormat() const { return active_ ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA32; }
     bool active() const { return active_; }
-    // A static texture with the surface's pixels, or nullptr (SDL_GetError says why).
+    // True when create takes the surface's pixels without a converted copy of them.
+    bool takesAsItIs(SDL_Surface* surface) const;
+    // A static texture with the surface's pixels, or nullptr (SDL_GetError says why). The
+    // surface reads the same after as before.
     SDL_Texture* create(SDL_Surface* surface) const;
 
 private:
+    SDL_Texture* createBgra(SDL_Surface* surface) const;
     bool replaceStorage(SDL_Texture* texture, int width, int height) const;
 
     using TexImage2D = void(SDLCALL*)(unsigned, int, int, int, int, int, unsigned, unsigned, const void*);
