@@ -143,17 +143,20 @@ void MovePlanner::sortThreats(const std::vector<Body>& threats) {
         nearX_.resize((threats.size() + 3) / 4);
         nearY_.resize((threats.size() + 3) / 4);
     }
-    // The reaches four steps to a group; places past the last step are never read.
+    // The reaches four steps to a group; the places past the last step repeat its reach.
     Boxes reaches[kGroups];
     Span all{1e30f, -1e30f, 1e30f, -1e30f};
+    Span r{};
     for (int s = 0; s < 4 * kGroups; ++s) {
-        const Span r = reach(std::min(s, kSteps - 1));
+        if (s < kSteps) {
+            r = reach(s);
+            all = {std::min(all.minX, r.minX), std::max(all.maxX, r.maxX), std::min(all.minY, r.minY),
+                   std::max(all.maxY, r.maxY)};
+        }
         reaches[s / 4].minX[s % 4] = r.minX;
         reaches[s / 4].maxX[s % 4] = r.maxX;
         reaches[s / 4].minY[s % 4] = r.minY;
         reaches[s / 4].maxY[s % 4] = r.maxY;
-        all = {std::min(all.minX, r.minX), std::max(all.maxX, r.maxX), std::min(all.minY, r.minY),
-               std::max(all.maxY, r.maxY)};
     }
     // A centre a whole point further than the gap from the box round every end is outside the
     // gap of each end, whatever the rounding of its distance. The outermost motions give the
@@ -225,13 +228,20 @@ MovePlanner::Counts MovePlanner::touching(int candidate, int g) const {
     const Lanes minY = y - quarterHeight_ - kMargin;
     const Lanes maxY = minY + coreHeight_;
     // Touching counts, as for the game's boxes; a lane that touches is all ones, minus one.
-    Counts touches = {};
+    auto touches = [&](const Boxes& box) {
+        return (box.minX <= maxX) & (minX <= box.maxX) & (box.minY <= maxY) & (minY <= box.maxY);
+    };
+    // Two boxes a turn, on two counts.
+    Counts counts = {}, more = {};
     const Boxes* boxes = boxes_[g].data();
-    for (size_t n = 0; n < boxCount_[g]; ++n) {
-        const Boxes& box = boxes[n];
-        touches += (maxX >= box.minX) & (box.maxX >= minX) & (maxY >= box.minY) & (box.maxY >= minY);
+    const size_t count = boxCount_[g];
+    size_t n = 0;
+    for (; n + 2 <= count; n += 2) {
+        counts += touches(boxes[n]);
+        more += touches(boxes[n + 1]);
     }
-    return touches;
+    if (n < count) counts += touches(boxes[n]);
+    return counts + more;
 }
 
 float MovePlanner::cost(int candidate, float limit, int& firstHit) const {
