@@ -306,13 +306,19 @@ engine::Vec2 BattlePilot::aimPoint(engine::Vec2 ship) const {
         if (enemy.node->tag() == kBossTag) return 0;
         return enemy.velocity.length() < 0.6f ? 1 : 2;
     };
+    // The target's rank and height are kept at hand, not worked out again for every enemy.
     const Body* target = nullptr;
+    int targetRank = 0;
+    float targetY = 0;
     for (const Body& enemy : enemies_) {
         const engine::Vec2 at = centre(enemy.box);
         if (at.y < ship.y + 60 || at.y > kFieldHeight - 40) continue;
-        if (!target || rank(enemy) < rank(*target) ||
-            (rank(enemy) == rank(*target) && at.y < centre(target->box).y))
+        const int enemyRank = rank(enemy);
+        if (!target || enemyRank < targetRank || (enemyRank == targetRank && at.y < targetY)) {
             target = &enemy;
+            targetRank = enemyRank;
+            targetY = at.y;
+        }
     }
     if (!target) return {240, kCruiseHeight};
     const engine::Vec2 at = centre(target->box) + target->velocity * 8;
