@@ -84,14 +84,14 @@ bool CollisionPasses::collide(UnitSprite* a, UnitSprite* b) {
     return a->collideRect().intersectsRect(b->collideRect());
 }
 
-inline CollisionPasses::HeldBox CollisionPasses::holdBox(UnitSprite* unit) {
-    return {unit, unit->position(), unit->contentSize(), unit->collideRect()};
+inline CollisionPasses::HeldBox CollisionPasses::holdBox(UnitSprite* unit, const engine::Rect& box) {
+    return {unit, unit->position(), unit->contentSize(), box};
 }
 
 inline const engine::Rect& CollisionPasses::boxOf(UnitSprite* unit, HeldBox& held) {
     const bool moved = !sameBits(held.at, unit->position()) || !sameBits(held.size, unit->contentSize());
     if (held.unit != unit || moved)
-        held = holdBox(unit);
+        held = holdBox(unit, unit->collideRect());
     return held.box;
 }
 
@@ -104,7 +104,7 @@ inline bool CollisionPasses::outsideField(const engine::Node* node) const {
     return unit_lists::outsideField(node, fieldRect);
 }
 
-bool CollisionPasses::shipCanBeTouched() const {
+inline bool CollisionPasses::shipCanBeTouched() const {
     return battle.ship && battle.ship->isActive();
 }
 
@@ -122,12 +122,13 @@ void CollisionPasses::hitEnemies() {
     size_t walks = 0;
     const size_t enemies = enemy_items ? enemy_items->count() : 0;
     walkMembers(enemy_items, [&](engine::Ref* member, size_t) {
-        // Enemies are the list's members, told by their type record without a call.
-        UnitSprite* enemy =
-            &typeid(*member) == &typeid(Enemy) ? static_cast<Enemy*>(member) : castOrNull<UnitSprite>(member);
+        // Enemies are the list's members, told by their type record without a call; their box is
+        // then read directly.
+        auto* exact = &typeid(*member) == &typeid(Enemy) ? static_cast<Enemy*>(member) : nullptr;
+        UnitSprite* enemy = exact ? exact : castOrNull<UnitSprite>(member);
         if (!enemy)
             return;
-        HeldBox held = holdBox(enemy);
+        HeldBox held = holdBox(enemy, exact ? exact->Enemy::collideRect() : enemy->collideRect());
         const engine::Rect enemyBox = held.box;
         // Spent or stray bullets go in the first walk, so with no enemy left they are not culled at all.
         if (walks == 0) {
@@ -151,8 +152,9 @@ void CollisionPasses::hitEnemies() {
     boxesList.reset();
 }
 
-inline CollisionPasses::KnownBox CollisionPasses::walkOneBullet(UnitSprite* enemy, const engine::Rect& enemyBox,
-                                                         engine::Ref* member) {
+inline CollisionPasses::KnownBox CollisionPasses::walkOneBullet(UnitSprite* enemy,
+                                                                const engine::Rect& enemyBox,
+                                                                engine::Ref* member) {
     // Bullets are the list's members, told by their type record without a call.
     Bullet* bullet =
         &typeid(*member) == &typeid(Bullet) ? static_cast<Bullet*>(member) : castOrNull<Bullet>(member);
@@ -326,10 +328,10 @@ void CollisionPasses::removeInactive(float dt) {
     const std::vector<engine::Node*>* children = &battle.children();
     for (size_t i = 0; i < children->size();) {
         engine::Node* child = (*children)[i];
-        // Most children are bullets, pickups and hit flashes (plain sprites), told apart by their
-        // type records alone: a unit's calls are then direct, and a plain sprite's update does
-        // nothing and it is no unit. Their own updates touch no children, so only a removal can
-        // change them.
+        // Most children are bullets, pickups, enemies and hit flashes (plain sprites), told apart
+        // by their type records alone: a unit's calls are then direct, and a plain sprite's update
+        // does nothing and it is no unit. Their own updates touch no children, so only a removal
+        // can change them.
         const std::type_info* type = &typeid(*child);
         bool changed = false;
         if (type == &typeid(Bullet)) {
@@ -338,6 +340,8 @@ void CollisionPasses::removeInactive(float dt) {
             changed = updateExactly(static_cast<EBullet*>(child), dt);
         } else if (type == &typeid(Item)) {
             changed = updateExactly(static_cast<Item*>(child), dt);
+        } else if (type == &typeid(Enemy)) {
+            changed = updateExactly(static_cast<Enemy*>(child), dt);
         } else if (type != &typeid(engine::Sprite)) {
             updateAndRemoveIfDead(child, dt);
             changed = true;  // any other update may add or remove children

@@ -76,7 +76,8 @@ class CollisionPasses {
         engine::Size size;
         engine::Rect box;
     };
-    static HeldBox holdBox(UnitSprite* unit);
+    // The unit's box as it is now, with what it follows from.
+    static HeldBox holdBox(UnitSprite* unit, const engine::Rect& box);
     static const engine::Rect& boxOf(UnitSprite* unit, HeldBox& held);
     bool touchesShip(const engine::Rect& box);
     void collectPickups();

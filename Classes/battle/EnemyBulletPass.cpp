@@ -68,8 +68,9 @@ bool EnemyBulletPass::canBeSkipped(const GoneBullet& gone) const {
 
 inline bool EnemyBulletPass::quietTurn(UnitSprite* bullet) const {
     // Enemy bullets are the members, told by their type record: their box is then read directly.
-    const engine::Rect box = &typeid(*bullet) == &typeid(EBullet) ? static_cast<EBullet*>(bullet)->EBullet::collideRect()
-                                                                   : bullet->collideRect();
+    const engine::Rect box = &typeid(*bullet) == &typeid(EBullet)
+                                 ? static_cast<EBullet*>(bullet)->EBullet::collideRect()
+                                 : bullet->collideRect();
     return !(canHit && box.intersectsRect(shipBox)) && (!bullet->parent() || !outsideField(bullet, field));
 }
 

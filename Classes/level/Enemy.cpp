@@ -285,23 +285,8 @@ void Enemy::scheduleShoot(float interval) {
         kShootTimer, [this](float dt) { shoot(dt); }, interval);
 }
 
-void Enemy::update(float) {
-    if (hp < 0)
-        active = false;
-}
-
 void Enemy::hurt() {
     hp -= Config::sharedConfig()->bulletDamage;
-}
-
-engine::Rect Enemy::collideRect() {
-    const engine::Vec2 at = position();
-    const engine::Size size = contentSize();
-    return {at.x - size.width / 4, at.y - size.height / 4, size.width / 2, size.height / 2};
-}
-
-bool Enemy::isActive() {
-    return active;
 }
 
 void Enemy::destroy() {

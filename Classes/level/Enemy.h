@@ -19,12 +19,21 @@ class Enemy : public UnitSprite {
     // Take the kind's numbers and picture and start its fire timers.
     bool enemyInit(const EnemyType& type);
 
-    // Lower the active flag once the hit points are gone.
-    void update(float dt) override;
+    // Lower the active flag once the hit points are gone. Inline, as is isActive: the update pass
+    // asks every enemy every frame.
+    void update(float) override {
+        if (hp < 0)
+            active = false;
+    }
     void destroy() override;
     void hurt() override;
-    engine::Rect collideRect() override;
-    bool isActive() override;
+    // Half the picture's size on its position. Inline: the enemy pass asks it of every enemy each frame.
+    engine::Rect collideRect() override {
+        const engine::Vec2 at = position();
+        const engine::Size size = contentSize();
+        return {at.x - size.width / 4, at.y - size.height / 4, size.width / 2, size.height / 2};
+    }
+    bool isActive() override { return active; }
 
     // The current fire pattern.
     int getMyType() const { return myType; }

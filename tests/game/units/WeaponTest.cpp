@@ -272,14 +272,15 @@ TEST_F(Weapons, BulletsAndFlashesShowWhatTheCachesHoldAfterTheyChange) {
     struct Change {
         const char* what;
         void (*apply)(Caches caches);
-        bool holdOldPicture;   // false where holding it would keep it in the cache
+        bool holdOldPicture;  // false where holding it would keep it in the cache
         bool dropsFlashPicture;
     };
     const Change changes[] = {
         {"frame replaced",
          [](Caches c) {
-             c.first.addSpriteFrame(engine::SpriteFrame::create(c.second.addImage("hit.png"), {0, 0, 5, 7}, "w02.png"),
-                                    "w02.png");
+             c.first.addSpriteFrame(
+                 engine::SpriteFrame::create(c.second.addImage("hit.png"), {0, 0, 5, 7}, "w02.png"),
+                 "w02.png");
          },
          true, false},
         {"frame cache emptied", [](Caches c) { c.first.removeAll(); }, true, false},
@@ -298,7 +299,8 @@ TEST_F(Weapons, BulletsAndFlashesShowWhatTheCachesHoldAfterTheyChange) {
     for (const Change& change : changes) {
         const auto [oldFrame, oldFlash] = fireAndRemove();
         ASSERT_NE(oldFlash, nullptr) << change.what;
-        const engine::RefPtr<engine::Texture> oldPicture = change.holdOldPicture ? oldFlash->texture() : nullptr;
+        const engine::RefPtr<engine::Texture> oldPicture =
+            change.holdOldPicture ? oldFlash->texture() : nullptr;
         wait(0.25f);  // the flash goes
         change.apply(caches);
         if (change.dropsFlashPicture) {
