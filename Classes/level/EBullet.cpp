@@ -163,23 +163,6 @@ void EBullet::initstalk() {
     aimed = true;
 }
 
-void EBullet::bulletPath(float vx, float vy, float seconds) {
-    const engine::Vec2 at = position();
-    setPosition(at.x - vx * seconds, at.y - vy * seconds);
-    if (hp <= 0)
-        active = false;
-}
-
-void EBullet::update(float seconds) {
-    setScale(drawScale);
-    if (!fixedStep) {
-        bulletPath(-velocity.x, -velocity.y, seconds);
-    } else if (aimed) {
-        // Aimed shots step per frame, whatever the frame time, and fly on after a hit.
-        setPosition(position() + aimVelocity);
-    }
-}
-
 void EBullet::hurt() {
     hp -= 1;
 }

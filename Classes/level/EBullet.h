@@ -16,9 +16,22 @@ class EBullet : public UnitSprite {
     // Aim at the ship's position now: the bullet keeps this direction whatever the ship does.
     void initstalk();
     // Move by (-vx, -vy) × seconds, then give up once the hit is used.
-    void bulletPath(float vx, float vy, float seconds);
-    // One frame of motion by kind.
-    void update(float seconds) override;
+    void bulletPath(float vx, float vy, float seconds) {
+        const engine::Vec2 at = position();
+        setPosition(at.x - vx * seconds, at.y - vy * seconds);
+        if (hp <= 0)
+            active = false;
+    }
+    // One frame of motion by kind. Inline: the update pass moves every enemy bullet every frame.
+    void update(float seconds) override {
+        setScale(drawScale);
+        if (!fixedStep) {
+            bulletPath(-velocity.x, -velocity.y, seconds);
+        } else if (aimed) {
+            // Aimed shots step per frame, whatever the frame time, and fly on after a hit.
+            setPosition(position() + aimVelocity);
+        }
+    }
 
     void destroy() override;
     void hurt() override;
