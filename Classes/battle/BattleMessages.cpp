@@ -90,8 +90,11 @@ bool BattleMessages::advance() {
         const StoryStep& step = oneWord ? kOneWordStep : row;
         c.*step.flag = false;
         battle.removeChildByTag(BattleStory::tag(step.removed));
-        if (!step.nextFlag)
+        if (!step.nextFlag) {
+            // No panel shows again in this battle: their pictures make room for the fight's.
+            engine::Director::instance().dropUnusedPictures();
             return true;
+        }
         c.*step.nextFlag = true;
         show(step.next);
         return false;

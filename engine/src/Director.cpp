@@ -89,7 +89,7 @@ void Director::switchToNextScene() {
         running_->onExitTransitionDidStart();
         running_->onExit();
         running_->cleanup();
-        sceneLeft_ = true;
+        picturesMayBeUnused_ = true;
     }
     // A transition takes the outgoing scene over and ends it itself.
     running_ = incoming;
@@ -104,7 +104,7 @@ void Director::finishTransition(Scene* incoming) {
     running_ = incoming;
     transition->onExit();
     transition->cleanup();
-    sceneLeft_ = true;
+    picturesMayBeUnused_ = true;
     if (incoming) incoming->onEnterTransitionDidFinish();
 }
 
@@ -129,7 +129,7 @@ void Director::mainLoop(float dt, bool draw) {
     }
     AutoreleasePool::current().drain();
     // Pictures only the screen that ended drew go, so a long session holds one screen's worth.
-    if (std::exchange(sceneLeft_, false)) TextureCache::instance().removeUnused();
+    if (std::exchange(picturesMayBeUnused_, false)) TextureCache::instance().removeUnused();
     ++frames_;
 }
 
@@ -171,7 +171,7 @@ void Director::resetForTests() {
     next_.reset();
     paused_ = false;
     animating_ = true;
-    sceneLeft_ = false;
+    picturesMayBeUnused_ = false;
     delayedCalls_.clear();
     ActionManager::instance().resetForTests();
     Scheduler::instance().resetForTests();

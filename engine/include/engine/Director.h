@@ -88,6 +88,9 @@ public:
 
     // Drop textures and drawing state after the drawing context was lost; they load again on use.
     void reloadDrawingResources();
+    // Pictures nothing draws any more go at the end of this frame, as when a scene ends: for a
+    // part of a screen that is over for good while the screen goes on.
+    void dropUnusedPictures() { picturesMayBeUnused_ = true; }
 
     // Frames run so far.
     unsigned long frameCount() const { return frames_; }
@@ -118,7 +121,7 @@ private:
     RefPtr<Scene> next_;
     bool paused_ = false;
     bool animating_ = true;
-    bool sceneLeft_ = false;  // a scene ended this step: its pictures may be unused now
+    bool picturesMayBeUnused_ = false;  // a scene or a part of one ended this step
     unsigned long frames_ = 0;
     NullRenderer nullRenderer_;
     Renderer* renderer_ = &nullRenderer_;

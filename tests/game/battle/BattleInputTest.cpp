@@ -192,6 +192,32 @@ TEST_F(BattleInput, StoryPanelsShowTheirLevelsTextFontAndPortrait) {
     }
 }
 
+// The story panels all come before the fight; once it starts their pictures go from the cache
+// at the end of the frame, and the fight's stay.
+TEST_F(BattleInput, StoryPicturesGoWhenTheFightStartsAndTheFightsStay) {
+    const struct {
+        int level;
+        int taps;
+    } cases[] = {{3, 4}, {8, 1}};
+    engine::TextureCache& textures = engine::TextureCache::instance();
+    for (const auto& c : cases) {
+        engine::Director::instance().resetForTests();
+        Config::resetForTests();
+        openBattle(c.level);
+        for (int i = 1; i < c.taps; ++i) {
+            tap({240, 427});
+            step();
+            EXPECT_NE(textures.textureForName("taskbg.png"), nullptr) << c.level << ": tap " << i;
+        }
+        tap({240, 427});
+        ASSERT_NE(layer->ship, nullptr) << c.level;
+        const std::string shipPicture = layer->ship->texture()->name();
+        step();
+        EXPECT_EQ(textures.textureForName("taskbg.png"), nullptr) << c.level;
+        EXPECT_NE(textures.textureForName(shipPicture), nullptr) << c.level << ": " << shipPicture;
+    }
+}
+
 TEST_F(BattleInput, WarningBlinksAboveTheFieldWithALoopingAlarm) {
     startFight();
     audio().takeEffects();
