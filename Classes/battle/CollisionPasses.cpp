@@ -59,7 +59,6 @@ bool sameBits(const T& a, const T& b) {
 }
 
 using unit_lists::castOrNull;
-using unit_lists::forEachUnit;
 using unit_lists::walkMembers;
 using unit_lists::walkMembersFrom;
 
@@ -314,8 +313,14 @@ void CollisionPasses::stopUsingKnownBoxes() {
 }
 
 void CollisionPasses::collectPickups() {
-    forEachUnit<UnitSprite>(play_items, [this](UnitSprite* item) {
-        if (shipCanBeTouched() && touchesShip(item->collideRect()))
+    walkMembers(play_items, [this](engine::Ref* member, size_t) {
+        // Pickups are the list's members, told by their type record without a call; their box is
+        // then read directly.
+        auto* exact = &typeid(*member) == &typeid(Item) ? static_cast<Item*>(member) : nullptr;
+        UnitSprite* item = exact ? exact : castOrNull<UnitSprite>(member);
+        if (!item)
+            return;
+        if (shipCanBeTouched() && touchesShip(exact ? exact->Item::collideRect() : item->collideRect()))
             item->hurt();
         if (outsideField(item))
             item->destroy();

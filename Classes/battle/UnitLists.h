@@ -81,15 +81,6 @@ void walkMembers(engine::RefArray* list, Visit&& visit) {
     walkMembers(list, std::forward<Visit>(visit), [](size_t) {});
 }
 
-// Visit the units of a list in order, as walkMembers does, skipping members that are not units.
-template <class Unit, class Visit>
-void forEachUnit(engine::RefArray* list, Visit&& visit) {
-    walkMembers(list, [&visit](engine::Ref* member, size_t) {
-        if (auto* unit = castOrNull<Unit>(member))
-            visit(unit);
-    });
-}
-
 // True when the node's box lies wholly outside the field.
 inline bool outsideField(const engine::Node* node, const engine::Rect& field) {
     // A box holds its anchor point; an anchor within the field means an overlap, box unneeded.

@@ -163,9 +163,3 @@ void Item::destroy() {
         play_items->removeObject(this);
     engine::AudioEngine::instance().playEffect("Music/eatProp.mp3");
 }
-
-engine::Rect Item::collideRect() {
-    const engine::Vec2 at = position();
-    const engine::Size size = contentSize();
-    return {at.x - size.width, at.y - size.height, 2 * size.width, 2 * size.height};
-}

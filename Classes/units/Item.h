@@ -34,7 +34,13 @@ class Item : public UnitSprite {
     void update(float dt) override;
     void destroy() override;
     void hurt() override;
-    engine::Rect collideRect() override;
+    // Twice the picture's size on its position. Inline: the pickup pass asks it of every pickup
+    // each frame.
+    engine::Rect collideRect() override {
+        const engine::Vec2 at = position();
+        const engine::Size size = contentSize();
+        return {at.x - size.width, at.y - size.height, 2 * size.width, 2 * size.height};
+    }
     // Inline: the update pass asks every unit every frame.
     bool isActive() override { return active; }
 
