@@ -150,7 +150,7 @@ void BattlePilot::fly(const ChildrenByTag& layer, BattleRecord& record) {
 }
 
 // A body's motion since the last frame, from its box then; one not seen then is taken to fall.
-engine::Vec2 BattlePilot::motionOf(const engine::Node* node, const engine::Rect& box) const {
+inline engine::Vec2 BattlePilot::motionOf(const engine::Node* node, const engine::Rect& box) const {
     const Body* before = seen_.find(node);
     return before ? centre(box) - centre(before->box) : engine::Vec2{0, -3};
 }
@@ -163,6 +163,21 @@ engine::Vec2 BattlePilot::motionOf(const engine::Node* node, const engine::Rect&
     ++bulletsShown_;
     if (!within(centre(box) - shipAt, kThreatRadius + std::max(box.size.width, box.size.height))) return;
     threats_.push_back({bullet, box, motionOf(bullet, box)});
+}
+
+// One enemy or pickup; asked for from two places every frame: inline.
+[[gnu::always_inline]] inline void BattlePilot::seeBody(const engine::Node* child, int tag, engine::Vec2 shipAt) {
+    const engine::Rect box = boxOf(child);
+    if (!onScreen(box)) return;
+    if (tag == kPickupTag) {
+        pickups_.push_back(centre(box));
+        return;
+    }
+    Body body{child, bodyReach(child, box), motionOf(child, box)};
+    enemies_.push_back(body);
+    boss_ |= tag == kBossTag;
+    if (within(centre(box) - shipAt, kThreatRadius + std::max(box.size.width, box.size.height)))
+        threats_.push_back(body);
 }
 
 // Gather this frame's ship, threats (enemy fire and bodies, with their motion), pickups, the
@@ -220,21 +235,6 @@ void BattlePilot::see(const ChildrenByTag& layer, const engine::Node*& ship) {
             for (size_t i = run.begin; i < run.end; ++i) seeBody(children[i], run.tag, shipAt);
         }
     }
-}
-
-// One enemy or pickup.
-void BattlePilot::seeBody(const engine::Node* child, int tag, engine::Vec2 shipAt) {
-    const engine::Rect box = boxOf(child);
-    if (!onScreen(box)) return;
-    if (tag == kPickupTag) {
-        pickups_.push_back(centre(box));
-        return;
-    }
-    Body body{child, bodyReach(child, box), motionOf(child, box)};
-    enemies_.push_back(body);
-    boss_ |= tag == kBossTag;
-    if (within(centre(box) - shipAt, kThreatRadius + std::max(box.size.width, box.size.height)))
-        threats_.push_back(body);
 }
 
 void BattlePilot::trackHitPoints(BattleRecord& record) {
