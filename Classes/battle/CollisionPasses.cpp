@@ -130,16 +130,18 @@ void CollisionPasses::hitEnemies() {
         HeldBox held = holdBox(enemy, exact ? exact->Enemy::collideRect() : enemy->collideRect());
         const engine::Rect enemyBox = held.box;
         // Spent or stray bullets go in the first walk, so with no enemy left they are not culled at all.
+        bool metNone = false;  // no bullet's turn came, so nothing can have moved the enemy
         if (walks == 0) {
             cullAndHitBullets(enemy, enemyBox);
         } else if (boxesByPlace || useKnownBoxes(walks + kEnemiesForRows <= enemies)) {
-            if (!missesKnownBullets(enemyBox))
+            metNone = missesKnownBullets(enemyBox);
+            if (!metNone)
                 hitNearBullets(enemy, enemyBox);
         } else {
             hitKnownBullets(enemy, enemyBox, play_bullet);
         }
         ++walks;
-        if (shipCanBeTouched() && touchesShip(boxOf(enemy, held))) {
+        if (shipCanBeTouched() && touchesShip(metNone ? held.box : boxOf(enemy, held))) {
             // The enemy takes the hit even when the battle.ship's shield or immunity swallows it.
             enemy->hurt();
             if (battle.ship->canHurt && !battle.ship->shielded)
