@@ -145,14 +145,9 @@ void MovePlanner::sortThreats(const std::vector<Body>& threats) {
     }
     // The reaches four steps to a group; the places past the last step repeat its reach.
     Boxes reaches[kGroups];
-    Span all{1e30f, -1e30f, 1e30f, -1e30f};
     Span r{};
     for (int s = 0; s < 4 * kGroups; ++s) {
-        if (s < kSteps) {
-            r = reach(s);
-            all = {std::min(all.minX, r.minX), std::max(all.maxX, r.maxX), std::min(all.minY, r.minY),
-                   std::max(all.maxY, r.maxY)};
-        }
+        if (s < kSteps) r = reach(s);
         reaches[s / 4].minX[s % 4] = r.minX;
         reaches[s / 4].maxX[s % 4] = r.maxX;
         reaches[s / 4].minY[s % 4] = r.minY;
@@ -165,7 +160,6 @@ void MovePlanner::sortThreats(const std::vector<Body>& threats) {
     const engine::Vec2 low = clampToField(at_ + engine::Vec2{spread.minX, spread.minY}, size_);
     const engine::Vec2 high = clampToField(at_ + engine::Vec2{spread.maxX, spread.maxY}, size_);
     const Span gapArea{low.x - (kGap + 1), high.x + (kGap + 1), low.y - (kGap + 1), high.y + (kGap + 1)};
-    constexpr float kFirst = kLookStride, kLast = kLookAhead;
     constexpr int kLastGroup = kGroups - 1;
     for (const Body& threat : threats) {
         const engine::Vec2 ahead = centre(threat.box) + threat.velocity * 6;
@@ -174,13 +168,7 @@ void MovePlanner::sortThreats(const std::vector<Body>& threats) {
             nearY_[nearCount_ / 4][nearCount_ % 4] = ahead.y;
             ++nearCount_;
         }
-        // Motion is straight, so the first and last steps bound the threat's whole path.
         const engine::Rect& box = threat.box;
-        const float x0 = box.origin.x + threat.velocity.x * kFirst, x1 = box.origin.x + threat.velocity.x * kLast;
-        const float y0 = box.origin.y + threat.velocity.y * kFirst, y1 = box.origin.y + threat.velocity.y * kLast;
-        if (all.misses({std::min(x0, x1), std::max(x0, x1) + box.size.width, std::min(y0, y1),
-                        std::max(y0, y1) + box.size.height}))
-            continue;
         // Each side worked out as the box moved to one step would have it. A step whose reach
         // the box misses can stay: it misses every core there.
         for (int g = 0; g < kGroups; ++g) {

@@ -54,7 +54,6 @@ private:
 
     struct Span {
         float minX, maxX, minY, maxY;
-        bool misses(const Span& o) const { return maxX < o.minX || o.maxX < minX || maxY < o.minY || o.maxY < minY; }
     };
 
     // This frame's ship: where each candidate ends and how far that is from the aim.
