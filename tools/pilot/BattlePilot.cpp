@@ -64,7 +64,8 @@ bool within(engine::Vec2 v, float limit) {
 // of the field as distances from its middle (their rounding is far inside the radius's room).
 bool surelyInField(engine::Vec2 at, float radius) {
     constexpr float kHalfWidth = kFieldWidth / 2, kHalfHeight = kFieldHeight / 2;
-    return (std::fabs(at.x - kHalfWidth) + radius < kHalfWidth) & (std::fabs(at.y - kHalfHeight) + radius < kHalfHeight);
+    const float fromMiddleX = std::fabs(at.x - kHalfWidth), fromMiddleY = std::fabs(at.y - kHalfHeight);
+    return (fromMiddleX + radius < kHalfWidth) & (fromMiddleY + radius < kHalfHeight);
 }
 
 bool surelyOutOfField(engine::Vec2 at, float radius) {

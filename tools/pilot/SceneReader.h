@@ -79,10 +79,11 @@ inline float boxRadius(const engine::Node* node) {
 // near the ship every frame.
 [[gnu::always_inline]] inline engine::Rect boxOf(const engine::Node* node) {
     const engine::Size size = node->contentSize();
-    const float scaleX = node->scaleX(), scaleY = node->scaleY();
+    const float scaleX = node->scaleX(), scaleY = node->scaleY(), turn = node->rotation();
+    const float sizeX = std::fabs(scaleX), sizeY = std::fabs(scaleY);
     constexpr float kLargest = std::numeric_limits<float>::max();
-    const bool plain = (node->rotation() == 0) & (std::fabs(scaleX) <= kLargest) & (std::fabs(scaleY) <= kLargest) &
-                       (size.width >= 0) & (size.width <= kLargest) & (size.height >= 0) & (size.height <= kLargest);
+    const bool plain = (turn == 0) & (sizeX <= kLargest) & (sizeY <= kLargest) & (size.width >= 0) &
+                       (size.width <= kLargest) & (size.height >= 0) & (size.height <= kLargest);
     if (!plain) return node->boundingBox();
     const float cosR = 1.0f, sinR = 0.0f;
     const engine::Vec2 anchor = node->ignoresAnchorForPosition()
