@@ -294,6 +294,57 @@ TEST_F(SdlRendererTest, QuadsReachingFarPastTheWindowShowTheSamePartOfTheirPictu
     }
 }
 
+// Pictures the size of the design area are stretched to the window's pixels and drawn on whole
+// pixels. Two copies scrolling one above the other (the upper one turned, as the meteorites
+// are) must still meet without a row of the clear between them at any offset, in a window
+// whose fit leaves the design height a fraction of a pixel, and show their picture upright.
+TEST_F(SdlRendererTest, ScrollingScreenPicturesMeetWithoutAGapInAFractionalFit) {
+    const std::string path = scratch.file("halves.png");
+    {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 480, 854, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 0, 255, 0, 255));
+        const SDL_Rect top{0, 0, 480, 427};
+        SDL_FillRect(surface, &top, SDL_MapRGBA(surface->format, 255, 0, 0, 255));
+        IMG_SavePNG(surface, path.c_str());
+        SDL_FreeSurface(surface);
+    }
+    engine::View& view = engine::View::shared();
+    // 854 points come out 770.38 pixels high, from row 14.
+    view.setLetterbox(true);
+    view.setFrameSize({433, 800});
+    const engine::Rect area = view.viewport();
+    engine::Texture* texture = engine::TextureCache::instance().addImage(path);
+    for (int step = 0; step < 12; ++step) {
+        const float bottom = -71.3f * float(step);  // of the lower copy, in design points
+        renderer->beginFrame();
+        draw({0, bottom, 480, 854}, kWhite, BlendMode::Normal, texture);
+        Quad upper = rectQuad({0, bottom + 854, 480, 854}, kWhite);
+        if (step % 2 == 1) {
+            for (engine::Vertex& corner : upper.corners) {
+                corner.u = 1 - corner.u;
+                corner.v = 1 - corner.v;
+            }
+        }
+        renderer->drawQuads(texture, &upper, 1, BlendMode::Normal);
+        const desktoptest::Picture picture = capture();
+        const int x = int(area.midX());
+        int gaps = 0;
+        for (int y = int(std::ceil(area.minY())); y < int(area.maxY()); ++y) {
+            const Color4B c = picture.at(x, y);
+            gaps += c.r + c.g < 200;
+        }
+        EXPECT_EQ(gaps, 0) << "offset " << bottom;
+        // A quarter of the lower copy down from its top lies in the red half.
+        const float redY = area.maxY() - (bottom + 854 * 0.75f) * view.scaleY();
+        if (redY > area.minY() + 1 && redY < area.maxY() - 1) {
+            EXPECT_TRUE(near(picture.at(x, int(redY)), kRed))
+                << "offset " << bottom << ": " << describe(picture.at(x, int(redY)));
+        }
+    }
+    view.setLetterbox(false);
+    view.setFrameSize(window->pixelSize());
+}
+
 // A still screen is drawn once; a change in the scene or an event on the window draws again.
 TEST_F(SdlRendererTest, FrameLikeTheOneShownIsNotDrawnAgain) {
     engine::Sprite* sprite = engine::Sprite::create(writePicture("green.png", 64, 64, kGreen));

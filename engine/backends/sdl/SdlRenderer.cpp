@@ -200,6 +200,7 @@ void SdlRenderer::beginFrame() {
     const Rect area = view.viewport();
     originX_ = area.origin.x;
     originY_ = area.origin.y + area.size.height;
+    fit_ = ScreenFit::of(view);
     frame_.clear();
     batchStart_ = 0;
     batchTexture_ = nullptr;
@@ -224,11 +225,17 @@ void SdlRenderer::drawQuads(Texture* texture, const Quad* quads, size_t count, B
             batchTexture_ = sdlTexture;
             batchBlend_ = mode;
         }
+        const Quad* quad = &quads[q];
+        if (picture && picture->stretched) {
+            snapped_ = *quad;
+            if (fit_.snap(snapped_))
+                quad = &snapped_;
+        }
         parts_.clear();
-        if (picture && picture->coverage.visibleParts(quads[q], parts_)) {
+        if (picture && picture->coverage.visibleParts(*quad, parts_)) {
             appendQuads(parts_.data(), parts_.size());
         } else {
-            appendQuads(&quads[q], 1);
+            appendQuads(quad, 1);
         }
     }
 }
@@ -377,7 +384,25 @@ SdlRenderer::Picture* SdlRenderer::pictureFor(Texture& texture) {
         Picture* loaded = texture.isPlaceholder() ? nullptr : loadPicture(texture.fullPath());
         texture.backendHandle = loaded ? loaded : checkerPicture();
     }
-    return static_cast<Picture*>(texture.backendHandle);
+    auto* picture = static_cast<Picture*>(texture.backendHandle);
+    const bool fitChanged = picture && picture->screenSized &&
+                            (picture->fitWidth != fit_.width() || picture->fitHeight != fit_.height());
+    if (fitChanged)
+        refit(*picture);
+    return picture;
+}
+
+// The window's fit changed: a screen-sized picture is loaded again for it, in place, so the
+// textures pointing at it keep it. The old texture goes once the frame is drawn.
+void SdlRenderer::refit(Picture& picture) {
+    picture.fitWidth = fit_.width();
+    picture.fitHeight = fit_.height();
+    std::optional<Picture> fresh = makePicture(picture.path);
+    if (!fresh)
+        return;
+    retired_.push_back(
+        std::make_unique<Picture>(Picture{.texture = picture.texture, .coverage = {}, .path = {}}));
+    picture = std::move(*fresh);
 }
 
 int SdlRenderer::maxPictureSide() const {
@@ -394,19 +419,34 @@ int SdlRenderer::maxPictureSide() const {
 }
 
 SdlRenderer::Picture* SdlRenderer::loadPicture(const std::string& path) {
+    std::optional<Picture> picture = makePicture(path);
+    if (!picture)
+        return nullptr;
+    ownedPictures_.push_back(std::make_unique<Picture>(std::move(*picture)));
+    return ownedPictures_.back().get();
+}
+
+std::optional<SdlRenderer::Picture> SdlRenderer::makePicture(const std::string& path) {
     std::string why = "the file cannot be read";
     SurfacePtr surface = decodeForUpload(path, why);
+    const bool screenSized = surface && fit_.screenSized(surface.get());
+    surface = fit_.fitted(std::move(surface));
     SDL_Texture* texture = surface ? upload_.create(surface.get()) : nullptr;
     if (surface && !texture)
         why = SDL_GetError();
     if (!texture) {
         // Logged once: the checker now stands in until the textures are invalidated.
         log("renderer: cannot load picture \"%s\" (%s); drawing a checker", path.c_str(), why.c_str());
-        return nullptr;
+        return std::nullopt;
     }
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    ownedPictures_.push_back(std::make_unique<Picture>(Picture{texture, PictureCoverage::of(surface.get())}));
-    return ownedPictures_.back().get();
+    return Picture{.texture = texture,
+                   .coverage = PictureCoverage::of(surface.get()),
+                   .screenSized = screenSized,
+                   .fitWidth = fit_.width(),
+                   .fitHeight = fit_.height(),
+                   .stretched = fit_.stretched(surface.get()),
+                   .path = path};
 }
 
 // A picture goes up as it was decoded where the upload takes it so (RGBA or BGRA for SDL's
@@ -439,7 +479,8 @@ SdlRenderer::Picture* SdlRenderer::checkerPicture() {
         return nullptr;
     }
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-    checker_ = std::make_unique<Picture>(Picture{texture, PictureCoverage::opaqueOf(kCheckerSize, kCheckerSize)});
+    checker_ = std::make_unique<Picture>(Picture{
+        .texture = texture, .coverage = PictureCoverage::opaqueOf(kCheckerSize, kCheckerSize), .path = {}});
     return checker_.get();
 }
 

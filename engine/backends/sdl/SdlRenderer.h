@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "engine/Texture.h"
 #include "sdl/PictureCoverage.h"
 #include "sdl/PictureDecoder.h"
+#include "sdl/ScreenFit.h"
 #include "sdl/TextureUpload.h"
 
 namespace engine {
@@ -51,12 +53,20 @@ class SdlRenderer : public Renderer, private TextureBackend {
     struct Picture {
         SDL_Texture* texture;
         PictureCoverage coverage;
+        // A picture the size of the design area is loaded again when the window's fit changes.
+        bool screenSized = false;
+        int fitWidth = 0;  // the fit it was loaded for
+        int fitHeight = 0;
+        bool stretched = false;  // stretched to the window's pixels: drawn 1:1 at whole pixels
+        std::string path;
     };
 
     void releaseBackendHandle(void* handle) override;
     void destroyRetired();
     Picture* pictureFor(Texture& texture);
     Picture* loadPicture(const std::string& path);
+    std::optional<Picture> makePicture(const std::string& path);
+    void refit(Picture& picture);
     SurfacePtr decodeForUpload(const std::string& path, std::string& why) const;
     // The largest picture side both the game and this renderer take.
     int maxPictureSide() const;
@@ -113,6 +123,8 @@ class SdlRenderer : public Renderer, private TextureBackend {
     float scaleX_ = 1;
     float scaleY_ = 1;
     float originY_ = 0;
+    ScreenFit fit_;  // for this frame's view
+    Quad snapped_;   // a quad put on whole pixels, reused
     size_t drawCalls_ = 0;
 };
 
