@@ -345,6 +345,50 @@ TEST_F(SdlRendererTest, ScrollingScreenPicturesMeetWithoutAGapInAFractionalFit) 
     view.setFrameSize(window->pixelSize());
 }
 
+// A frame that begins with opaque quads over the whole design area is not cleared beneath
+// them; the bars of a letterboxed window, and any gap the quads leave, still are.
+TEST_F(SdlRendererTest, WhatAFrameLeavesUncoveredIsClearedWhateverWasThereBefore) {
+    const Color4B grey{100, 100, 100, 255};
+    const struct {
+        float gap;  // design points between the lower and the upper quad
+        bool blended;
+    } cases[] = {{0, false}, {0, true}, {20, false}};
+    engine::View& view = engine::View::shared();
+    for (const auto& c : cases) {
+        // Red everywhere first, bars included.
+        view.setLetterbox(false);
+        view.setFrameSize(window->pixelSize());
+        renderer->beginFrame();
+        draw(kWholeScreen, kRed);
+        capture();
+        view.setLetterbox(true);
+        view.setFrameSize({430, 854});  // bars above and below
+        renderer->beginFrame();
+        const Color4B colour = c.blended ? Color4B{100, 100, 100, 254} : grey;
+        draw({0, 0, 480, 400}, colour);
+        draw({0, 400 + c.gap, 480, 454 - c.gap}, colour);
+        const desktoptest::Picture picture = capture();
+        const engine::Rect area = view.viewport();
+        const int x = int(area.midX());
+        const struct {
+            int x, y;
+            Color4B expected;
+        } probes[] = {{x, 2, kBlack},
+                      {x, int(area.maxY()) + 2, kBlack},
+                      {x, int(area.maxY() - 100 * view.scaleY()), grey},
+                      {x, int(area.maxY() - 410 * view.scaleY()), c.gap > 0 ? kBlack : grey},
+                      {x, int(area.minY()) + 2, grey}};
+        for (const auto& probe : probes) {
+            const Color4B actual = picture.at(probe.x, probe.y);
+            EXPECT_TRUE(near(actual, probe.expected))
+                << "gap " << c.gap << (c.blended ? ", blended" : "") << ", at " << probe.x << ", " << probe.y
+                << ": " << describe(actual);
+        }
+    }
+    view.setLetterbox(false);
+    view.setFrameSize(window->pixelSize());
+}
+
 // A still screen is drawn once; a change in the scene or an event on the window draws again.
 TEST_F(SdlRendererTest, FrameLikeTheOneShownIsNotDrawnAgain) {
     engine::Sprite* sprite = engine::Sprite::create(writePicture("green.png", 64, 64, kGreen));

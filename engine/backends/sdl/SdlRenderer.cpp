@@ -284,10 +284,7 @@ void SdlRenderer::flush() {
 
 // Draw the recorded frame into the back buffer.
 void SdlRenderer::submit() {
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    // The whole window is cleared: the bars around a letterboxed area stay black.
-    SDL_RenderClear(renderer_);
+    clearUncovered();
     for (const Batch& batch : frame_.batches) {
         SDL_RenderSetClipRect(renderer_, &batch.clip);
         // Untextured geometry takes the renderer's draw blend mode, textured geometry the texture's.
@@ -300,6 +297,60 @@ void SdlRenderer::submit() {
         SDL_RenderGeometry(renderer_, batch.texture, &frame_.vertices[batch.firstVertex], int(batch.vertexCount),
                            indices_.data(), quadCount * kIndicesPerQuad);
     }
+}
+
+// The window is cleared, so the bars around a letterboxed area stay black; but where the frame
+// begins with a picture drawn without blending over the whole design area (a battle's
+// background), only the bars are: the clear beneath would be overwritten, and it is a fill of
+// the whole window.
+void SdlRenderer::clearUncovered() {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    int width = 0;
+    int height = 0;
+    if (frame_.batches.empty() || !coversViewport(frame_.batches.front()) ||
+        SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) {
+        SDL_RenderClear(renderer_);
+        return;
+    }
+    const SDL_Rect& area = viewportClip_;
+    const SDL_Rect bars[] = {{0, 0, width, area.y},
+                             {0, area.y + area.h, width, height - area.y - area.h},
+                             {0, area.y, area.x, area.h},
+                             {area.x + area.w, area.y, width - area.x - area.w, area.h}};
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    for (const SDL_Rect& bar : bars) {
+        if (bar.w > 0 && bar.h > 0)
+            SDL_RenderFillRect(renderer_, &bar);
+    }
+}
+
+// True when the batch leaves no pixel of the design area as it was: drawn without blending,
+// through no inner clip, in axis-aligned quads across the area's width whose rows leave no gap.
+bool SdlRenderer::coversViewport(const Batch& batch) {
+    const SDL_Rect& area = viewportClip_;
+    if (batch.blend != SDL_BLENDMODE_NONE || !sameRect(batch.clip, area))
+        return false;
+    spans_.clear();
+    for (size_t v = batch.firstVertex; v < batch.firstVertex + batch.vertexCount; v += kVerticesPerQuad) {
+        const SDL_Vertex* c = &frame_.vertices[v];
+        const float left = std::min(c[0].position.x, c[1].position.x);
+        const float right = std::max(c[0].position.x, c[1].position.x);
+        const bool aligned = c[0].position.x == c[2].position.x && c[1].position.x == c[3].position.x &&
+                             c[0].position.y == c[1].position.y && c[2].position.y == c[3].position.y;
+        const float top = std::min(c[0].position.y, c[2].position.y);
+        const float bottom = std::max(c[0].position.y, c[2].position.y);
+        if (aligned && left <= float(area.x) && right >= float(area.x + area.w))
+            spans_.push_back({top, bottom});
+    }
+    std::sort(spans_.begin(), spans_.end(), [](const Span& a, const Span& b) { return a.top < b.top; });
+    float reached = float(area.y);
+    for (const Span& span : spans_) {
+        if (span.top > reached)
+            return false;
+        reached = std::max(reached, span.bottom);
+    }
+    return reached >= float(area.y + area.h);
 }
 
 void SdlRenderer::pushClip(const Rect& rect) {

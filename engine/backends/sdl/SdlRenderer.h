@@ -76,6 +76,7 @@ class SdlRenderer : public Renderer, private TextureBackend {
     void applyClip();
     void closeBatch();
     void submit();
+    void clearUncovered();
     static int watchWindow(void* self, SDL_Event* event);
 
     // One draw call of a frame: a run of vertices with its texture, blend mode and clip.
@@ -93,6 +94,7 @@ class SdlRenderer : public Renderer, private TextureBackend {
         void clear();
         bool sameAs(const Frame& other) const;
     };
+    bool coversViewport(const Batch& batch);
 
     SDL_Renderer* renderer_;
     TextureUpload upload_;
@@ -112,6 +114,12 @@ class SdlRenderer : public Renderer, private TextureBackend {
     SDL_Texture* batchTexture_ = nullptr;
     SDL_BlendMode batchBlend_ = SDL_BLENDMODE_BLEND;
     std::vector<Quad> parts_;  // the showing parts of one quad, reused
+    // Where quads reaching across the design area begin and end, in pixel rows; reused.
+    struct Span {
+        float top;
+        float bottom;
+    };
+    std::vector<Span> spans_;
 
     std::vector<SDL_Rect> clips_;  // pixel rectangles, innermost last
     SDL_Rect viewportClip_{};      // the design area's pixels: the outermost clip
