@@ -20,14 +20,12 @@ bool advancePart(FiniteTimeAction& part, const Action& owner, double dt) {
     return owner.target() != nullptr && part.isDone();
 }
 
-// Runs `inner` back to back, each run picking up the time the previous one overran.
-// runsLeft < 0 runs for ever. Returns the last run's overrun once the runs are used up.
-std::optional<double> runBackToBack(FiniteTimeAction& inner, const Action& owner, int& runsLeft, double dt) {
-    double remaining = dt;
+// After a run of `inner` ended: starts the next runs back to back, each picking up the time the
+// previous one overran. runsLeft < 0 runs for ever. Returns the last run's overrun once the runs
+// are used up.
+std::optional<double> runAgainAfterEnd(FiniteTimeAction& inner, const Action& owner, int& runsLeft) {
     for (;;) {
-        if (!advancePart(inner, owner, remaining))
-            return std::nullopt;
-        remaining = inner.leftover();
+        const double remaining = inner.leftover();
         inner.stop();
         if (runsLeft > 0 && --runsLeft == 0)
             return remaining;
@@ -35,7 +33,16 @@ std::optional<double> runBackToBack(FiniteTimeAction& inner, const Action& owner
         // An endless body of no length would spin within one step: it runs once a step instead.
         if (runsLeft < 0 && inner.duration() <= kTolerance)
             return std::nullopt;
+        if (!advancePart(inner, owner, remaining))
+            return std::nullopt;
     }
+}
+
+// Runs `inner` back to back from this step on; see runAgainAfterEnd.
+std::optional<double> runBackToBack(FiniteTimeAction& inner, const Action& owner, int& runsLeft, double dt) {
+    if (!advancePart(inner, owner, dt))
+        return std::nullopt;
+    return runAgainAfterEnd(inner, owner, runsLeft);
 }
 
 // The non-null actions, retained.
@@ -252,8 +259,11 @@ void RepeatForever::startWithTarget(Node* target) {
 }
 
 void RepeatForever::step(float dt) {
+    // Most steps (every frame of a scrolling background) leave the body running.
+    if (!advancePart(*inner_, *this, dt))
+        return;
     int endless = -1;
-    runBackToBack(*inner_, *this, endless, dt);
+    runAgainAfterEnd(*inner_, *this, endless);
 }
 
 void RepeatForever::stop() {

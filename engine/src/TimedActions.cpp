@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "ActionParts.h"
 #include "engine/Node.h"
@@ -292,7 +293,13 @@ Animate* Animate::reverse() const {
 
 void Animate::startWithTarget(Node* target) {
     IntervalAction::startWithTarget(target);
-    sprite_ = dynamic_cast<Sprite*>(target);
+    // A repeated animation starts again on the same node every run: its class is asked once.
+    const std::type_info* type = &typeid(*target);
+    if (type != castType_) {
+        castType_ = type;
+        targetIsSprite_ = dynamic_cast<Sprite*>(target) != nullptr;
+    }
+    sprite_ = targetIsSprite_ ? static_cast<Sprite*>(target) : nullptr;
     if (!sprite_) {
         log("Animate: the target is not a sprite; nothing is animated");
         return;

@@ -784,4 +784,28 @@ TEST_F(AnimateTest, NonSpriteTargetIsReportedAndLeftAlone) {
     EXPECT_EQ(node->numberOfRunningActions(), 0u);
 }
 
+TEST_F(AnimateTest, OneAnimateRunAgainOnANodeOfAnotherClassAsksItsClassAgain) {
+    // The same action object ends on one target and then runs on the other, in both orders.
+    for (const bool spriteFirst : {true, false}) {
+        SCOPED_TRACE(spriteFirst ? "sprite, then plain node" : "plain node, then sprite");
+        sprite_->setDisplayFrame(original_.get());
+        RefPtr<Animate> animate = Animate::create(Animation::create({frame("a"), frame("b")}, 0.05f));
+        std::vector<std::string> lines;
+        const int sink = addLogSink([&](const std::string& line) { lines.push_back(line); });
+        Node* node = addNode();
+        Node* targets[] = {spriteFirst ? static_cast<Node*>(sprite_) : node, spriteFirst ? node : sprite_};
+        for (Node* target : targets) {
+            target->runAction(animate.get());
+            if (target == sprite_) {
+                EXPECT_EQ(sprite_->displayFrame()->name(), "a");
+            }
+            runFrames(10);
+            EXPECT_EQ(target->numberOfRunningActions(), 0u);
+        }
+        removeLogSink(sink);
+        EXPECT_EQ(lines.size(), 1u) << "only the plain node is reported";
+        EXPECT_EQ(sprite_->displayFrame()->name(), "b");
+    }
+}
+
 }  // namespace

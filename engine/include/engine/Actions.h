@@ -7,6 +7,7 @@
 #include <concepts>
 #include <functional>
 #include <initializer_list>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/Action.h"
@@ -357,6 +358,8 @@ class Animate : public IntervalAction {
     RefPtr<Animation> animation_;
     size_t frameCount_;  // frames of all loops
     Sprite* sprite_ = nullptr;
+    const std::type_info* castType_ = nullptr;  // the class of the last target, and whether it is a Sprite
+    bool targetIsSprite_ = false;
     RefPtr<SpriteFrame> originalFrame_;
     RefPtr<Texture> originalTexture_;
     Rect originalRect_;
