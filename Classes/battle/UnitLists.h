@@ -2,6 +2,7 @@
 // Walks over the battle's global unit lists, shared by its collision passes.
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
@@ -16,7 +17,9 @@ namespace unit_lists {
 // for every unit and every pair of bullet and enemy each frame, and the answer depends on the
 // object's class alone. Classes are told apart by their type records' addresses: comparing
 // records by name costs a string compare on every mismatch, and a class with two records only
-// takes two places in the table.
+// takes two places in the table. Each record has one place, picked from its address bits below a
+// page (the same in every run): the battle layer's children mix several classes in turn, and a
+// class sharing its place with another is only cast again.
 template <class T, class From>
 T* castOrNull(From* object) {
     const std::type_info* type = &typeid(*object);
@@ -28,21 +31,11 @@ T* castOrNull(From* object) {
         const std::type_info* type;
         bool isT;
     };
-    static std::array<Answer, 16> answers{};
-    static size_t known = 0;
-    static size_t last = 0;  // lists and children come in runs of one class
-    if (answers[last].type != type) {
-        size_t i = 0;
-        while (i < known && answers[i].type != type) ++i;
-        if (i == known) {
-            T* cast = dynamic_cast<T*>(object);
-            if (known == answers.size())
-                return cast;
-            answers[known++] = {type, cast != nullptr};
-        }
-        last = i;
-    }
-    return answers[last].isT ? static_cast<T*>(object) : nullptr;
+    static std::array<Answer, 64> answers{};
+    Answer& answer = answers[(reinterpret_cast<std::uintptr_t>(type) >> 4) % answers.size()];
+    if (answer.type != type)
+        answer = {type, dynamic_cast<T*>(object) != nullptr};
+    return answer.isT ? static_cast<T*>(object) : nullptr;
 }
 
 // Visit the members of a list in order from the index on, stopping at a null entry. A member the
