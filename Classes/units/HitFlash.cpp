@@ -67,6 +67,16 @@ void HitFlash::startWithTarget(engine::Node* target) {
     fading_ = true;
 }
 
+inline void HitFlash::scaleAt(float progress) {
+    target_->setScaleX(blend(startScaleX_, endScaleX_, progress));
+    target_->setScaleY(blend(startScaleY_, endScaleY_, progress));
+}
+
+inline void HitFlash::fadeAt(float progress) {
+    const float opacity = blend(startOpacity_, 0, progress);
+    target_->setOpacity(static_cast<uint8_t>(roundHalfAway(opacity)));
+}
+
 void HitFlash::advance(double dt) {
     elapsed_ += dt;
     if (scaling_) {
@@ -85,14 +95,4 @@ void HitFlash::advance(double dt) {
     }
     if (!scaling_ && !fading_)
         finish(elapsed_ - duration_);
-}
-
-void HitFlash::scaleAt(float progress) {
-    target_->setScaleX(blend(startScaleX_, endScaleX_, progress));
-    target_->setScaleY(blend(startScaleY_, endScaleY_, progress));
-}
-
-void HitFlash::fadeAt(float progress) {
-    const float opacity = blend(startOpacity_, 0, progress);
-    target_->setOpacity(static_cast<uint8_t>(roundHalfAway(opacity)));
 }

@@ -4,7 +4,7 @@
 // numbers frame by frame: a mass removal starts hundreds of flashes at once.
 #include "engine/Actions.h"
 
-class HitFlash : public engine::FiniteTimeAction {
+class HitFlash final : public engine::FiniteTimeAction {
   public:
     // Scales by `factor` over `scaleSeconds` while fading to transparent over `fadeSeconds`,
     // then removes its target from its parent. Auto-released.
@@ -12,6 +12,8 @@ class HitFlash : public engine::FiniteTimeAction {
     HitFlash* clone() const override;
     void startWithTarget(engine::Node* target) override;
     void advance(double dt) override;
+    // Direct: hundreds of flashes step each frame of a mass removal.
+    void step(float dt) override { HitFlash::advance(dt); }
 
   private:
     HitFlash(float scaleSeconds, float factor, float fadeSeconds);
