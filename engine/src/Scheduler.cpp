@@ -19,17 +19,16 @@ void Scheduler::markRemoved(Entry& entry) {
 
 void Scheduler::tick(float dt) {
     ticking_ = true;
-    // Timers made since the previous tick start counting now; those made during this one wait.
-    for (Timer& timer : timers_) timer.startsNextTick = false;
-    // Index loops: callbacks may add entries, which land at the end and wait a tick.
+    // Index loops: updates and callbacks may add entries, which land at the end and wait a tick
+    // (nothing is erased while ticking, so the entries there before keep their places).
     const size_t updateCount = updates_.size();
+    const size_t timerCount = timers_.size();
     for (size_t i = 0; i < updateCount; ++i) {
         Update& entry = updates_[i];
         if (!entry.removed && entry.target->isRunning()) entry.target->update(dt);
     }
-    const size_t timerCount = timers_.size();
     for (size_t i = 0; i < timerCount; ++i) {
-        if (!timers_[i].removed && !timers_[i].startsNextTick && timers_[i].target->isRunning()) {
+        if (!timers_[i].removed && timers_[i].target->isRunning()) {
             advanceTimer(timers_[i], dt);
         }
     }
@@ -85,7 +84,7 @@ void Scheduler::schedule(Node* target, const std::string& key, TimerCallback cal
         running->interval = interval;
         return;
     }
-    timers_.push_back({target, key, std::move(callback), interval, 0.0, repeat, false, ticking_});
+    timers_.push_back({target, key, std::move(callback), interval, 0.0, repeat, false});
     ++target->liveTimers_;
 }
 

@@ -188,6 +188,19 @@ TEST_F(SchedulerTest, TimerScheduledInACallbackStartsCountingNextFrame) {
     EXPECT_EQ(late, (std::vector<int>{6, 7, 8}));
 }
 
+TEST_F(SchedulerTest, TimerScheduledInAnUpdateStartsCountingNextFrame) {
+    // Updates run before the timers of the same frame: one made there must still wait.
+    CountingNode* node = addNode();
+    std::vector<int> late;
+    node->onUpdate = [&] {
+        if (frame_ == 3)
+            node->schedule("late", recordInto(late), 0);
+    };
+    node->scheduleUpdate();
+    runFrames(5);
+    EXPECT_EQ(late, (std::vector<int>{4, 5}));
+}
+
 TEST_F(SchedulerTest, ScheduleOnceFiresOnceAfterItsDelay) {
     CountingNode* node = addNode();
     std::vector<int> fires;

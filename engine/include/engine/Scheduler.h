@@ -52,7 +52,6 @@ private:
         double elapsed;
         int repeatsLeft;  // < 0: forever
         bool removed;
-        bool startsNextTick;  // timers made during a tick count from the next one
     };
     struct Update {
         Node* target;
