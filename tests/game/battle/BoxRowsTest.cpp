@@ -106,6 +106,7 @@ TEST(BoxRows, ABoxMeetsWhatATestOfEachWouldMeetInTheOrderTheyCame) {
         {"a beam's worth of bullets", bulletsOverTheField(500, 1), {}},
         {"a few bullets", bulletsOverTheField(3, 2), {}},
         {"odd boxes among bullets", odd, {0, 9}},
+        {"a lone box with a side that is not a number", {{{kNaN, 400, 6, 6}}}, {}},
         {"all at one height", level, {}},
         {"bullets, some spent", bulletsOverTheField(200, 4), {0, 17, 18, 199}},
         {"rows over a part of the bullets' heights", bulletsOverTheField(300, 5), {}, 400, 600},
