@@ -28,17 +28,20 @@ void Scheduler::tick(float dt) {
         if (!entry.removed && entry.target->isRunning()) entry.target->update(dt);
     }
     for (size_t i = 0; i < timerCount; ++i) {
-        if (!timers_[i].removed && timers_[i].target->isRunning()) {
-            advanceTimer(timers_[i], dt);
-        }
+        Timer& timer = timers_[i];
+        if (timer.removed || !timer.target->isRunning())
+            continue;
+        // Most timers only count on: that part stays in the loop (written so that a sum that is
+        // not a number fires, as it always did).
+        timer.elapsed += dt;
+        if (!(timer.elapsed + kFireTolerance < timer.interval))
+            fire(timer);
     }
     ticking_ = false;
     if (needsCompact_) compact();
 }
 
-void Scheduler::advanceTimer(Timer& timer, float dt) {
-    timer.elapsed += dt;
-    if (timer.elapsed + kFireTolerance < timer.interval) return;
+void Scheduler::fire(Timer& timer) {
     const float fired = static_cast<float>(timer.elapsed);
     timer.elapsed = 0;
     if (timer.repeatsLeft == 0) {

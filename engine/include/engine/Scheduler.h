@@ -60,7 +60,8 @@ private:
 
     Timer* findTimer(const Node* target, const std::string& key);
     const Timer* findTimer(const Node* target, const std::string& key) const;
-    void advanceTimer(Timer& timer, float dt);
+    // Call a timer that reached its interval (its elapsed time already counted).
+    void fire(Timer& timer);
     // Mark a live timer or update removed; compacted after the tick, or at once outside one.
     template <class Entry>
     void markRemoved(Entry& entry);
