@@ -28,7 +28,7 @@ void Scheduler::tick(float dt) {
         if (!entry.removed && entry.target->isRunning()) entry.target->update(dt);
     }
     for (size_t i = 0; i < timerCount; ++i) {
-        Timer& timer = timers_[i];
+        Timer& timer = *timers_[i];
         if (timer.removed || !timer.target->isRunning())
             continue;
         // Most timers only count on: that part stays in the loop (written so that a sum that is
@@ -71,8 +71,8 @@ void Scheduler::unscheduleUpdate(Node* target) {
 
 Scheduler::Timer* Scheduler::findTimer(const Node* target, const std::string& key) {
     if (!target || target->liveTimers_ == 0) return nullptr;
-    for (Timer& timer : timers_) {
-        if (!timer.removed && timer.target == target && timer.key == key) return &timer;
+    for (const std::unique_ptr<Timer>& timer : timers_) {
+        if (!timer->removed && timer->target == target && timer->key == key) return timer.get();
     }
     return nullptr;
 }
@@ -87,7 +87,8 @@ void Scheduler::schedule(Node* target, const std::string& key, TimerCallback cal
         running->interval = interval;
         return;
     }
-    timers_.push_back({target, key, std::move(callback), interval, 0.0, repeat, false});
+    timers_.push_back(
+        std::make_unique<Timer>(Timer{target, key, std::move(callback), interval, 0.0, repeat, false}));
     ++target->liveTimers_;
 }
 
@@ -105,8 +106,8 @@ bool Scheduler::isScheduled(const Node* target, const std::string& key) const {
 void Scheduler::unscheduleAll(Node* target) {
     // Every node calls this when it goes; most have nothing here.
     if (!target || target->liveTimers_ == 0) return;
-    for (Timer& timer : timers_) {
-        if (timer.target == target && !timer.removed) markRemoved(timer);
+    for (const std::unique_ptr<Timer>& timer : timers_) {
+        if (timer->target == target && !timer->removed) markRemoved(*timer);
     }
     for (Update& entry : updates_) {
         if (entry.target == target && !entry.removed) markRemoved(entry);
@@ -116,18 +117,18 @@ void Scheduler::unscheduleAll(Node* target) {
 
 size_t Scheduler::timerCount() const {
     return static_cast<size_t>(std::count_if(timers_.begin(), timers_.end(),
-                                             [](const Timer& t) { return !t.removed; }));
+                                             [](const std::unique_ptr<Timer>& t) { return !t->removed; }));
 }
 
 void Scheduler::compact() {
-    std::erase_if(timers_, [](const Timer& t) { return t.removed; });
+    std::erase_if(timers_, [](const std::unique_ptr<Timer>& t) { return t->removed; });
     std::erase_if(updates_, [](const Update& u) { return u.removed; });
     needsCompact_ = false;
 }
 
 void Scheduler::resetForTests() {
-    for (Timer& timer : timers_) {
-        if (!timer.removed) --timer.target->liveTimers_;
+    for (const std::unique_ptr<Timer>& timer : timers_) {
+        if (!timer->removed) --timer->target->liveTimers_;
     }
     for (Update& entry : updates_) {
         if (!entry.removed) --entry.target->liveTimers_;

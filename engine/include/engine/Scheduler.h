@@ -1,6 +1,6 @@
 #pragma once
 // Per-frame updates and interval timers of nodes.
-#include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -68,8 +68,10 @@ private:
     void compact();
 
     std::vector<Update> updates_;
-    // A deque: callbacks may add timers while one runs, and must not move the running one.
-    std::deque<Timer> timers_;
+    // Each timer on its own: callbacks may add timers while one runs, and must not move the
+    // running one; the tick indexes the list for every timer each frame, which a vector of
+    // pointers answers with a load where a deque works out a block.
+    std::vector<std::unique_ptr<Timer>> timers_;
     bool ticking_ = false;
     bool needsCompact_ = false;
 };
