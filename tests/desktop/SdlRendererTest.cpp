@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <vector>
 
@@ -343,6 +344,63 @@ TEST_F(SdlRendererTest, ScrollingScreenPicturesMeetWithoutAGapInAFractionalFit) 
     }
     view.setLetterbox(false);
     view.setFrameSize(window->pixelSize());
+}
+
+// A small picture drawn turned is drawn from a copy turned beforehand, axis-aligned: each half
+// must still show where the turned quad puts it, and the corners of its box must show what is
+// beneath, whichever way it is turned and however it blends.
+TEST_F(SdlRendererTest, TurnedSmallPictureShowsWhereTheTurnedQuadPutsIt) {
+    const std::string path = scratch.file("turned.png");
+    {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 40, 20, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 0, 0, 255, 255));
+        const SDL_Rect left{0, 0, 20, 20};
+        SDL_FillRect(surface, &left, SDL_MapRGBA(surface->format, 255, 0, 0, 255));
+        const SDL_Rect topLeft{0, 0, 20, 10};
+        SDL_FillRect(surface, &topLeft, SDL_MapRGBA(surface->format, 0, 255, 0, 255));
+        IMG_SavePNG(surface, path.c_str());
+        SDL_FreeSurface(surface);
+    }
+    engine::Texture* texture = engine::TextureCache::instance().addImage(path);
+    const Color4B grey{100, 100, 100, 255};
+    const engine::Vec2 centre{240, 427};
+    // The picture: blue on the right, red at the bottom left, green at the top left.
+    const struct {
+        float degrees;
+        BlendMode blend;
+        Color4B topLeft, bottomLeft, right;
+    } cases[] = {{30, BlendMode::Normal, kGreen, kRed, {0, 0, 255, 255}},
+                 {135, BlendMode::Normal, kGreen, kRed, {0, 0, 255, 255}},
+                 {250, BlendMode::Additive, {100, 255, 100, 255}, {255, 100, 100, 255},
+                  {100, 100, 255, 255}}};
+    for (const auto& c : cases) {
+        const float radians = c.degrees * 3.14159265f / 180;
+        // Picture points (80 x 40 design points, centred) to design points, turned counter-clockwise.
+        const auto at = [&](float x, float y) {
+            return engine::Vec2{centre.x + x * std::cos(radians) - y * std::sin(radians),
+                                centre.y + x * std::sin(radians) + y * std::cos(radians)};
+        };
+        Quad quad;
+        const float us[4] = {0, 1, 0, 1};
+        const float vs[4] = {1, 1, 0, 0};
+        const engine::Vec2 corners[4] = {at(-40, -20), at(40, -20), at(-40, 20), at(40, 20)};
+        for (int i = 0; i < 4; ++i) quad.corners[i] = {corners[i], us[i], vs[i], kWhite};
+        renderer->beginFrame();
+        draw(kWholeScreen, grey);
+        renderer->drawQuads(texture, &quad, 1, c.blend);
+        const desktoptest::Picture picture = capture();
+        const struct {
+            engine::Vec2 point;
+            Color4B expected;
+        } probes[] = {{at(-30, 12), c.topLeft}, {at(-30, -12), c.bottomLeft}, {at(30, -12), c.right},
+                      {at(0, 28), grey},        {at(-48, 0), grey},           {at(44, 24), grey}};
+        for (const auto& probe : probes) {
+            const Color4B actual = colourAt(picture, probe.point);
+            EXPECT_TRUE(near(actual, probe.expected, 8))
+                << c.degrees << " degrees, at " << probe.point.x << ", " << probe.point.y << ": "
+                << describe(actual);
+        }
+    }
 }
 
 // A frame that begins with opaque quads over the whole design area is not cleared beneath

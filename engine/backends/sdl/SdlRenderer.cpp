@@ -168,7 +168,13 @@ bool SdlRenderer::Frame::sameAs(const Frame& other) const {
                                            vertices.size() * sizeof(SDL_Vertex)) == 0;
 }
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer), upload_(renderer) {
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer)
+    : renderer_(renderer),
+      upload_(renderer),
+      turned_(upload_, [this](const std::string& path) {
+          std::string why;
+          return decodeForUpload(path, why);
+      }) {
 #if defined(__GLIBC__)
     mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
 #endif
@@ -194,6 +200,9 @@ int SdlRenderer::watchWindow(void* self, SDL_Event* event) {
 
 void SdlRenderer::beginFrame() {
     destroyRetired();
+    // A gone texture's address may come back for another: the frame shown cannot be matched.
+    if (turned_.dropUnused())
+        redraw_ = true;
     const View& view = View::shared();
     scaleX_ = view.scaleX();
     scaleY_ = view.scaleY();
@@ -225,6 +234,8 @@ void SdlRenderer::drawQuads(Texture* texture, const Quad* quads, size_t count, B
             batchTexture_ = sdlTexture;
             batchBlend_ = mode;
         }
+        if (picture && !picture->path.empty() && appendTurned(*picture, quads[q], blend))
+            continue;
         const Quad* quad = &quads[q];
         if (picture && picture->stretched) {
             snapped_ = *quad;
@@ -240,6 +251,33 @@ void SdlRenderer::drawQuads(Texture* texture, const Quad* quads, size_t count, B
     }
 }
 
+// A turned quad of a small picture is drawn as an axis-aligned quad of the picture turned
+// beforehand, in a batch of its own texture; false, and nothing drawn, for any other quad.
+bool SdlRenderer::appendTurned(const Picture& picture, const Quad& quad, BlendMode blend) {
+    const Vertex* c = quad.corners;
+    if (c[0].position.y == c[1].position.y && c[0].position.x == c[2].position.x)
+        return false;
+    int width = 0;
+    int height = 0;
+    SDL_QueryTexture(picture.texture, nullptr, nullptr, &width, &height);
+    SDL_Vertex pixels[kVerticesPerQuad];
+    toPixels(quad, pixels);
+    if (snapToAxes(pixels))
+        return false;
+    SDL_Texture* texture = turned_.turned(picture.path, width, height, pixels);
+    if (!texture)
+        return false;
+    // The turned picture's corners are transparent: it always blends.
+    const SDL_BlendMode mode = blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    if (texture != batchTexture_ || mode != batchBlend_) {
+        closeBatch();
+        batchTexture_ = texture;
+        batchBlend_ = mode;
+    }
+    appendPixels(pixels);
+    return true;
+}
+
 // Blending an opaque source over anything gives the source: skip the blend.
 SDL_BlendMode SdlRenderer::blendFor(const Picture* picture, const Quad& quad, BlendMode blend) const {
     if (blend == BlendMode::Additive)
@@ -248,22 +286,31 @@ SDL_BlendMode SdlRenderer::blendFor(const Picture* picture, const Quad& quad, Bl
     return opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
 }
 
-void SdlRenderer::appendQuads(const Quad* quads, size_t count) {
-    std::vector<SDL_Vertex>& vertices = frame_.vertices;
-    const size_t quadsAfter = (vertices.size() - batchStart_) / kVerticesPerQuad + count;
-    for (size_t q = indices_.size() / kIndicesPerQuad; q < quadsAfter; ++q) {
-        for (int index : kQuadIndexPattern) indices_.push_back(int(q) * kVerticesPerQuad + index);
+void SdlRenderer::toPixels(const Quad& quad, SDL_Vertex (&pixels)[kVerticesPerQuad]) const {
+    for (int i = 0; i < kVerticesPerQuad; ++i) {
+        const Vertex& corner = quad.corners[i];
+        pixels[i] = {{originX_ + corner.position.x * scaleX_, originY_ - corner.position.y * scaleY_},
+                     {corner.color.r, corner.color.g, corner.color.b, corner.color.a},
+                     {corner.u, corner.v}};
     }
+}
+
+void SdlRenderer::appendQuads(const Quad* quads, size_t count) {
     for (size_t q = 0; q < count; ++q) {
         SDL_Vertex pixels[kVerticesPerQuad];
-        for (int i = 0; i < kVerticesPerQuad; ++i) {
-            const Vertex& corner = quads[q].corners[i];
-            pixels[i] = {{originX_ + corner.position.x * scaleX_, originY_ - corner.position.y * scaleY_},
-                         {corner.color.r, corner.color.g, corner.color.b, corner.color.a},
-                         {corner.u, corner.v}};
-        }
-        if (cutToClip(pixels, clip_))
-            vertices.insert(vertices.end(), std::begin(pixels), std::end(pixels));
+        toPixels(quads[q], pixels);
+        appendPixels(pixels);
+    }
+}
+
+void SdlRenderer::appendPixels(SDL_Vertex (&pixels)[kVerticesPerQuad]) {
+    std::vector<SDL_Vertex>& vertices = frame_.vertices;
+    if (!cutToClip(pixels, clip_))
+        return;
+    vertices.insert(vertices.end(), std::begin(pixels), std::end(pixels));
+    const size_t quadsInBatch = (vertices.size() - batchStart_) / kVerticesPerQuad;
+    for (size_t q = indices_.size() / kIndicesPerQuad; q < quadsInBatch; ++q) {
+        for (int index : kQuadIndexPattern) indices_.push_back(int(q) * kVerticesPerQuad + index);
     }
 }
 
@@ -403,6 +450,7 @@ void SdlRenderer::invalidateTextures() {
     batchTexture_ = nullptr;
     for (const auto& picture : ownedPictures_) SDL_DestroyTexture(picture->texture);
     ownedPictures_.clear();
+    turned_.clear();
     destroyRetired();
     if (checker_)
         SDL_DestroyTexture(checker_->texture);
