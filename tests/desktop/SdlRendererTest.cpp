@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "DesktopTestSupport.h"
@@ -26,6 +28,25 @@ constexpr Color4B kWhite{255, 255, 255, 255};
 constexpr Color4B kBlack{0, 0, 0, 255};
 constexpr Color4B kMagenta{255, 0, 255, 255};
 const Rect kWholeScreen{0, 0, 480, 854};
+
+// A region of a test picture and its colour.
+struct Patch {
+    SDL_Rect area;
+    Color4B colour;
+};
+
+// Saves a width x height PNG filled with the base colour, the patches painted over it in order.
+void savePicture(const std::string& path, int width, int height, Color4B base,
+                 std::initializer_list<Patch> patches) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, base.r, base.g, base.b, base.a));
+    for (const Patch& patch : patches) {
+        const Color4B c = patch.colour;
+        SDL_FillRect(surface, &patch.area, SDL_MapRGBA(surface->format, c.r, c.g, c.b, c.a));
+    }
+    IMG_SavePNG(surface, path.c_str());
+    SDL_FreeSurface(surface);
+}
 
 class SdlRendererTest : public desktoptest::WindowTest {
   protected:
@@ -237,14 +258,7 @@ TEST_F(SdlRendererTest, TintAndOpacityModulateTheTexture) {
 // Large pictures are drawn only where they can show; what shows must not change.
 TEST_F(SdlRendererTest, LargeMostlyTransparentPictureShowsOnlyItsVisiblePart) {
     const std::string path = scratch.file("spot.png");
-    {
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_RGBA32);
-        SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 0, 255, 0, 0));
-        const SDL_Rect spot{96, 96, 64, 64};
-        SDL_FillRect(surface, &spot, SDL_MapRGBA(surface->format, 255, 0, 0, 255));
-        IMG_SavePNG(surface, path.c_str());
-        SDL_FreeSurface(surface);
-    }
+    savePicture(path, 256, 256, {0, 255, 0, 0}, {{{96, 96, 64, 64}, kRed}});
     engine::Texture* texture = engine::TextureCache::instance().addImage(path);
     for (BlendMode blend : {BlendMode::Normal, BlendMode::Additive}) {
         renderer->beginFrame();
@@ -269,14 +283,7 @@ TEST_F(SdlRendererTest, LargeMostlyTransparentPictureShowsOnlyItsVisiblePart) {
 // picture must stay where it was.
 TEST_F(SdlRendererTest, QuadsReachingFarPastTheWindowShowTheSamePartOfTheirPicture) {
     const std::string path = scratch.file("halves.png");
-    {
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
-        SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 255, 0, 0, 255));
-        const SDL_Rect right{32, 0, 32, 64};
-        SDL_FillRect(surface, &right, SDL_MapRGBA(surface->format, 0, 0, 255, 255));
-        IMG_SavePNG(surface, path.c_str());
-        SDL_FreeSurface(surface);
-    }
+    savePicture(path, 64, 64, kRed, {{{32, 0, 32, 64}, {0, 0, 255, 255}}});
     engine::Texture* texture = engine::TextureCache::instance().addImage(path);
     const Color4B blue{0, 0, 255, 255};
     const Color4B grey{100, 100, 100, 255};
@@ -301,14 +308,7 @@ TEST_F(SdlRendererTest, QuadsReachingFarPastTheWindowShowTheSamePartOfTheirPictu
 // whose fit leaves the design height a fraction of a pixel, and show their picture upright.
 TEST_F(SdlRendererTest, ScrollingScreenPicturesMeetWithoutAGapInAFractionalFit) {
     const std::string path = scratch.file("halves.png");
-    {
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 480, 854, 32, SDL_PIXELFORMAT_RGBA32);
-        SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 0, 255, 0, 255));
-        const SDL_Rect top{0, 0, 480, 427};
-        SDL_FillRect(surface, &top, SDL_MapRGBA(surface->format, 255, 0, 0, 255));
-        IMG_SavePNG(surface, path.c_str());
-        SDL_FreeSurface(surface);
-    }
+    savePicture(path, 480, 854, kGreen, {{{0, 0, 480, 427}, kRed}});
     engine::View& view = engine::View::shared();
     // 854 points come out 770.38 pixels high, from row 14.
     view.setLetterbox(true);
@@ -351,16 +351,7 @@ TEST_F(SdlRendererTest, ScrollingScreenPicturesMeetWithoutAGapInAFractionalFit) 
 // beneath, whichever way it is turned and however it blends.
 TEST_F(SdlRendererTest, TurnedSmallPictureShowsWhereTheTurnedQuadPutsIt) {
     const std::string path = scratch.file("turned.png");
-    {
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 40, 20, 32, SDL_PIXELFORMAT_RGBA32);
-        SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 0, 0, 255, 255));
-        const SDL_Rect left{0, 0, 20, 20};
-        SDL_FillRect(surface, &left, SDL_MapRGBA(surface->format, 255, 0, 0, 255));
-        const SDL_Rect topLeft{0, 0, 20, 10};
-        SDL_FillRect(surface, &topLeft, SDL_MapRGBA(surface->format, 0, 255, 0, 255));
-        IMG_SavePNG(surface, path.c_str());
-        SDL_FreeSurface(surface);
-    }
+    savePicture(path, 40, 20, {0, 0, 255, 255}, {{{0, 0, 20, 20}, kRed}, {{0, 0, 20, 10}, kGreen}});
     engine::Texture* texture = engine::TextureCache::instance().addImage(path);
     const Color4B grey{100, 100, 100, 255};
     const engine::Vec2 centre{240, 427};

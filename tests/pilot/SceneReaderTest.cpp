@@ -20,6 +20,26 @@ protected:
         parent->addChild(child, z, tag);
         return child;
     }
+
+    // A node on the running scene placed as a case of the box tables says.
+    struct Placement {
+        engine::Size size;
+        engine::Vec2 anchor;
+        bool ignoreAnchor;
+        float scaleX, scaleY, rotation;
+        engine::Vec2 at;
+    };
+    engine::Node* placed(const Placement& c) {
+        engine::Node* node = addChild(scene(), 0, -1);
+        node->setContentSize(c.size);
+        node->setAnchorPoint(c.anchor);
+        node->setIgnoreAnchorForPosition(c.ignoreAnchor);
+        node->setScaleX(c.scaleX);
+        node->setScaleY(c.scaleY);
+        node->setRotation(c.rotation);
+        node->setPosition(c.at);
+        return node;
+    }
 };
 
 // Far more tags than the lookup starts with room for, a tag seen again after another, and a
@@ -51,26 +71,16 @@ TEST_F(SceneReaderTest, ChildrenByTagAnswersAsTheLayersOwnLookup) {
 
 // The box must stay inside the reach for any turn, scale (flips too), anchor and content size.
 TEST_F(SceneReaderTest, BoxRadiusHoldsTheBoxAtAnyTransform) {
-    struct Case {
-        engine::Size size;
-        engine::Vec2 anchor;
-        bool ignoreAnchor;
-        float scaleX, scaleY, rotation;
+    const Placement cases[] = {
+        {{12, 30}, {0.5f, 0.5f}, false, 1, 1, 0, {200, 300}},
+        {{12, 30}, {0, 0}, false, 1, 1, 45, {200, 300}},
+        {{40, 10}, {1, 0.2f}, false, -1.5f, 1, 170, {200, 300}},
+        {{20, 20}, {-0.5f, 1.5f}, false, 1, 2, 30, {200, 300}},
+        {{64, 16}, {0.5f, 0.5f}, true, 2.5f, 0.5f, 90, {200, 300}},
+        {{8, 50}, {0.3f, 0.9f}, false, 0.7f, -3, 301, {200, 300}},
     };
-    const Case cases[] = {
-        {{12, 30}, {0.5f, 0.5f}, false, 1, 1, 0},     {{12, 30}, {0, 0}, false, 1, 1, 45},
-        {{40, 10}, {1, 0.2f}, false, -1.5f, 1, 170},  {{20, 20}, {-0.5f, 1.5f}, false, 1, 2, 30},
-        {{64, 16}, {0.5f, 0.5f}, true, 2.5f, 0.5f, 90}, {{8, 50}, {0.3f, 0.9f}, false, 0.7f, -3, 301},
-    };
-    for (const Case& c : cases) {
-        engine::Node* node = addChild(scene(), 0, -1);
-        node->setContentSize(c.size);
-        node->setAnchorPoint(c.anchor);
-        node->setIgnoreAnchorForPosition(c.ignoreAnchor);
-        node->setScaleX(c.scaleX);
-        node->setScaleY(c.scaleY);
-        node->setRotation(c.rotation);
-        node->setPosition(200, 300);
+    for (const Placement& c : cases) {
+        engine::Node* node = placed(c);
         const float radius = pilot::boxRadius(node);
         const engine::Rect box = node->boundingBox();
         EXPECT_GE(box.minX(), 200 - radius) << c.rotation;
@@ -85,14 +95,7 @@ TEST_F(SceneReaderTest, BoxRadiusHoldsTheBoxAtAnyTransform) {
 // positions at zero and turned or broken nodes that must be asked.
 TEST_F(SceneReaderTest, BoxOfIsTheNodesOwnBoxBitForBit) {
     constexpr float kInf = std::numeric_limits<float>::infinity();
-    struct Case {
-        engine::Size size;
-        engine::Vec2 anchor;
-        bool ignoreAnchor;
-        float scaleX, scaleY, rotation;
-        engine::Vec2 at;
-    };
-    const Case cases[] = {
+    const Placement cases[] = {
         {{12, 30}, {0.5f, 0.5f}, false, 1, 1, 0, {200.3f, 300.7f}},
         {{12.7f, 30.1f}, {0.37f, 0.61f}, false, 1.3f, 0.77f, 0, {211.9f, 613.3f}},
         {{9.3f, 17.9f}, {0.5f, 0.5f}, false, -0.45f, 1.9f, 0, {47.1f, 95.3f}},
@@ -108,15 +111,8 @@ TEST_F(SceneReaderTest, BoxOfIsTheNodesOwnBoxBitForBit) {
         {{64, 16}, {0.5f, 0.5f}, false, 2.5f, 0.5f, -0.0f, {1e-30f, -1e-30f}},
         {{64, 16}, {0.5f, 0.5f}, false, 2.5f, 0.5f, 33, {240, 427}},
     };
-    for (const Case& c : cases) {
-        engine::Node* node = addChild(scene(), 0, -1);
-        node->setContentSize(c.size);
-        node->setAnchorPoint(c.anchor);
-        node->setIgnoreAnchorForPosition(c.ignoreAnchor);
-        node->setScaleX(c.scaleX);
-        node->setScaleY(c.scaleY);
-        node->setRotation(c.rotation);
-        node->setPosition(c.at);
+    for (const Placement& c : cases) {
+        engine::Node* node = placed(c);
         const engine::Rect box = pilot::boxOf(node), own = node->boundingBox();
         EXPECT_EQ(std::memcmp(&box, &own, sizeof box), 0)
             << c.size.width << "x" << c.size.height << " scale " << c.scaleX << "," << c.scaleY << " turn "
