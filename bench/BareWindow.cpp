@@ -32,29 +32,40 @@ struct Options {
     bool bgraStorage = false;  // store the picture the way the game does (sdl/TextureUpload)
 };
 
+// The switches that take no value, and the option each sets.
+struct Switch {
+    const char* name;
+    bool Options::*option;
+};
+constexpr Switch kSwitches[] = {
+    {"--opaque", &Options::opaque},   {"--nearest", &Options::nearest},
+    {"--no-clear", &Options::noClear}, {"--no-depth", &Options::noDepth},
+    {"--geometry", &Options::geometry}, {"--bgra-storage", &Options::bgraStorage},
+};
+
+bool parseSwitch(const char* argument, Options& options) {
+    for (const Switch& entry : kSwitches) {
+        if (std::strcmp(argument, entry.name) == 0) {
+            options.*entry.option = true;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool parse(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
+        if (parseSwitch(argv[i], options))
+            continue;
         if (std::strcmp(argv[i], "--size") == 0 && hasValue) {
             if (std::sscanf(argv[++i], "%dx%d", &options.width, &options.height) != 2) return false;
         } else if (std::strcmp(argv[i], "--seconds") == 0 && hasValue) {
             options.seconds = std::atof(argv[++i]);
         } else if (std::strcmp(argv[i], "--pictures") == 0 && hasValue) {
             options.pictures = std::atoi(argv[++i]);
-        } else if (std::strcmp(argv[i], "--opaque") == 0) {
-            options.opaque = true;
-        } else if (std::strcmp(argv[i], "--nearest") == 0) {
-            options.nearest = true;
-        } else if (std::strcmp(argv[i], "--no-clear") == 0) {
-            options.noClear = true;
         } else if (std::strcmp(argv[i], "--picture-size") == 0 && hasValue) {
             if (std::sscanf(argv[++i], "%dx%d", &options.pictureWidth, &options.pictureHeight) != 2) return false;
-        } else if (std::strcmp(argv[i], "--no-depth") == 0) {
-            options.noDepth = true;
-        } else if (std::strcmp(argv[i], "--geometry") == 0) {
-            options.geometry = true;
-        } else if (std::strcmp(argv[i], "--bgra-storage") == 0) {
-            options.bgraStorage = true;
         } else if (std::strcmp(argv[i], "--format") == 0 && hasValue) {
             options.format = argv[++i];
         } else {
