@@ -7,6 +7,7 @@
 #include <span>
 #include <variant>
 
+#include "app/GameShape.h"
 #include "app/SaxXml.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
@@ -34,7 +35,6 @@ struct SavedKey {
 // Room above the largest amounts, so that adding a pickup or a pack cannot overflow.
 constexpr int kMaxAmount = 1'000'000'000;
 constexpr int kMaxStock = 99'999;
-constexpr int kLevels = 36;
 // The highest ship model and escort are kept as their shop button tags, 100 + i and 200 + i.
 constexpr int kLastPlaneTag = 105;
 constexpr int kLastEscortTag = 204;
@@ -48,7 +48,7 @@ constexpr SavedKey flag(const char* key, Run run, bool Fields::*field, bool fall
 }
 
 constexpr SavedKey kSavedProgress[] = {
-    integer("maxLevel", Run::MaxLevel, &Fields::maxLevel, 1, 1, kLevels),
+    integer("maxLevel", Run::MaxLevel, &Fields::maxLevel, 1, 1, game_shape::kLevelCount),
     integer("coin", Run::Stock, &Fields::coin, 30000, 0, kMaxAmount),
     integer("maxScore", Run::Stock, &Fields::maxScore, 0, 0, kMaxAmount),
     integer("lifeCount", Run::Stock, &Fields::lifeCount, 3, 0, kMaxStock),

@@ -1,5 +1,6 @@
 #include "app/GameApp.h"
 
+#include "app/GameShape.h"
 #include "app/Config.h"
 #include "app/Language.h"
 #include "app/Screens.h"
@@ -9,8 +10,6 @@
 #include "engine/MessageBox.h"
 
 namespace {
-constexpr float kDesignWidth = 480;
-constexpr float kDesignHeight = 854;
 constexpr float kMusicResumeDelaySeconds = 2;
 
 // Said once when saving first fails: the game goes on, but this session's progress is lost.
@@ -26,7 +25,7 @@ bool GameApp::applicationDidFinishLaunching() {
     Config::sharedConfig()->readData();
     Language::chooseAtLaunch();
     director.setView(&view);
-    view.setDesignResolution({kDesignWidth, kDesignHeight}, engine::ResolutionPolicy::ExactFit);
+    view.setDesignResolution({game_shape::kDesignWidth, game_shape::kDesignHeight}, engine::ResolutionPolicy::ExactFit);
     director.setAnimationInterval(1.0 / 60);
     Screens::launch();
     return true;

@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "app/NodeTags.h"
 #include "app/Config.h"
 #include "app/Widgets.h"
 #include "battle/GameLayer.h"
@@ -58,11 +59,7 @@ constexpr Transition kToOptions{Motion::Fade, 1.2f};
 constexpr Transition kToBattle{Motion::Fade, 0.5f};
 
 // Where the overlays stand on the battle layer.
-constexpr int kPauseOverlayTag = 1600;
-constexpr int kPauseOverlayZ = 9999;
-constexpr int kOptionsOverBattleTag = 1500;
-constexpr int kOptionsOverBattleZ = 10002;
-constexpr int kShopOverBattleTag = 932;
+using namespace node_tags;
 
 Config& config() {
     return *Config::sharedConfig();
@@ -97,6 +94,14 @@ void go(Transition transition, engine::Scene* next) {
 
 void launch() {
     engine::Director::instance().runWithScene(StartMenu::scene());
+}
+
+void relaunch() {
+    engine::Director::instance().replaceScene(StartMenu::scene());
+}
+
+void startLevel(int level) {
+    GameLayer::startLevel(level);
 }
 
 void showStartMenu(From from) {
@@ -156,9 +161,9 @@ void openOptionsOverBattle() {
     c.saveData();
     c.pauseToOption = true;
     c.menuToOption = false;
-    game->removeChildByTag(kPauseOverlayTag);
+    game->removeChildByTag(kPauseOverlay);
     if (OptionLayer* options = OptionLayer::create())
-        game->addChild(options, kOptionsOverBattleZ, kOptionsOverBattleTag);
+        game->addChild(options, kOptionsOverBattleZ, kOptionsOverBattle);
 }
 
 void backToPauseOverBattle() {
@@ -167,9 +172,9 @@ void backToPauseOverBattle() {
         engine::log("OptionLayer: no battle to return to");
         return;
     }
-    game->removeChildByTag(kOptionsOverBattleTag);
+    game->removeChildByTag(kOptionsOverBattle);
     if (PauseLayer* overlay = PauseLayer::create())
-        game->addChild(overlay, kPauseOverlayZ, kPauseOverlayTag);
+        game->addChild(overlay, kPauseOverlayZ, kPauseOverlay);
 }
 
 void showBattleSkillCount(int skill, int count) {
@@ -185,8 +190,8 @@ void showBattleGold() {
 void resumeBattle() {
     GameLayer* game = config().gameLayer;
     if (game) {
-        // The options may have moved the skill buttons (tags 700 to 708) to the other side.
-        for (int tag = 700; tag <= 708; ++tag) game->removeChildByTag(tag);
+        // The options may have moved the skill buttons to the other side.
+        for (int tag = kFirstSkillButton; tag <= kLastSkillNode; ++tag) game->removeChildByTag(tag);
         game->addSkillIcon();
     }
     engine::Director::instance().resume();
@@ -198,7 +203,7 @@ bool backToContinuePrompt() {
     GameLayer* battle = config().gameLayer;
     if (!battle)
         return false;
-    battle->removeChildByTag(kShopOverBattleTag);
+    battle->removeChildByTag(kShopOverBattle);
     // What the shop sold shows in the battle's gold at once.
     battle->showGold();
     battle->addGoOn();

@@ -25,6 +25,11 @@ enum class From {
 
 // The start menu as the first scene, without a transition.
 void launch();
+// A fresh start menu over the saved progress, without a transition, as a phone relaunches the game.
+void relaunch();
+// Open the battle of a level index (0 to game_shape::kLastLevelIndex) at once, for practice and
+// tests; any other index is logged and ignored.
+void startLevel(int level);
 void showStartMenu(From from);
 void showLevelSelect(From from);
 // The story intro before the first game.

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <utility>
 
+#include "app/NodeTags.h"
 #include "app/Config.h"
 #include "engine/BitmapLabel.h"
 #include "engine/Director.h"
@@ -13,8 +14,6 @@
 
 namespace {
 
-constexpr int kHudTag = 5;
-constexpr int kPauseMenuTag = 10;
 constexpr int kLabelZ = 1000;
 constexpr int kFullHp = 5;
 constexpr float kHpBarWidth = 202;
@@ -52,7 +51,7 @@ void BattleHud::build(engine::Layer& layer, std::function<void()> onPause) {
     engine::Sprite* panel = engine::Sprite::create("scorebackground.png");
     panel->setAnchorPoint({0, 1});
     panel->setPosition(0, h);
-    layer.addChild(panel, 1, kHudTag);
+    layer.addChild(panel, 1, node_tags::kHud);
     goldLabel = engine::BitmapLabel::create("", "ziti.fnt");
     goldLabel->setScale(0.8f);
     goldLabel->setPosition(panel->contentSize().width * 0.5f, 23);
@@ -72,8 +71,8 @@ void BattleHud::addHitPointBar(engine::Layer& layer, float h) {
     back->setAnchorPoint({0, 1});
     hpBar->setPosition(272, h - 10);
     back->setPosition(262, h);
-    layer.addChild(back, 1, kHudTag);
-    layer.addChild(hpBar, 2, kHudTag);
+    layer.addChild(back, 1, node_tags::kHud);
+    layer.addChild(hpBar, 2, node_tags::kHud);
 }
 
 void BattleHud::addPauseButton(engine::Layer& layer, std::function<void()> onPause) {
@@ -87,7 +86,7 @@ void BattleHud::addPauseButton(engine::Layer& layer, std::function<void()> onPau
     pauseMenu->setPosition(-5, size.height - 105);
     // A tap on the button while a message waits must reach the story instead.
     pauseMenu->setEnabled(false);
-    layer.addChild(pauseMenu, 1, kPauseMenuTag);
+    layer.addChild(pauseMenu, 1, node_tags::kPauseButton);
 }
 
 void BattleHud::enablePause() {

@@ -1,6 +1,8 @@
 #include "battle/GameLayer.h"
 
+#include "app/NodeTags.h"
 #include "app/Config.h"
+#include "app/GameShape.h"
 #include "app/ScoreTable.h"
 #include "app/Screens.h"
 #include "app/Widgets.h"
@@ -19,13 +21,10 @@
 
 namespace {
 
-constexpr int kLastLevel = 35;
 constexpr int kTouchPriority = 4;
 // Touch id of the taps that keys make.
 constexpr int kKeyTapTouchId = 91;
 constexpr int kShipTag = 1001;
-constexpr int kPauseOverlayTag = 1600;
-constexpr int kPauseOverlayZ = 9999;
 
 // The level's background and the meteorites above it scroll at their own paces.
 constexpr int kBackgroundZ = -10;
@@ -94,8 +93,8 @@ GameLayer* GameLayer::create() {
 }
 
 void GameLayer::startLevel(int level) {
-    if (level < 0 || level > kLastLevel) {
-        engine::log("start level %d: there is no such level (0 to %d); ignored", level, kLastLevel);
+    if (level < 0 || level > game_shape::kLastLevelIndex) {
+        engine::log("start level %d: there is no such level (0 to %d); ignored", level, game_shape::kLastLevelIndex);
         return;
     }
     config().isWin = false;
@@ -193,7 +192,7 @@ void GameLayer::addLogic() {
     clock.spawnThrough(levelManager);
     ship = Ship::create();
     if (ship)
-        addChild(ship, kShipZ, kShipTag);
+        addChild(ship, node_tags::kShipZ, kShipTag);
     hud.enablePause();
     scheduleUpdate();
     schedule(
@@ -224,7 +223,7 @@ void GameLayer::doPause() {
         return;
     }
     gameState = 3;
-    addChild(overlay, kPauseOverlayZ, kPauseOverlayTag);
+    addChild(overlay, node_tags::kPauseOverlayZ, node_tags::kPauseOverlay);
     engine::Director::instance().pause();
     if (c.warningPlaying)
         engine::AudioEngine::instance().stopEffect(static_cast<unsigned>(c.warningSoundId));

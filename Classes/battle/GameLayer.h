@@ -41,7 +41,7 @@ class GameLayer : public engine::Layer {
   public:
     // A new battle layer, auto-released.
     static GameLayer* create();
-    // Open the battle of a level index (0 to 35) at once, as the shop's start button does.
+    // Open the battle of a level index at once, as the shop's start button does; others ask Screens.
     static void startLevel(int level);
     const char* className() const override { return "GameLayer"; }
     ~GameLayer() override;

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "app/NodeTags.h"
+#include "app/GameShape.h"
 #include "app/Config.h"
 #include "app/Screens.h"
 #include "app/Widgets.h"
@@ -14,15 +16,12 @@
 
 namespace {
 
-constexpr int kLastLevel = 35;
-constexpr int kLevelCount = kLastLevel + 1;
 constexpr int kRebornFrames = 25;
 constexpr float kLevelEndDelay = 0.2f;
 constexpr int kPromptTag = 600;
 constexpr int kPromptZ = 100000;
 constexpr int kAcceptTag = 770;
 constexpr int kDeclineTag = 771;
-constexpr int kShopOverBattleTag = 932;
 constexpr int kShopOverBattleZ = 100001;
 constexpr int kResultsTag = 10000;
 constexpr int kResultsZ = 10000;
@@ -136,7 +135,7 @@ void RunEnding::revive() {
         return;
     }
     // A revived ship has no tag.
-    battle.addChild(battle.ship, GameLayer::kShipZ);
+    battle.addChild(battle.ship, node_tags::kShipZ);
     if (c.pendingOverAction) {
         // The boss fell in the moment the ship was lost: the level is still won.
         battle.ship->overaction();
@@ -158,7 +157,7 @@ void RunEnding::openShopOverBattle() {
         return;
     }
     // The battle stays paused under the shop, which brings the prompt back when it closes.
-    battle.addChild(shop, kShopOverBattleZ, kShopOverBattleTag);
+    battle.addChild(shop, kShopOverBattleZ, node_tags::kShopOverBattle);
 }
 
 void RunEnding::pauseForResults() {
@@ -244,7 +243,7 @@ void RunEnding::endWonLevel() {
     c.saveData();
     // Only the screen that is shown is built: a level select made for nothing would still take
     // over the scene number and the shared page markers.
-    if (c.currentLevel == kLevelCount) {
+    if (c.currentLevel == game_shape::kLevelCount) {
         Screens::showLevelSelect(Screens::From::Battle);
     } else {
         Screens::openShop(Screens::From::Battle);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/NodeTags.h"
 #include "app/Config.h"
 #include "app/Widgets.h"
 #include "engine/BitmapLabel.h"
@@ -11,9 +12,6 @@
 
 namespace {
 
-constexpr int kFirstButtonTag = 700;
-constexpr int kFirstIconTag = 703;
-constexpr int kFirstLabelTag = 706;
 constexpr int kSkillZ = 3001;
 constexpr float kButtonScale = 0.9f;
 constexpr float kIconScale = 0.6f;
@@ -83,9 +81,9 @@ void SkillBar::place(engine::Layer& layer, const Slot& slot) {
         label->setPosition(labelX, iconAt.y);
     }
     const int offset = static_cast<int>(slot.index);
-    layer.addChild(button, kSkillZ, kFirstButtonTag + offset);
-    layer.addChild(icon, kSkillZ, kFirstIconTag + offset);
-    layer.addChild(label, kSkillZ, kFirstLabelTag + offset);
+    layer.addChild(button, kSkillZ, node_tags::kFirstSkillButton + offset);
+    layer.addChild(icon, kSkillZ, node_tags::kFirstSkillIcon + offset);
+    layer.addChild(label, kSkillZ, node_tags::kFirstSkillLabel + offset);
 }
 
 int& SkillBar::count(size_t skill) {

@@ -1,5 +1,6 @@
 #pragma once
 // The base of every battle unit, and the global lists of live units.
+#include "app/NodeTags.h"
 #include "engine/RefArray.h"
 #include "engine/Sprite.h"
 
@@ -19,11 +20,11 @@ public:
     const char* className() const override { return "UnitSprite"; }
 
     // The tags units carry on the battle layer; its passes tell the kinds apart by them.
-    static constexpr int kPlayerBulletTag = 950;
-    static constexpr int kEnemyBulletTag = 900;
-    static constexpr int kEnemyTag = 1000;
-    static constexpr int kBossTag = 1050;
-    static constexpr int kPickupTag = 1100;
+    static constexpr int kPlayerBulletTag = node_tags::kPlayerBullet;
+    static constexpr int kEnemyBulletTag = node_tags::kEnemyBullet;
+    static constexpr int kEnemyTag = node_tags::kEnemy;
+    static constexpr int kBossTag = node_tags::kBoss;
+    static constexpr int kPickupTag = node_tags::kPickup;
 
 protected:
     UnitSprite() = default;

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "app/GameShape.h"
 #include "HostSetup.h"
 #include "NativeBridge.h"
 #include "PilotInput.h"
@@ -19,8 +20,6 @@
 namespace {
 
 constexpr float kFrameSeconds = 1.0f / 60;
-constexpr int kDesignWidth = 480;
-constexpr int kDesignHeight = 854;
 // A player gives up after losing the same level this many times.
 constexpr int kTriesPerLevel = 3;
 // Without --frames: an hour of play per level at most.
@@ -97,7 +96,7 @@ int runCampaign(const HostOptions& given) {
     pilot::Autopilot autopilot(pilotStyleOf(options.pilotStyle), feedPilotInput);
 
     const auto started = std::chrono::steady_clock::now();
-    pelagor::nativeInit(kDesignWidth, kDesignHeight);
+    pelagor::nativeInit(game_shape::kDesignWidth, game_shape::kDesignHeight);
     const long cap = options.frames >= 0 ? options.frames : kDefaultFrameCap;
     engine::Director& director = engine::Director::instance();
     long frame = 0;

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "battle/GameLayer.h"
+#include "app/GameShape.h"
+#include "app/Screens.h"
 #include "HostSetup.h"
 #include "InputScript.h"
 #include "MessageDialog.h"
@@ -40,7 +41,7 @@ constexpr double kStepSeconds = 1.0 / 60;
 // Behind by more than this many steps, the rest of the backlog is dropped instead of run.
 constexpr int kMaxStepsPerRender = 5;
 constexpr Uint32 kMinimisedWaitMs = 100;
-constexpr engine::Size kDesignSize{480, 854};
+constexpr engine::Size kDesignSize{game_shape::kDesignWidth, game_shape::kDesignHeight};
 constexpr int kNoWindowStatus = 2;
 constexpr const char* kLastRunFile = "last-run.rec";
 
@@ -145,7 +146,7 @@ int DesktopSession::run() {
     const engine::Size pixels = window_.pixelSize();
     pelagor::nativeInit(int(pixels.width), int(pixels.height));
     if (startLevel_ >= 0)
-        GameLayer::startLevel(startLevel_);
+        Screens::startLevel(startLevel_);
     resetClock();
     while (!quit_) {
         handleEvents();

@@ -3,8 +3,9 @@
 #include <cstdio>
 #include <algorithm>
 
+#include "app/GameShape.h"
 #include "app/ScoreTable.h"
-#include "battle/GameLayer.h"
+#include "app/Screens.h"
 #include "HostSetup.h"
 #include "InputScript.h"
 #include "NativeBridge.h"
@@ -17,8 +18,6 @@
 namespace {
 
 constexpr float kFrameSeconds = 1.0f / 60;
-constexpr int kDesignWidth = 480;
-constexpr int kDesignHeight = 854;
 constexpr int kUsageError = 2;
 
 }  // namespace
@@ -61,8 +60,8 @@ int runHeadless(const HostOptions& given) {
     inputs.start(options, options.record);
 
     if (options.dateYear > 0) ScoreTable::fixDate(options.dateYear, options.dateMonth, options.dateDay);
-    pelagor::nativeInit(kDesignWidth, kDesignHeight);
-    if (options.startLevel >= 0) GameLayer::startLevel(options.startLevel);
+    pelagor::nativeInit(game_shape::kDesignWidth, game_shape::kDesignHeight);
+    if (options.startLevel >= 0) Screens::startLevel(options.startLevel);
 
     // A replay runs its recorded frames; otherwise --frames, or until the script's last event.
     long frames = options.frames >= 0 ? options.frames : player.lastFrame() + 1;

@@ -9,6 +9,7 @@
 
 #include "Campaign.h"
 #include "HeadlessRunner.h"
+#include "app/GameShape.h"
 #include "HostOptions.h"
 #include "engine/Log.h"
 #ifdef PELAGOR_HAVE_SDL
@@ -18,7 +19,6 @@
 namespace {
 
 constexpr int kUsageError = 2;
-constexpr int kLastLevel = 35;
 constexpr int kMaxFrameRate = 500;
 
 struct OptionInfo {
@@ -132,8 +132,8 @@ bool applyOption(HostOptions& options, const std::string& name, const char* valu
         options.frameRate = static_cast<int>(rate);
     } else if (name == "--start-level") {
         long level = 0;
-        if (!parseNumber(value, 0, kLastLevel, level)) {
-            std::fprintf(stderr, "pelagor: --start-level needs a level index from 0 to %d, not \"%s\"\n", kLastLevel,
+        if (!parseNumber(value, 0, game_shape::kLastLevelIndex, level)) {
+            std::fprintf(stderr, "pelagor: --start-level needs a level index from 0 to %d, not \"%s\"\n", game_shape::kLastLevelIndex,
                          value);
             return false;
         }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/GameShape.h"
 #include "HostOptions.h"
 #include "HostSetup.h"
 #include "WebLanguage.h"
@@ -19,10 +20,9 @@
 
 namespace {
 
-constexpr engine::Size kDesignSize{480, 854};
+constexpr engine::Size kDesignSize{game_shape::kDesignWidth, game_shape::kDesignHeight};
 // Sharper than this costs fill rate on phones for no visible gain.
 constexpr float kMaxDesignScale = 2;
-constexpr int kLastLevel = 35;
 
 WebSession* session = nullptr;
 std::string lastSnapshot;
@@ -51,9 +51,9 @@ int startLevelFrom(int argc, char** argv) {
         return -1;
     char* end = nullptr;
     const long level = std::strtol(text, &end, 10);
-    if (end != text && *end == '\0' && level >= 0 && level <= kLastLevel)
+    if (end != text && *end == '\0' && level >= 0 && level <= game_shape::kLastLevelIndex)
         return int(level);
-    std::fprintf(stderr, "pelagor: --start-level needs a level index from 0 to %d; starting at the menu\n", kLastLevel);
+    std::fprintf(stderr, "pelagor: --start-level needs a level index from 0 to %d; starting at the menu\n", game_shape::kLastLevelIndex);
     return -1;
 }
 

@@ -9,8 +9,7 @@
 #include "MessageDialog.h"
 #include "NativeBridge.h"
 #include "PilotInput.h"
-#include "battle/GameLayer.h"
-#include "menus/StartMenu.h"
+#include "app/Screens.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -53,7 +52,7 @@ void WebSession::start() {
     SDL_GetRendererOutputSize(sdlRenderer_, &width, &height);
     pelagor::nativeInit(width, height);
     if (startLevel_ >= 0)
-        GameLayer::startLevel(startLevel_);
+        Screens::startLevel(startLevel_);
     resetClock();
     emscripten_set_main_loop_arg(frameCallback, this, 0, EM_FALSE);
 }
@@ -63,7 +62,7 @@ void WebSession::play() {
         return;
     quit_ = false;
     // As a phone would relaunch the game: a fresh start menu over the progress it saved.
-    engine::Director::instance().replaceScene(StartMenu::scene());
+    Screens::relaunch();
     pelagor::enterForeground();
     resetClock();
 }

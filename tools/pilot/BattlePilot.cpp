@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "app/NodeTags.h"
 #include "SceneReader.h"
 #include "engine/Node.h"
 
@@ -12,15 +13,10 @@ namespace pilot {
 
 namespace {
 
-constexpr int kEnemyTag = 1000;
-constexpr int kBossTag = 1050;
-constexpr int kEnemyBulletTag = 900;
-constexpr int kPickupTag = 1100;
-constexpr int kHudTag = 5;
-constexpr int kShipZ = 3000;
-constexpr int kPauseMenuTag = 10;
-constexpr int kSkillButtonTags[3] = {700, 701, 702};  // bomb, health pack, shield
-constexpr int kSkillLabelTags[3] = {706, 707, 708};
+constexpr int kEnemyTag = node_tags::kEnemy;
+constexpr int kBossTag = node_tags::kBoss;
+constexpr int kEnemyBulletTag = node_tags::kEnemyBullet;
+constexpr int kPickupTag = node_tags::kPickup;
 constexpr int kBomb = 0, kPack = 1, kShield = 2;
 constexpr float kHitBarWidth = 202;  // the HUD bar at full health (5 points)
 constexpr int kFullHealth = 5;
@@ -194,9 +190,9 @@ void BattlePilot::see(const ChildrenByTag& layer, const engine::Node*& ship) {
     bulletsShown_ = 0;
     // Children are listed in drawing order: the ship's layer is found by halving.
     const std::vector<engine::Node*>& children = layer.children();
-    auto shipLayer = std::lower_bound(children.begin(), children.end(), kShipZ,
+    auto shipLayer = std::lower_bound(children.begin(), children.end(), node_tags::kShipZ,
                                       [](const engine::Node* child, int z) { return child->zOrder() < z; });
-    for (; shipLayer != children.end() && (*shipLayer)->zOrder() == kShipZ; ++shipLayer) {
+    for (; shipLayer != children.end() && (*shipLayer)->zOrder() == node_tags::kShipZ; ++shipLayer) {
         if (std::strcmp((*shipLayer)->className(), "Ship") == 0 && (*shipLayer)->isVisible()) {
             ship = *shipLayer;
             break;
@@ -205,7 +201,7 @@ void BattlePilot::see(const ChildrenByTag& layer, const engine::Node*& ship) {
     const engine::Vec2 shipAt = ship ? ship->position() : engine::Vec2{240, 100};
     // Only the runs of the kinds looked at are walked; the ship's own fire is most of the rest.
     for (const ChildrenByTag::Run& run : layer.runs()) {
-        if (run.tag == kHudTag) {
+        if (run.tag == node_tags::kHud) {
             for (size_t i = run.begin; i < run.end && !hitBar_; ++i) {
                 if (children[i]->snapshotFrame() == "hp.png") hitBar_ = children[i];
             }
@@ -252,7 +248,7 @@ void BattlePilot::trackHitPoints(BattleRecord& record) {
 void BattlePilot::countSkillUse(const ChildrenByTag& layer, BattleRecord& record) {
     int* used[3] = {&record.bombs, &record.packs, &record.shields};
     for (int skill = 0; skill < 3; ++skill) {
-        const long count = countShown(layer.find(kSkillLabelTags[skill]), skill);
+        const long count = countShown(layer.find(node_tags::kFirstSkillLabel + skill), skill);
         if (counts_[skill] >= 0 && count >= 0 && count < counts_[skill]) *used[skill] += counts_[skill] - count;
         counts_[skill] = count;
     }
@@ -270,7 +266,7 @@ long BattlePilot::countShown(const engine::Node* label, int skill) {
 }
 
 bool BattlePilot::tapSkill(const ChildrenByTag& layer, int skill) {
-    const engine::Node* button = layer.find(kSkillButtonTags[skill]);
+    const engine::Node* button = layer.find(node_tags::kFirstSkillButton + skill);
     if (!button || counts_[skill] <= 0 || skillCooldown_ > 0) return false;
     finger_.tap(centreOf(button));
     skillCooldown_ = kSkillCooldown;
@@ -344,10 +340,10 @@ engine::Vec2 BattlePilot::weavingStep(const engine::Node* ship) const {
 engine::Vec2 BattlePilot::gripPoint(const ChildrenByTag& layer, engine::Vec2 ship) const {
     engine::Vec2 grip{ship.x, std::max(ship.y - 40, 10.0f)};
     auto blocked = [&layer](engine::Vec2 p) {
-        for (int tag : kSkillButtonTags) {
-            if (const engine::Node* b = layer.find(tag); b && b->worldBoundingBox().containsPoint(p)) return true;
+        for (int skill = 0; skill < node_tags::kSkillCount; ++skill) {
+            if (const engine::Node* b = layer.find(node_tags::kFirstSkillButton + skill); b && b->worldBoundingBox().containsPoint(p)) return true;
         }
-        const engine::Node* pause = layer.find(kPauseMenuTag);
+        const engine::Node* pause = layer.find(node_tags::kPauseButton);
         const engine::Node* item = pause ? findMenuItem(const_cast<engine::Node*>(pause)) : nullptr;
         return item && item->worldBoundingBox().containsPoint(p);
     };

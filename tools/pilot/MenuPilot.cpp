@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/GameShape.h"
 #include "SceneReader.h"
 #include "engine/Node.h"
 
@@ -26,7 +27,6 @@ constexpr int kEscortCount = 5;
 constexpr long kThreeLivesPrice = 7000, kOneLifePrice = 3000;
 constexpr long kThreePackPrices[] = {3500, 3000, 3000};
 constexpr int kWantedStock = 3;
-constexpr int kLastLevel = 35;
 // The part of the pack list that takes touches.
 constexpr float kListBottom = 250, kListTop = 670;
 
@@ -280,7 +280,7 @@ void MenuPilot::onResults(engine::Node* panel, std::vector<BattleRecord>& battle
                 record.level = static_cast<int>(numberIn(part, 0)) - 1;
             }
         }
-        lastWinWasFinal_ = record.won && record.level == kLastLevel;
+        lastWinWasFinal_ = record.won && record.level == game_shape::kLastLevelIndex;
     }
     if (engine::Node* button = findMenuItem(panel)) tapNode(button);
 }

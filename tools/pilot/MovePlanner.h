@@ -12,6 +12,7 @@
 // every move's end out of the gaps.
 #include <vector>
 
+#include "app/GameShape.h"
 #include "engine/Geometry.h"
 
 namespace engine {
@@ -20,7 +21,7 @@ class Node;
 
 namespace pilot {
 
-constexpr float kFieldWidth = 480, kFieldHeight = 854;
+constexpr float kFieldWidth = game_shape::kDesignWidth, kFieldHeight = game_shape::kDesignHeight;
 // A finger moves at most this far in a frame (720 points a second).
 constexpr float kMaxStep = 12;
 
