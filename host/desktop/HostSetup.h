@@ -1,11 +1,8 @@
 #pragma once
-// What every host does before the game starts: paths, the host method the bridge calls, the script.
+// What every host does before the game starts: paths, language, the host method the bridge calls.
 #include <functional>
-#include <string>
-#include <vector>
 
 #include "HostOptions.h"
-#include "InputScript.h"
 
 // Point the engine at the resource folder and the data folder the options name; false after
 // saying why when the resources are missing or the data folder cannot be created.
@@ -19,6 +16,3 @@ void applyLanguageOptions(const HostOptions& options);
 // Register "testJniMethod" on the host class: request 50 answers the sound preference through
 // the game's callback, request 100 calls quit.
 void registerHostMethods(bool soundOn, std::function<void()> quit);
-
-// Read and parse the script file (an empty path is an empty script); false after printing why.
-bool loadScriptFile(const std::string& path, std::vector<ScriptEvent>& events);

@@ -1,11 +1,17 @@
 #include "InputScript.h"
 
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <sstream>
+#include <system_error>
 
 #include "HostOptions.h"
 #include "NativeBridge.h"
 #include "SessionRecording.h"
+#include "engine/FileUtils.h"
 #include "engine/Touch.h"
 
 namespace {
@@ -160,4 +166,28 @@ void ScriptPlayer::apply(const ScriptEvent& event) {
             if (hooks_.device) hooks_.device(event);
             break;
     }
+}
+
+bool loadScriptFile(const std::string& path, std::vector<ScriptEvent>& events) {
+    if (path.empty()) return true;
+    // Far beyond any real script; a larger file is a mistake, not input.
+    constexpr std::uintmax_t kMaxScriptBytes = 16 << 20;
+    std::error_code sizeError;
+    const std::uintmax_t bytes = std::filesystem::file_size(path, sizeError);
+    if (!sizeError && bytes > kMaxScriptBytes) {
+        std::fprintf(stderr, "pelagor: script \"%s\" is %ju bytes, more than the %ju a script may have\n",
+                     path.c_str(), bytes, kMaxScriptBytes);
+        return false;
+    }
+    const std::optional<std::string> text = engine::FileUtils::instance().readFile(path);
+    if (!text) {
+        std::fprintf(stderr, "pelagor: cannot read script \"%s\"\n", path.c_str());
+        return false;
+    }
+    std::string error;
+    if (!parseScript(*text, events, error)) {
+        std::fprintf(stderr, "pelagor: %s: %s\n", path.c_str(), error.c_str());
+        return false;
+    }
+    return true;
 }

@@ -22,6 +22,9 @@ struct ScriptEvent {
 // Parse a whole script. On a bad line, error names the line number and what is wrong.
 bool parseScript(const std::string& text, std::vector<ScriptEvent>& events, std::string& error);
 
+// Read and parse the script file (an empty path is an empty script); false after printing why.
+bool loadScriptFile(const std::string& path, std::vector<ScriptEvent>& events);
+
 // Applies the events of each frame, in file order, through the game's input and host hooks.
 class ScriptPlayer {
 public:
