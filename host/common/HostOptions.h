@@ -1,5 +1,5 @@
 #pragma once
-// Command-line options of the pelagor executable, shared by the headless runner and the window.
+// Command-line options of the hosts: the window, the headless runner and the browser page.
 #include <string>
 
 // The most frames a run or a script may name: about nineteen days of game time.
