@@ -5,13 +5,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
+#include <vector>
 
-#include "app/GameShape.h"
-#include "HostOptions.h"
+#include "CommandLine.h"
 #include "HostSetup.h"
+#include "app/GameShape.h"
 #include "WebLanguage.h"
 #include "WebSession.h"
 #include "WebStorage.h"
@@ -35,28 +34,6 @@ engine::Size canvasPixelSize() {
     return engine::fitToDisplay(kDesignSize, {std::min(page.width, limit.width), std::min(page.height, limit.height)});
 }
 
-// The value after name among the arguments the page passes, or null.
-const char* argumentAfter(int argc, char** argv, const char* name) {
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], name) == 0)
-            return argv[i + 1];
-    }
-    return nullptr;
-}
-
-// "--start-level N", which the page passes for its ?level=N address.
-int startLevelFrom(int argc, char** argv) {
-    const char* text = argumentAfter(argc, argv, "--start-level");
-    if (!text)
-        return -1;
-    char* end = nullptr;
-    const long level = std::strtol(text, &end, 10);
-    if (end != text && *end == '\0' && level >= 0 && level <= game_shape::kLastLevelIndex)
-        return int(level);
-    std::fprintf(stderr, "pelagor: --start-level needs a level index from 0 to %d; starting at the menu\n", game_shape::kLastLevelIndex);
-    return -1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -65,10 +42,13 @@ int main(int argc, char** argv) {
     HostOptions options;
     options.resources = "/Resources";
     options.dataDir = kWebDataDir;
-    // "--language zh|en" for the page's ?lang= address; otherwise the browser's language
-    // (emscripten's LANG) decides on a first visit, as a phone's locale would.
-    if (const char* language = argumentAfter(argc, argv, "--language"))
-        options.language = language;
+    // The page's address as options: ?level=, ?lang= and ?autopilot. Without --language the
+    // browser's language (emscripten's LANG) decides on a first visit, as a phone's locale would.
+    // A page with a wrong address still plays.
+    const std::vector<std::string> refusals =
+        parseCommandLine({argv + std::min(argc, 1), argv + argc}, options, Host::Web);
+    for (const std::string& refusal : refusals)
+        std::fprintf(stderr, "pelagor: %s; starting without it\n", refusal.c_str());
     // Says why itself when the packed resources or the data folder are not usable.
     if (!applyPathOptions(options))
         return 1;
@@ -93,8 +73,7 @@ int main(int argc, char** argv) {
         std::printf("web: canvas %d x %d, renderer \"%s\"\n", int(size.width), int(size.height), info.name);
 
     // Lives as long as the page: the browser calls its frames after main returns.
-    const bool autopilot = std::any_of(argv + 1, argv + argc, [](const char* a) { return std::strcmp(a, "--autopilot") == 0; });
-    session = new WebSession(renderer, startLevelFrom(argc, argv), autopilot);
+    session = new WebSession(renderer, options.startLevel, options.autopilot);
     session->start();
     // The page guessed the language before the start; should the game differ, it asks now.
     askForPicturesOfTheLanguage();
