@@ -1,13 +1,16 @@
 // The includes inside Classes/ form layers: app at the bottom, units and level above it, the
 // screens (battle, overlays, menus) on top. No screen includes another screen's header; only the
-// navigation module's source knows every screen.
+// navigation module's source knows every screen. Beside the game, the hosts and the tools reach it
+// only through the few headers each is allowed, and a host includes no other host's folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <regex>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -77,14 +80,14 @@ std::vector<std::string> layerBreaks(const Tree& tree) {
     return breaks;
 }
 
-Tree readClasses(const std::filesystem::path& root) {
+// Every C++ file under folder, by its path from base, with what its quoted includes name.
+void readIncludes(const std::filesystem::path& folder, const std::filesystem::path& base, Tree& tree) {
     static const std::regex kInclude(R"(^\s*#\s*include\s*"([^"]+)\")");
-    Tree tree;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
         const std::string extension = entry.path().extension().string();
         if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp"))
             continue;
-        std::vector<std::string>& includes = tree[entry.path().lexically_relative(root).generic_string()];
+        std::vector<std::string>& includes = tree[entry.path().lexically_relative(base).generic_string()];
         std::ifstream in(entry.path());
         std::smatch match;
         for (std::string line; std::getline(in, line);) {
@@ -92,11 +95,35 @@ Tree readClasses(const std::filesystem::path& root) {
                 includes.push_back(match[1]);
         }
     }
+}
+
+Tree readClasses(const std::filesystem::path& root) {
+    Tree tree;
+    readIncludes(root, root, tree);
     // Only includes of files under Classes/ are arrows of the tree.
     for (auto& [file, includes] : tree) {
         std::erase_if(includes, [&tree](const std::string& header) { return !tree.contains(header); });
     }
     return tree;
+}
+
+// A file added to a fixture tree, with its includes, and whether the rules must refuse it.
+struct IncludeCase {
+    const char* file;
+    std::vector<std::string> includes;
+    bool breaks;
+};
+
+// The fixture keeps the rules; each case alone is refused exactly when it should be.
+void expectEachCase(const Tree& base, std::span<const IncludeCase> cases,
+                    std::vector<std::string> (*breaksOf)(const Tree&)) {
+    EXPECT_EQ(breaksOf(base), std::vector<std::string>{});
+    for (const IncludeCase& c : cases) {
+        Tree tree = base;
+        tree[c.file] = c.includes;
+        EXPECT_EQ(!breaksOf(tree).empty(), c.breaks)
+            << c.file << " including " << (c.includes.empty() ? "nothing" : c.includes.front());
+    }
 }
 
 TEST(IncludeLayers, RulesCatchEachKindOfBreak) {
@@ -113,12 +140,7 @@ TEST(IncludeLayers, RulesCatchEachKindOfBreak) {
         {"menus/ShopLayer.h", {}},
         {"menus/TableViewTestLayer.h", {}},
     };
-    struct Case {
-        const char* file;
-        std::vector<std::string> includes;
-        bool breaks;
-    };
-    const Case cases[] = {
+    const IncludeCase cases[] = {
         {"menus/StartMenu.cpp", {"menus/StartMenu.h", "app/Screens.h", "level/Effect.h"}, false},
         {"menus/TableViewTestLayer.cpp", {"menus/TableViewTestLayer.h", "menus/ShopLayer.h"}, false},
         {"level/Enemy.cpp", {"units/UnitSprite.h", "app/Config.h"}, false},
@@ -131,12 +153,7 @@ TEST(IncludeLayers, RulesCatchEachKindOfBreak) {
         {"units/Ship.cpp", {"battle/BattleStory.h"}, true},
         {"Loose.cpp", {}, true},
     };
-    EXPECT_TRUE(layerBreaks(base).empty());
-    for (const Case& c : cases) {
-        Tree tree = base;
-        tree[c.file] = c.includes;
-        EXPECT_EQ(!layerBreaks(tree).empty(), c.breaks) << c.file << " including " << c.includes.front();
-    }
+    expectEachCase(base, cases, layerBreaks);
     Tree withoutNavigation = base;
     withoutNavigation.erase(kNavigation);
     EXPECT_FALSE(layerBreaks(withoutNavigation).empty());
@@ -146,6 +163,144 @@ TEST(IncludeLayers, ClassesKeepTheirLayers) {
     const Tree tree = readClasses(std::filesystem::path(PELAGOR_SOURCE_DIR) / "Classes");
     ASSERT_GT(tree.size(), 40u);
     EXPECT_EQ(layerBreaks(tree), std::vector<std::string>{});
+}
+
+// Beside the game. Here a tree holds files by their path from the source root, and an include
+// names a header under Classes/ or the engine's include folders by its path there, any other
+// header by its name alone.
+
+// The game as the hosts see it: the ways to its screens, its shape and shared tags, the language,
+// the shared state a snapshot shows and the day high scores are dated with.
+const std::set<std::string> kHostSurface{"app/Screens.h",   "app/GameShape.h",      "app/NodeTags.h",
+                                         "app/Language.h",  "app/ConfigSnapshot.h", "app/Config.h",
+                                         "app/ScoreTable.h"};
+const std::set<std::string> kBesideTheGame{"host", "jni", "tools"};
+const std::string kEngineFolders[] = {"engine/include/", "engine/backends/"};
+
+// What the files of a folder beside the game may include, besides the engine's headers.
+struct FolderRule {
+    std::set<std::string> classes;  // headers under Classes/
+    std::set<std::string> folders;  // folders beside the game (their own always)
+};
+
+const std::map<std::string, FolderRule> kFolderRules{
+    {"host/common", {kHostSurface, {"jni", "tools/pilot"}}},
+    {"host/desktop", {kHostSurface, {"host/common", "jni", "tools/pilot"}}},
+    {"host/web", {kHostSurface, {"host/common", "jni", "tools/pilot"}}},
+    // The bridge starts the application; the sound answer is still kept by the start menu.
+    {"jni", {{"app/GameApp.h", "menus/StartMenu.h"}, {}}},
+    // Linked with the engine alone: it reads the screen's node tree, never the game's classes.
+    {"tools/pilot", {{"app/GameShape.h", "app/NodeTags.h"}, {}}},
+    // Plays the campaign through the hosts' setup and the bridge alone.
+    {"tools/soak", {{}, {"host/common", "jni", "tools/pilot"}}},
+    {"tools/assetgen", {{}, {}}},
+    {"tools/contrast", {{}, {}}},
+};
+
+// "host/web" for host/web/WebMain.cpp, "jni" for jni/NativeBridge.cpp.
+std::string besideFolderOf(const std::string& path) {
+    const size_t first = path.find('/');
+    if (path.compare(0, first, "jni") == 0)
+        return "jni";
+    return path.substr(0, path.find('/', first + 1));
+}
+
+bool isBesideTheGame(const std::string& path) {
+    return kBesideTheGame.contains(path.substr(0, path.find('/')));
+}
+
+std::string nameOf(const std::string& path) {
+    return path.substr(path.rfind('/') + 1);
+}
+
+// One line per include of a host or a tool that reaches past what its folder may use.
+std::vector<std::string> surfaceBreaks(const Tree& tree) {
+    std::map<std::string, std::set<std::string>> foldersOfHeader;
+    for (const auto& [file, includes] : tree) {
+        if (isBesideTheGame(file) && file.ends_with(".h"))
+            foldersOfHeader[nameOf(file)].insert(besideFolderOf(file));
+    }
+    const auto isEngineHeader = [&tree](const std::string& header) {
+        return std::ranges::any_of(kEngineFolders,
+                                   [&](const std::string& f) { return tree.contains(f + header); });
+    };
+    std::vector<std::string> breaks;
+    for (const auto& [file, includes] : tree) {
+        if (!isBesideTheGame(file))
+            continue;
+        const std::string folder = besideFolderOf(file);
+        const auto rule = kFolderRules.find(folder);
+        if (rule == kFolderRules.end()) {
+            breaks.push_back(file + ": " + folder + " has no include rule");
+            continue;
+        }
+        for (const std::string& header : includes) {
+            const std::string arrow = file + " -> " + header;
+            if (tree.contains("Classes/" + header)) {
+                if (!rule->second.classes.contains(header))
+                    breaks.push_back(arrow + ": not a header of the game " + folder + " may use");
+                continue;
+            }
+            if (isEngineHeader(header))
+                continue;
+            const auto holders = foldersOfHeader.find(nameOf(header));
+            if (holders == foldersOfHeader.end() || holders->second.contains(folder))
+                continue;  // its own, or a library's
+            if (holders->second.size() > 1)
+                breaks.push_back(arrow + ": more than one folder has a header of that name");
+            else if (!rule->second.folders.contains(*holders->second.begin()))
+                breaks.push_back(arrow + ": " + folder + " may not include from " + *holders->second.begin());
+        }
+    }
+    return breaks;
+}
+
+TEST(IncludeLayers, RulesBesideTheGameCatchEachKindOfBreak) {
+    const Tree base{
+        {"Classes/app/Screens.h", {}},
+        {"Classes/app/GameShape.h", {}},
+        {"Classes/app/GameApp.h", {}},
+        {"Classes/battle/GameLayer.h", {}},
+        {"Classes/menus/StartMenu.h", {}},
+        {"engine/include/engine/Log.h", {}},
+        {"engine/backends/sdl/SdlWindow.h", {}},
+        {"host/common/HostSetup.h", {}},
+        {"host/desktop/DesktopHost.h", {}},
+        {"host/web/WebSession.h", {}},
+        {"jni/NativeBridge.h", {}},
+        {"tools/pilot/Autopilot.h", {}},
+        {"tools/soak/Autopilot.h", {}},  // a name two folders have
+    };
+    const IncludeCase cases[] = {
+        {"host/web/WebMain.cpp",
+         {"WebSession.h", "HostSetup.h", "NativeBridge.h", "app/Screens.h", "engine/Log.h", "sdl/SdlWindow.h",
+          "SDL.h"},
+         false},
+        {"host/desktop/main.cpp", {"DesktopHost.h", "HostSetup.h", "app/GameShape.h"}, false},
+        {"jni/NativeBridge.cpp", {"NativeBridge.h", "app/GameApp.h"}, false},
+        {"tools/pilot/BattlePilot.cpp", {"Autopilot.h", "app/GameShape.h", "engine/Log.h"}, false},
+        {"host/web/WebMain.cpp", {"battle/GameLayer.h"}, true},
+        {"host/desktop/main.cpp", {"menus/StartMenu.h"}, true},
+        {"host/desktop/main.cpp", {"app/GameApp.h"}, true},
+        {"host/desktop/main.cpp", {"WebSession.h"}, true},
+        {"host/web/WebMain.cpp", {"DesktopHost.h"}, true},
+        {"host/common/HostSetup.cpp", {"DesktopHost.h"}, true},
+        {"host/web/WebSession.cpp", {"Autopilot.h"}, true},
+        {"tools/pilot/BattlePilot.cpp", {"app/Screens.h"}, true},
+        {"tools/pilot/BattlePilot.cpp", {"HostSetup.h"}, true},
+        {"jni/NativeBridge.cpp", {"battle/GameLayer.h"}, true},
+        {"host/phone/Main.cpp", {}, true},
+    };
+    expectEachCase(base, cases, surfaceBreaks);
+}
+
+TEST(IncludeLayers, HostsAndToolsUseOnlyTheirSurfaceOfTheGame) {
+    const std::filesystem::path root(PELAGOR_SOURCE_DIR);
+    Tree tree;
+    for (const char* folder : {"Classes", "engine", "host", "jni", "tools"})
+        readIncludes(root / folder, root, tree);
+    ASSERT_GT(std::ranges::count_if(tree, [](const auto& file) { return isBesideTheGame(file.first); }), 40);
+    EXPECT_EQ(surfaceBreaks(tree), std::vector<std::string>{});
 }
 
 }  // namespace
