@@ -1,7 +1,7 @@
 #include "NativeBridge.h"
 
 #include "app/GameApp.h"
-#include "menus/StartMenu.h"
+#include "app/Screens.h"
 #include "engine/Director.h"
 #include "engine/NotificationCenter.h"
 
@@ -21,7 +21,7 @@ void nativeInit(int width, int height) {
     engine::NotificationCenter::instance().postNotification("event_come_to_foreground");
 }
 
-void setPackageName(int value) { StartMenu::soundTag = value; }
+void setPackageName(int value) { Screens::setSoundAnswer(value); }
 
 void enterBackground() {
     if (engine::Application* application = engine::Application::shared()) {

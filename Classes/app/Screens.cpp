@@ -210,4 +210,8 @@ bool backToContinuePrompt() {
     return true;
 }
 
+void setSoundAnswer(int answer) {
+    StartMenu::soundTag = answer;
+}
+
 }  // namespace Screens

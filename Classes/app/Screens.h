@@ -63,4 +63,7 @@ void resumeBattle();
 // there is no battle to go back to.
 bool backToContinuePrompt();
 
+// The host's answer to the sound question, which the start menu reads when it opens.
+void setSoundAnswer(int answer);
+
 }  // namespace Screens

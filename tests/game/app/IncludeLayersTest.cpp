@@ -187,8 +187,8 @@ const std::map<std::string, FolderRule> kFolderRules{
     {"host/common", {kHostSurface, {"jni", "tools/pilot"}}},
     {"host/desktop", {kHostSurface, {"host/common", "jni", "tools/pilot"}}},
     {"host/web", {kHostSurface, {"host/common", "jni", "tools/pilot"}}},
-    // The bridge starts the application; the sound answer is still kept by the start menu.
-    {"jni", {{"app/GameApp.h", "menus/StartMenu.h"}, {}}},
+    // The bridge starts the application and hands the host's sound answer to the screens.
+    {"jni", {{"app/GameApp.h", "app/Screens.h"}, {}}},
     // Linked with the engine alone: it reads the screen's node tree, never the game's classes.
     {"tools/pilot", {{"app/GameShape.h", "app/NodeTags.h"}, {}}},
     // Plays the campaign through the hosts' setup and the bridge alone.
