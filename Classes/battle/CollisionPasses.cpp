@@ -5,7 +5,6 @@
 #include <typeinfo>
 
 #include "app/Config.h"
-#include "battle/GameLayer.h"
 #include "battle/UnitLists.h"
 #include "level/EBullet.h"
 #include "level/Enemy.h"
@@ -15,6 +14,7 @@
 #include "units/Ship.h"
 #include "units/UnitSprite.h"
 #include "engine/Director.h"
+#include "engine/Layer.h"
 #include "engine/RefArray.h"
 #include "engine/Sprite.h"
 
@@ -70,7 +70,8 @@ bool isUnitTag(int tag) {
 
 }  // namespace
 
-CollisionPasses::CollisionPasses(GameLayer& battle) : battle(battle), enemyBullets(battle, fieldRect) {}
+CollisionPasses::CollisionPasses(BattleState& fight, engine::Layer& layer)
+    : fight(fight), layer(layer), enemyBullets(fight, fieldRect) {}
 
 void CollisionPasses::measureField() {
     const engine::Size size = engine::Director::instance().winSize();
@@ -96,7 +97,7 @@ inline const engine::Rect& CollisionPasses::boxOf(UnitSprite* unit, HeldBox& hel
 
 inline bool CollisionPasses::touchesShip(const engine::Rect& box) {
     // As collide(unit, ship) would tell, with the ship's box read again only if the ship moved.
-    return box.intersectsRect(boxOf(battle.ship, heldShipBox));
+    return box.intersectsRect(boxOf(fight.ship, heldShipBox));
 }
 
 inline bool CollisionPasses::outsideField(const engine::Node* node) const {
@@ -104,7 +105,7 @@ inline bool CollisionPasses::outsideField(const engine::Node* node) const {
 }
 
 inline bool CollisionPasses::shipCanBeTouched() const {
-    return battle.ship && battle.ship->isActive();
+    return fight.ship && fight.ship->isActive();
 }
 
 void CollisionPasses::hitAll() {
@@ -119,8 +120,8 @@ void CollisionPasses::hitEnemies() {
     knownBoxes.clear();
     boxesByPlace = false;
     size_t walks = 0;
-    const size_t enemies = enemy_items ? enemy_items->count() : 0;
-    walkMembers(enemy_items, [&](engine::Ref* member, size_t) {
+    const size_t enemies = fight.enemies ? fight.enemies->count() : 0;
+    walkMembers(fight.enemies.get(), [&](engine::Ref* member, size_t) {
         // Enemies are the list's members, told by their type record without a call; their box is
         // then read directly.
         auto* exact = &typeid(*member) == &typeid(Enemy) ? static_cast<Enemy*>(member) : nullptr;
@@ -138,14 +139,14 @@ void CollisionPasses::hitEnemies() {
             if (!metNone)
                 hitNearBullets(enemy, enemyBox);
         } else {
-            hitKnownBullets(enemy, enemyBox, play_bullet);
+            hitKnownBullets(enemy, enemyBox, fight.playerBullets.get());
         }
         ++walks;
         if (shipCanBeTouched() && touchesShip(metNone ? held.box : boxOf(enemy, held))) {
-            // The enemy takes the hit even when the battle.ship's shield or immunity swallows it.
+            // The enemy takes the hit even when the ship's shield or immunity swallows it.
             enemy->hurt();
-            if (battle.ship->canHurt && !battle.ship->shielded)
-                battle.ship->hurt();
+            if (fight.ship->canHurt && !fight.ship->shielded)
+                fight.ship->hurt();
         }
         if (enemy->parent() && outsideField(enemy))
             enemy->removeFromParent();
@@ -173,7 +174,7 @@ inline CollisionPasses::KnownBox CollisionPasses::walkOneBullet(UnitSprite* enem
 
 void CollisionPasses::cullAndHitBullets(UnitSprite* enemy, const engine::Rect& enemyBox) {
     walkMembers(
-        play_bullet,
+        fight.playerBullets.get(),
         [&](engine::Ref* member, size_t) {
             knownMembers.push_back(member);
             knownBoxes.push_back(walkOneBullet(enemy, enemyBox, member));
@@ -218,10 +219,10 @@ void CollisionPasses::hitKnownBullets(UnitSprite* enemy, const engine::Rect& ene
 }
 
 bool CollisionPasses::useKnownBoxes(bool inRows) {
-    if (!play_bullet || play_bullet->objects() != knownMembers)
+    if (!fight.playerBullets || fight.playerBullets->objects() != knownMembers)
         return false;
-    boxesList = play_bullet;
-    boxesReshapes = play_bullet->reshapes();
+    boxesList = fight.playerBullets.get();
+    boxesReshapes = fight.playerBullets->reshapes();
     takenOut.clear();
     boxesInRows = inRows;
     if (inRows) {
@@ -239,14 +240,15 @@ bool CollisionPasses::useKnownBoxes(bool inRows) {
 }
 
 inline bool CollisionPasses::listAsExpected() {
-    if (!(boxesList == play_bullet))
+    if (!(boxesList == fight.playerBullets.get()))
         return false;
     // Without a change of shape and with as many members, nothing changed since it was compared.
-    if (play_bullet->reshapes() == boxesReshapes && play_bullet->count() == knownMembers.size())
+    if (fight.playerBullets->reshapes() == boxesReshapes &&
+        fight.playerBullets->count() == knownMembers.size())
         return true;
-    if (play_bullet->objects() != knownMembers)
+    if (fight.playerBullets->objects() != knownMembers)
         return false;
-    boxesReshapes = play_bullet->reshapes();
+    boxesReshapes = fight.playerBullets->reshapes();
     return true;
 }
 
@@ -256,7 +258,7 @@ inline bool CollisionPasses::missesKnownBullets(const engine::Rect& enemyBox) {
 }
 
 void CollisionPasses::hitNearBullets(UnitSprite* enemy, const engine::Rect& enemyBox) {
-    engine::RefArray* list = play_bullet;
+    engine::RefArray* list = fight.playerBullets.get();
     if (!listAsExpected()) {
         stopUsingKnownBoxes();
         hitKnownBullets(enemy, enemyBox, list);
@@ -315,7 +317,7 @@ void CollisionPasses::stopUsingKnownBoxes() {
 }
 
 void CollisionPasses::collectPickups() {
-    walkMembers(play_items, [this](engine::Ref* member, size_t) {
+    walkMembers(fight.pickups.get(), [this](engine::Ref* member, size_t) {
         // Pickups are the list's members, told by their type record without a call; their box is
         // then read directly.
         auto* exact = &typeid(*member) == &typeid(Item) ? static_cast<Item*>(member) : nullptr;
@@ -332,7 +334,7 @@ void CollisionPasses::collectPickups() {
 void CollisionPasses::removeInactive(float dt) {
     // By index, re-reading the children after each removal: units dropped or destroyed on the way
     // change them.
-    const std::vector<engine::Node*>* children = &battle.children();
+    const std::vector<engine::Node*>* children = &layer.children();
     for (size_t i = 0; i < children->size();) {
         engine::Node* child = (*children)[i];
         // Most children are bullets, pickups, enemies and hit flashes (plain sprites), told apart
@@ -358,13 +360,13 @@ void CollisionPasses::removeInactive(float dt) {
             continue;
         }
         // A destroyed unit leaves its place to the next child, which must not miss its turn.
-        children = &battle.children();
+        children = &layer.children();
         if (i < children->size() && (*children)[i] == child)
             ++i;
     }
-    if (battle.ship && !battle.ship->isActive()) {
-        battle.ship->destroy();
-        battle.ship = nullptr;
+    if (fight.ship && !fight.ship->isActive()) {
+        fight.ship->destroy();
+        fight.ship = nullptr;
     }
 }
 
@@ -395,7 +397,7 @@ void CollisionPasses::removeDead(UnitSprite* unit, int tag) {
     if (tag == UnitSprite::kEnemyTag) {
         removeDeadEnemy(unit);
     } else if (tag == UnitSprite::kBossTag) {
-        if (battle.ship)
+        if (fight.ship)
             removeDeadBoss(unit);
     } else {
         unit->destroy();
@@ -404,16 +406,16 @@ void CollisionPasses::removeDead(UnitSprite* unit, int tag) {
 
 void CollisionPasses::removeDeadEnemy(UnitSprite* enemy) {
     const engine::Vec2 at = enemy->position();
-    if (randomPercent() <= kWeaponDropMaxRoll && battle.ship && drops) {
+    if (randomPercent() <= kWeaponDropMaxRoll && fight.ship && drops) {
         drops->addItemToGameLayer(kWeaponDropKind, at);
     }
-    if (randomPercent() > kCoinDropMinRoll && battle.ship && drops)
+    if (randomPercent() > kCoinDropMinRoll && fight.ship && drops)
         drops->addItemToGameLayer(kCoinKind, at);
     enemy->destroy();
 }
 
 void CollisionPasses::removeDeadBoss(UnitSprite* boss) {
-    battle.ship->canHurt = false;
+    fight.ship->canHurt = false;
     const engine::Vec2 at = boss->position();
     for (const DropSpread& spread : kBossDrops) {
         const float x = at.x + spread.x * randomFraction();
@@ -423,5 +425,5 @@ void CollisionPasses::removeDeadBoss(UnitSprite* boss) {
     }
     boss->destroy();
     config().pendingOverAction = true;
-    battle.ship->overaction();
+    fight.ship->overaction();
 }

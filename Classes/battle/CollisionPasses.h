@@ -2,6 +2,7 @@
 // The battle's per-frame passes over its units: hits between them, then moves and removals.
 #include <vector>
 
+#include "battle/BattleState.h"
 #include "battle/BoxRows.h"
 #include "battle/EnemyBulletPass.h"
 #include "engine/Geometry.h"
@@ -9,22 +10,23 @@
 #include "engine/RefArray.h"
 
 namespace engine {
+class Layer;
 class Node;
 class Ref;
 class Sprite;
 }  // namespace engine
 
 class Bullet;
-class GameLayer;
 class LevelManager;
 class UnitSprite;
 
-// Walks the global unit lists and the battle layer's children once a frame. Units leaving the
+// Walks the fight's unit lists and the battle layer's children once a frame. Units leaving the
 // field (the screen and a margin above it) are taken away; dead enemies and the boss drop
 // pickups through the spawner.
 class CollisionPasses {
   public:
-    explicit CollisionPasses(GameLayer& battle);
+    // The fight's units are children of the battle layer.
+    CollisionPasses(BattleState& fight, engine::Layer& layer);
     CollisionPasses(const CollisionPasses&) = delete;
     CollisionPasses& operator=(const CollisionPasses&) = delete;
 
@@ -92,7 +94,8 @@ class CollisionPasses {
     bool outsideField(const engine::Node* node) const;
     bool shipCanBeTouched() const;
 
-    GameLayer& battle;
+    BattleState& fight;
+    engine::Layer& layer;
     engine::Rect fieldRect;
     LevelManager* drops = nullptr;
     // The player bullet list as the enemy pass expects it, and the boxes of its members: parallel

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <typeinfo>
 
-#include "battle/GameLayer.h"
 #include "battle/UnitLists.h"
 #include "level/EBullet.h"
 #include "units/Ship.h"
@@ -23,10 +22,11 @@ bool within(const engine::Rect& inner, const engine::Rect& outer) {
 
 }  // namespace
 
-EnemyBulletPass::EnemyBulletPass(GameLayer& battle, const engine::Rect& field) : battle(battle), field(field) {}
+EnemyBulletPass::EnemyBulletPass(BattleState& fight, const engine::Rect& field)
+    : fight(fight), field(field) {}
 
 void EnemyBulletPass::hitShip() {
-    engine::RefArray* bullets = enemy_bullet;
+    engine::RefArray* bullets = fight.enemyBullets.get();
     if (list.get() != bullets) {
         goneBullets.clear();
         steps.clear();
@@ -36,7 +36,7 @@ void EnemyBulletPass::hitShip() {
     if (!bullets)
         return;
     // Nothing moves during the pass: the ship's box is the same for every bullet.
-    shipBox = battle.ship ? battle.ship->collideRect() : engine::Rect{};
+    shipBox = fight.ship ? fight.ship->collideRect() : engine::Rect{};
     canHit = shipCanBeHit();
     if (stepsHold(*bullets) && !goneBulletsCanBeMet()) {
         const size_t from = walkSteps(*bullets);
@@ -50,7 +50,7 @@ void EnemyBulletPass::hitShip() {
 }
 
 bool EnemyBulletPass::shipCanBeHit() const {
-    return battle.ship && battle.ship->isActive() && battle.ship->canHurt && !battle.ship->shielded;
+    return fight.ship && fight.ship->isActive() && fight.ship->canHurt && !fight.ship->shielded;
 }
 
 bool EnemyBulletPass::stepsHold(const engine::RefArray& bullets) const {
@@ -133,7 +133,7 @@ const EnemyBulletPass::GoneBullet* EnemyBulletPass::meet(engine::Ref* member, Un
                                                          const GoneBullet* gone) {
     if (canHit && (gone ? gone->box : bullet->collideRect()).intersectsRect(shipBox)) {
         bullet->hurt();
-        battle.ship->hurt();
+        fight.ship->hurt();
         canHit = shipCanBeHit();
     }
     if (gone || !bullet->parent() || !outsideField(bullet, field))

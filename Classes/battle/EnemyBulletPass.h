@@ -4,11 +4,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "battle/BattleState.h"
 #include "engine/Geometry.h"
 #include "engine/Ref.h"
 #include "engine/RefArray.h"
 
-class GameLayer;
 class UnitSprite;
 
 // Tests every enemy bullet against the ship once a frame, in list order, and takes the ones that
@@ -23,7 +23,7 @@ class UnitSprite;
 class EnemyBulletPass {
   public:
     // The field is read at every pass, so it may be measured later.
-    EnemyBulletPass(GameLayer& battle, const engine::Rect& field);
+    EnemyBulletPass(BattleState& fight, const engine::Rect& field);
     EnemyBulletPass(const EnemyBulletPass&) = delete;
     EnemyBulletPass& operator=(const EnemyBulletPass&) = delete;
 
@@ -60,7 +60,7 @@ class EnemyBulletPass {
     bool quietTurn(UnitSprite* bullet) const;
     bool canBeSkipped(const GoneBullet& gone) const;
 
-    GameLayer& battle;
+    BattleState& fight;
     const engine::Rect& field;
 
     // Set at the start of each pass.

@@ -605,13 +605,13 @@ TEST_F(BattleCollision, DeadEnemyDropsByTwoRollsAndNothingWithoutAShip) {
                 if (child->tag() == kPickupTag)
                     child->removeFromParent();
             }
-            Ship* kept = layer->ship;
+            Ship* kept = layer->state().ship;
             if (!withShip)
-                layer->ship = nullptr;
+                layer->state().ship = nullptr;
             add("E", enemy_items, kEnemyTag, {200, 500}, 0);
             srand48(seed);
             layer->removeInactiveUnit(kFrame);
-            layer->ship = kept;
+            layer->state().ship = kept;
             EXPECT_EQ(pickupsOfKind(layer, 0), withShip ? c.weapons : 0) << c.name << withShip;
             EXPECT_EQ(pickupsOfKind(layer, 5), withShip ? c.coins : 0) << c.name << withShip;
             EXPECT_EQ(enemy_items->count(), 0u);
@@ -637,11 +637,11 @@ TEST_F(BattleCollision, DeadBossDropsEightCoinsNearItAndSendsTheShipOut) {
     // Without a ship a dead boss waits.
     events.clear();
     ProbeUnit* boss = add("Boss2", enemy_items, kBossTag, {240, 600}, 0);
-    layer->ship = nullptr;
+    layer->state().ship = nullptr;
     layer->removeInactiveUnit(kFrame);
     EXPECT_EQ(events, std::vector<std::string>{"update Boss2"});
     EXPECT_TRUE(enemy_items->containsObject(boss));
-    layer->ship = ship;
+    layer->state().ship = ship;
 }
 
 TEST_F(BattleCollision, CollideNeedsTwoUnitsWhoseBoxesMeetEdgesIncluded) {
