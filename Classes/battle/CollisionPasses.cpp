@@ -58,7 +58,7 @@ bool sameBits(const T& a, const T& b) {
     return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
-using unit_lists::castOrNull;
+using unit_lists::as;
 using unit_lists::walkMembers;
 using unit_lists::walkMembersFrom;
 
@@ -125,7 +125,7 @@ void CollisionPasses::hitEnemies() {
         // Enemies are the list's members, told by their type record without a call; their box is
         // then read directly.
         auto* exact = &typeid(*member) == &typeid(Enemy) ? static_cast<Enemy*>(member) : nullptr;
-        UnitSprite* enemy = exact ? exact : castOrNull<UnitSprite>(member);
+        UnitSprite* enemy = exact ? exact : as<UnitSprite>(member);
         if (!enemy)
             return;
         HeldBox held = holdBox(enemy, exact ? exact->Enemy::collideRect() : enemy->collideRect());
@@ -158,8 +158,7 @@ inline CollisionPasses::KnownBox CollisionPasses::walkOneBullet(UnitSprite* enem
                                                                 const engine::Rect& enemyBox,
                                                                 engine::Ref* member) {
     // Bullets are the list's members, told by their type record without a call.
-    Bullet* bullet =
-        &typeid(*member) == &typeid(Bullet) ? static_cast<Bullet*>(member) : castOrNull<Bullet>(member);
+    Bullet* bullet = as<Bullet>(member);
     const engine::Rect box = bullet ? bullet->collideRect() : engine::Rect{};
     if (bullet) {
         if (enemyBox.intersectsRect(box)) {
@@ -321,7 +320,7 @@ void CollisionPasses::collectPickups() {
         // Pickups are the list's members, told by their type record without a call; their box is
         // then read directly.
         auto* exact = &typeid(*member) == &typeid(Item) ? static_cast<Item*>(member) : nullptr;
-        UnitSprite* item = exact ? exact : castOrNull<UnitSprite>(member);
+        UnitSprite* item = exact ? exact : as<UnitSprite>(member);
         if (!item)
             return;
         if (shipCanBeTouched() && touchesShip(exact ? exact->Item::collideRect() : item->collideRect()))
@@ -381,14 +380,14 @@ bool CollisionPasses::updateExactly(Unit* unit, float dt) {
 }
 
 void CollisionPasses::updateAndRemoveIfDead(engine::Node* child, float dt) {
-    auto* sprite = castOrNull<engine::Sprite>(child);
+    auto* sprite = as<engine::Sprite>(child);
     if (!sprite)
         return;
     sprite->update(dt);
     const int tag = sprite->tag();
     if (!isUnitTag(tag))
         return;
-    auto* unit = castOrNull<UnitSprite>(sprite);
+    auto* unit = as<UnitSprite>(sprite);
     if (unit && !unit->isActive())
         removeDead(unit, tag);
 }

@@ -8,7 +8,7 @@
 #include "units/Ship.h"
 #include "units/UnitSprite.h"
 
-using unit_lists::castOrNull;
+using unit_lists::as;
 using unit_lists::outsideField;
 
 namespace {
@@ -101,7 +101,7 @@ void EnemyBulletPass::walkWholeList(engine::RefArray& bullets, size_t from) {
         const auto known = goneBullets.find(member);
         if (known != goneBullets.end()) {
             meet(member, known->second.bullet, &known->second);
-        } else if (UnitSprite* bullet = castOrNull<UnitSprite>(member)) {
+        } else if (UnitSprite* bullet = as<UnitSprite, EBullet>(member)) {
             meet(member, bullet, nullptr);
         }
     });
@@ -122,7 +122,7 @@ void EnemyBulletPass::learnSteps(const engine::RefArray& bullets, size_t from) {
         if (known != goneBullets.end()) {
             if (!canBeSkipped(known->second))
                 steps.push_back({i, known->second.bullet, &known->second});
-        } else if (UnitSprite* bullet = castOrNull<UnitSprite>(member)) {
+        } else if (UnitSprite* bullet = as<UnitSprite, EBullet>(member)) {
             steps.push_back({i, bullet, nullptr});
         }
     }
