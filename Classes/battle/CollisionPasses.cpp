@@ -1,7 +1,5 @@
 #include "battle/CollisionPasses.h"
 
-#include <algorithm>
-#include <cstring>
 #include <typeinfo>
 
 #include "app/Config.h"
@@ -21,10 +19,6 @@
 namespace {
 
 constexpr float kFieldMargin = 150;
-
-// Sorting the known bullets' boxes into rows costs about as much as testing them all for two
-// enemies; it pays from this many enemies after the first one on. Fewer test every box.
-constexpr size_t kEnemiesForRows = 3;
 
 // Pickup drops of an ordinary enemy: kind 0 at r <= 2, kind 5 at r > 60, r in 0..99.
 constexpr int kWeaponDropKind = 0;
@@ -52,15 +46,8 @@ float randomFraction() {
     return static_cast<float>(Config::randomFraction());
 }
 
-// The same value, bit for bit: signed zeros and numbers that are not told apart by ==.
-template <class T>
-bool sameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-
 using unit_lists::as;
 using unit_lists::walkMembers;
-using unit_lists::walkMembersFrom;
 
 // Only children with these tags are units the update pass removes once they are dead.
 bool isUnitTag(int tag) {
@@ -84,22 +71,6 @@ bool CollisionPasses::collide(UnitSprite* a, UnitSprite* b) {
     return a->collideRect().intersectsRect(b->collideRect());
 }
 
-inline CollisionPasses::HeldBox CollisionPasses::holdBox(UnitSprite* unit, const engine::Rect& box) {
-    return {unit, unit->position(), unit->contentSize(), box};
-}
-
-inline const engine::Rect& CollisionPasses::boxOf(UnitSprite* unit, HeldBox& held) {
-    const bool moved = !sameBits(held.at, unit->position()) || !sameBits(held.size, unit->contentSize());
-    if (held.unit != unit || moved)
-        held = holdBox(unit, unit->collideRect());
-    return held.box;
-}
-
-inline bool CollisionPasses::touchesShip(const engine::Rect& box) {
-    // As collide(unit, ship) would tell, with the ship's box read again only if the ship moved.
-    return box.intersectsRect(boxOf(fight.ship, heldShipBox));
-}
-
 inline bool CollisionPasses::outsideField(const engine::Node* node) const {
     return unit_lists::outsideField(node, fieldRect);
 }
@@ -109,221 +80,121 @@ inline bool CollisionPasses::shipCanBeTouched() const {
 }
 
 void CollisionPasses::hitAll() {
-    heldShipBox = {};
     hitEnemies();
     collectPickups();
     enemyBullets.hitShip();
 }
 
+// Enemies and bullets ----------------------------------------------------------------------
+
 void CollisionPasses::hitEnemies() {
-    knownMembers.clear();
-    knownBoxes.clear();
-    boxesByPlace = false;
-    size_t walks = 0;
-    const size_t enemies = fight.enemies ? fight.enemies->count() : 0;
-    walkMembers(fight.enemies.get(), [&](engine::Ref* member, size_t) {
-        // Enemies are the list's members, told by their type record without a call; their box is
-        // then read directly.
-        auto* exact = &typeid(*member) == &typeid(Enemy) ? static_cast<Enemy*>(member) : nullptr;
-        UnitSprite* enemy = exact ? exact : as<UnitSprite>(member);
-        if (!enemy)
-            return;
-        HeldBox held = holdBox(enemy, exact ? exact->Enemy::collideRect() : enemy->collideRect());
-        const engine::Rect enemyBox = held.box;
-        // Spent or stray bullets go in the first walk, so with no enemy left they are not culled at all.
-        bool metNone = false;  // no bullet's turn came, so nothing can have moved the enemy
-        if (walks == 0) {
-            cullAndHitBullets(enemy, enemyBox);
-        } else if (boxesByPlace || useKnownBoxes(walks + kEnemiesForRows <= enemies)) {
-            metNone = missesKnownBullets(enemyBox);
-            if (!metNone)
-                hitNearBullets(enemy, enemyBox);
+    collectEnemies();
+    // With no enemy, spent or stray bullets are not taken away either.
+    if (enemies.empty())
+        return;
+    collectBullets();
+    for (size_t k = 0; k < enemies.size(); ++k) {
+        if (k == 0) {
+            firstEnemyMeetsBullets(enemies[k]);
         } else {
-            hitKnownBullets(enemy, enemyBox, fight.playerBullets.get());
+            if (k == 1)
+                sortStandingBullets();
+            laterEnemyMeetsBullets(enemies[k]);
         }
-        ++walks;
-        if (shipCanBeTouched() && touchesShip(metNone ? held.box : boxOf(enemy, held))) {
-            // The enemy takes the hit even when the ship's shield or immunity swallows it.
-            enemy->hurt();
-            if (fight.ship->canHurt && !fight.ship->shielded)
-                fight.ship->hurt();
-        }
+        UnitSprite* enemy = enemies[k].unit;
+        touchShip(enemy);
         if (enemy->parent() && outsideField(enemy))
             enemy->removeFromParent();
-    });
-    boxesList.reset();
+    }
+    enemies.clear();
+    bullets.clear();
 }
 
-inline CollisionPasses::KnownBox CollisionPasses::walkOneBullet(UnitSprite* enemy,
-                                                                const engine::Rect& enemyBox,
-                                                                engine::Ref* member) {
-    // Bullets are the list's members, told by their type record without a call.
-    Bullet* bullet = as<Bullet>(member);
-    const engine::Rect box = bullet ? bullet->collideRect() : engine::Rect{};
-    if (bullet) {
-        if (enemyBox.intersectsRect(box)) {
-            enemy->hurt();
-            bullet->hurt();
-        }
+void CollisionPasses::collectEnemies() {
+    enemies.clear();
+    if (!fight.enemies)
+        return;
+    for (engine::Ref* member : fight.enemies->objects()) {
+        if (UnitSprite* enemy = as<UnitSprite, Enemy>(member))
+            enemies.push_back({member, enemy, enemy->collideRect()});
+    }
+}
+
+void CollisionPasses::collectBullets() {
+    bullets.clear();
+    if (!fight.playerBullets)
+        return;
+    // Members that are not bullets keep their places, meeting nothing.
+    for (engine::Ref* member : fight.playerBullets->objects()) {
+        Bullet* bullet = as<Bullet>(member);
+        bullets.push_back({member, bullet, bullet ? bullet->collideRect() : engine::Rect{}});
+    }
+}
+
+void CollisionPasses::firstEnemyMeetsBullets(const Found& enemy) {
+    for (uint32_t place = 0; place < bullets.size(); ++place) {
+        if (!standing(place))
+            continue;
+        if (enemy.box.intersectsRect(bullets[place].box) && hitBullet(enemy.unit, place))
+            continue;
+        auto* bullet = static_cast<Bullet*>(bullets[place].unit);
         if (bullet->getHp() <= 0 || outsideField(bullet))
             bullet->destroy();
     }
-    return {bullet, box};
 }
 
-void CollisionPasses::cullAndHitBullets(UnitSprite* enemy, const engine::Rect& enemyBox) {
-    walkMembers(
-        fight.playerBullets.get(),
-        [&](engine::Ref* member, size_t) {
-            knownMembers.push_back(member);
-            knownBoxes.push_back(walkOneBullet(enemy, enemyBox, member));
-        },
-        // A destroyed bullet leaves its place to the next one, which must not miss its turn.
-        [this](size_t) {
-            knownMembers.pop_back();
-            knownBoxes.pop_back();
-        });
-}
-
-void CollisionPasses::hitKnownBullets(UnitSprite* enemy, const engine::Rect& enemyBox, engine::RefArray* list,
-                                      size_t first) {
-    walkMembersFrom(
-        list, first,
-        [&](engine::Ref* member, size_t i) {
-            if (i < knownMembers.size() && knownMembers[i] == member) {
-                // Seen in this pass, unspent and in the field: only a hit can change it.
-                const KnownBox& known = knownBoxes[i];
-                if (known.bullet && enemyBox.intersectsRect(known.box)) {
-                    enemy->hurt();
-                    known.bullet->hurt();
-                    if (known.bullet->getHp() <= 0)
-                        known.bullet->destroy();
-                }
-                return;
-            }
-            // The list changed under the pass: look at this member as the first walk did.
-            if (i >= knownMembers.size()) {
-                knownMembers.resize(i + 1);
-                knownBoxes.resize(i + 1);
-            }
-            knownMembers[i] = member;
-            knownBoxes[i] = walkOneBullet(enemy, enemyBox, member);
-        },
-        [this](size_t i) {
-            if (i < knownMembers.size()) {
-                knownMembers.erase(knownMembers.begin() + long(i));
-                knownBoxes.erase(knownBoxes.begin() + long(i));
-            }
-        });
-}
-
-bool CollisionPasses::useKnownBoxes(bool inRows) {
-    if (!fight.playerBullets || fight.playerBullets->objects() != knownMembers)
-        return false;
-    boxesList = fight.playerBullets.get();
-    boxesReshapes = fight.playerBullets->reshapes();
-    takenOut.clear();
-    boxesInRows = inRows;
-    if (inRows) {
-        nearBullets.clear();
-        for (const KnownBox& known : knownBoxes) {
-            if (known.bullet)
-                nearBullets.add(known.box);
-            else
-                nearBullets.addNothing();
-        }
-        nearBullets.sort(fieldRect.minY(), fieldRect.maxY());
+void CollisionPasses::sortStandingBullets() {
+    standingBullets.clear();
+    for (uint32_t place = 0; place < bullets.size(); ++place) {
+        if (standing(place))
+            standingBullets.add(bullets[place].box);
+        else
+            standingBullets.addNothing();
     }
-    boxesByPlace = true;
-    return true;
+    standingBullets.sort(fieldRect.minY(), fieldRect.maxY());
 }
 
-inline bool CollisionPasses::listAsExpected() {
-    if (!(boxesList == fight.playerBullets.get()))
-        return false;
-    // Without a change of shape and with as many members, nothing changed since it was compared.
-    if (fight.playerBullets->reshapes() == boxesReshapes &&
-        fight.playerBullets->count() == knownMembers.size())
-        return true;
-    if (fight.playerBullets->objects() != knownMembers)
-        return false;
-    boxesReshapes = fight.playerBullets->reshapes();
-    return true;
-}
-
-inline bool CollisionPasses::missesKnownBullets(const engine::Rect& enemyBox) {
-    // Most enemies are far from every bullet: the walk of the bullets met would visit none.
-    return boxesInRows && listAsExpected() && nearBullets.missesAll(enemyBox);
-}
-
-void CollisionPasses::hitNearBullets(UnitSprite* enemy, const engine::Rect& enemyBox) {
-    engine::RefArray* list = fight.playerBullets.get();
-    if (!listAsExpected()) {
-        stopUsingKnownBoxes();
-        hitKnownBullets(enemy, enemyBox, list);
-        return;
-    }
-    // The walk over the whole list would do nothing at a bullet whose box misses the enemy's, and
-    // the boxes do not change, so only the bullets met are visited, in list order, as it would.
-    // A hit may change the list; whenever it holds anything else than expected, the walk goes on.
-    if (boxesInRows) {
-        nearBullets.meeting(enemyBox, meetingBullets);
-    } else {
-        meetingBullets.clear();
-        for (uint32_t place = 0; place < knownBoxes.size(); ++place) {
-            if (knownBoxes[place].bullet && enemyBox.intersectsRect(knownBoxes[place].box))
-                meetingBullets.push_back(place);
-        }
-    }
+void CollisionPasses::laterEnemyMeetsBullets(const Found& enemy) {
+    standingBullets.meeting(enemy.box, meetingBullets);
     for (const uint32_t place : meetingBullets) {
-        const size_t at =
-            place - size_t(std::lower_bound(takenOut.begin(), takenOut.end(), place) - takenOut.begin());
-        Bullet* bullet = knownBoxes[place].bullet;
-        const size_t before = list->count();
-        enemy->hurt();
-        bullet->hurt();
-        if (bullet->getHp() <= 0)
-            bullet->destroy();
-        const bool shrank = list->count() < before;
-        if (shrank) {
-            // As the walk would have it: the place is given up whatever left the list.
-            knownMembers.erase(knownMembers.begin() + long(at));
-            takenOut.insert(std::upper_bound(takenOut.begin(), takenOut.end(), place), place);
-            knownBoxes[place].bullet = nullptr;
-            if (boxesInRows)
-                nearBullets.forget(place);
-        }
-        if (!listAsExpected()) {
-            stopUsingKnownBoxes();
-            hitKnownBullets(enemy, enemyBox, list, shrank ? at : at + 1);
-            return;
-        }
+        if (standing(place) && hitBullet(enemy.unit, place))
+            standingBullets.forget(place);
     }
 }
 
-void CollisionPasses::stopUsingKnownBoxes() {
-    size_t kept = 0;
-    auto gone = takenOut.begin();
-    for (size_t place = 0; place < knownBoxes.size(); ++place) {
-        if (gone != takenOut.end() && *gone == place) {
-            ++gone;
-            continue;
-        }
-        knownBoxes[kept++] = knownBoxes[place];
-    }
-    knownBoxes.resize(kept);
-    boxesByPlace = false;
+inline bool CollisionPasses::standing(uint32_t place) const {
+    const UnitSprite* bullet = bullets[place].unit;
+    return bullet && bullet->parent();
 }
+
+bool CollisionPasses::hitBullet(UnitSprite* enemy, uint32_t place) {
+    auto* bullet = static_cast<Bullet*>(bullets[place].unit);
+    enemy->hurt();
+    bullet->hurt();
+    if (bullet->getHp() > 0)
+        return false;
+    bullet->destroy();
+    return true;
+}
+
+void CollisionPasses::touchShip(UnitSprite* enemy) {
+    // Boxes as they are now: a hit may have moved a unit.
+    if (!shipCanBeTouched() || !collide(enemy, fight.ship))
+        return;
+    // The enemy takes the hit even when the ship's shield or immunity swallows it.
+    enemy->hurt();
+    if (fight.ship->canHurt && !fight.ship->shielded)
+        fight.ship->hurt();
+}
+
+// Pickups and updates ----------------------------------------------------------------------
 
 void CollisionPasses::collectPickups() {
     walkMembers(fight.pickups.get(), [this](engine::Ref* member, size_t) {
-        // Pickups are the list's members, told by their type record without a call; their box is
-        // then read directly.
-        auto* exact = &typeid(*member) == &typeid(Item) ? static_cast<Item*>(member) : nullptr;
-        UnitSprite* item = exact ? exact : as<UnitSprite>(member);
+        UnitSprite* item = as<UnitSprite, Item>(member);
         if (!item)
             return;
-        if (shipCanBeTouched() && touchesShip(exact ? exact->Item::collideRect() : item->collideRect()))
+        if (shipCanBeTouched() && collide(item, fight.ship))
             item->hurt();
         if (outsideField(item))
             item->destroy();

@@ -214,8 +214,8 @@ TEST_F(BattleCollision, EveryLaterEnemyMeetsTheBulletsLeftToItEdgesIncluded) {
     }
 }
 
-// An enemy that, when hit, changes the bullet list itself: the enemies go on meeting what the list
-// holds at their turn, in its order.
+// An enemy that, when hit, changes the bullet list itself. The pass meets the bullets it found when
+// it began: one taken out meanwhile is not met any more, one added waits for the next pass.
 class Meddler : public UnitSprite {
   public:
     static Meddler* create(std::vector<std::string>& events, std::function<void()> change) {
@@ -244,7 +244,7 @@ class Meddler : public UnitSprite {
     std::function<void()> change;
 };
 
-TEST_F(BattleCollision, AnEnemyChangingTheBulletListLeavesTheOthersMeetingWhatItHolds) {
+TEST_F(BattleCollision, ABulletAHitTakesOutIsNotMetAndOneItAddsIsMetFromTheNextPass) {
     constexpr engine::Vec2 kMeddlerAt{300, 500};
     constexpr engine::Vec2 kThirdAt{150, 700};
     const engine::Vec2 second{kMeddlerAt.x, kMeddlerAt.y + 2};
@@ -255,7 +255,8 @@ TEST_F(BattleCollision, AnEnemyChangingTheBulletListLeavesTheOthersMeetingWhatIt
         bool takeOut;  // else a bullet joins the list where the third enemy is
         bool onShip;   // the meddler is hit by touching the ship, after its walk
         std::vector<std::string> hurt;
-        std::vector<engine::Vec2> removals;
+        std::vector<std::string> hurtInTheNextPass;
+        std::vector<engine::Vec2> removals;  // in both passes
     };
     const Case cases[] = {
         // The bullet taken out is not met; the one after it still is.
@@ -263,18 +264,21 @@ TEST_F(BattleCollision, AnEnemyChangingTheBulletListLeavesTheOthersMeetingWhatIt
          true,
          false,
          {"hurt M", "hurt M", "hurt E3"},
+         {},
          {second, kMeddlerAt, third, kThirdAt}},
         {"adds a bullet during its walk",
          false,
          false,
-         {"hurt M", "hurt E3", "hurt E3"},
+         {"hurt M", "hurt E3"},
+         {"hurt E3"},
          {kMeddlerAt, kThirdAt, joining}},
-        // Between two walks: the next enemy finds it though no bullet it knew of meets it.
+        // Between two walks; in the next pass the meddler touches the ship again.
         {"adds a bullet after its walk",
          false,
          true,
-         {"hurt M", "hurt E3", "hurt E4"},
-         {joining, kMeddlerAt}},
+         {"hurt M", "hurt E4"},
+         {"hurt M", "hurt E3"},
+         {kMeddlerAt, joining}},
     };
     for (const int idle : {0, 10}) {
         for (const Case& c : cases) {
@@ -301,8 +305,12 @@ TEST_F(BattleCollision, AnEnemyChangingTheBulletListLeavesTheOthersMeetingWhatIt
             add("E4", enemy_items, kEnemyTag, kMeddlerAt, 10);
             for (int i = 0; i < idle; ++i) add("Idle", enemy_items, kEnemyTag, {20, float(100 * i)}, 10);
             layer->checkIsCollide();
-
             EXPECT_EQ(events, c.hurt) << c.what << idle;
+            EXPECT_EQ(play_bullet->count(), c.takeOut ? 0u : 1u) << c.what << idle;
+
+            events.clear();
+            layer->checkIsCollide();
+            EXPECT_EQ(events, c.hurtInTheNextPass) << c.what << idle;
             EXPECT_EQ(play_bullet->count(), 0u) << c.what << idle;
             const std::vector<engine::Vec2> flashes = flashesInOrder(layer);
             ASSERT_GE(flashes.size(), c.removals.size()) << c.what << idle;
