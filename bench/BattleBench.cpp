@@ -212,7 +212,8 @@ GameLayer* startFight() {
     return fight.ship ? layer : nullptr;
 }
 
-// Fill the field: enemies in the upper half, bullets spread over the middle, both nearly still.
+// Fill the field: enemies in the upper half, bullets spread over the middle, both still, so the
+// crowd stays on the field however many frames are timed.
 void crowd(GameLayer* layer, int bullets) {
     // No new waves: the stress is the crowd placed here.
     layer->unschedule("scoreCounter");
@@ -230,7 +231,7 @@ void crowd(GameLayer* layer, int bullets) {
         enemy_items->addObject(enemy);
     }
     for (int i = 0; i < bullets; ++i) {
-        EBullet* bullet = EBullet::create(-1, "W1.png", 0, 0);  // one point a second downwards
+        EBullet* bullet = EBullet::create(0, "W1.png", 0, 0);  // no speed
         const float x = 8 + float((i * 37) % 464);
         const float y = 200 + float((i * 53) % 600);
         bullet->setPosition({x, y});

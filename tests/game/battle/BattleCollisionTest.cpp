@@ -366,52 +366,69 @@ TEST_F(BattleCollision, AUnitMovedDuringThePassMeetsTheShipWhereItIsThen) {
     }
 }
 
-// An enemy bullet taken off the scene stays in its list and still meets the ship where it left;
-// of two bullets on the ship, the first in list order hits and the ship's immunity spares it
-// from the second.
-TEST_F(BattleCollision, AnEnemyBulletGoneFromTheFieldStillMeetsTheShipInListOrder) {
-    ship->setPosition({240, 10});  // the ship's hit box reaches below the field
-    const engine::Rect shipBox = ship->collideRect();
-    ASSERT_LT(shipBox.minY(), -8);
-    EBullet* gone = fire({240, shipBox.minY() + 2});
-    ship->canHurt = false;
-    layer->checkIsCollide();
-    ASSERT_EQ(gone->parent(), nullptr) << "below the field: off the scene";
-    ASSERT_TRUE(enemy_bullet->containsObject(gone));
+// An enemy bullet whose picture has wholly left the field leaves the scene and its list in the pass
+// that finds it there, and hits nothing, not where the ship's box reaches past the edge nor where
+// the bullet's own box still reaches in. A sliver of its picture in the field keeps it in play.
+TEST_F(BattleCollision, AnEnemyBulletWhosePictureLeftTheFieldLeavesItsListAndHitsNothing) {
+    enum class Place { BelowTheBottom, SliverAboveTheBottom, ShrunkPastTheLeftEdge };
+    struct Case {
+        const char* what;
+        Place place;
+        bool leaves;
+    };
+    const Case cases[] = {
+        {"below the bottom, where the ship's box reaches", Place::BelowTheBottom, true},
+        {"a sliver above the bottom", Place::SliverAboveTheBottom, false},
+        {"past the left edge, its box reaching the ship inside", Place::ShrunkPastTheLeftEdge, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ship->hp = 5;
+        ship->canHurt = true;
+        EBullet* bullet = nullptr;
+        if (c.place == Place::ShrunkPastTheLeftEdge) {
+            const float shipHalfWidth = ship->position().x - ship->collideRect().minX();
+            ship->setPosition({shipHalfWidth + 1, 400});
+            bullet = fire({-1, ship->collideRect().midY()});
+            bullet->setScale(0.01f);
+            ASSERT_LT(bullet->boundingBox().maxX(), 0);
+        } else {
+            ship->setPosition({240, 10});  // the ship's hit box reaches below the field
+            const engine::Rect shipBox = ship->collideRect();
+            bullet = fire({shipBox.midX(), shipBox.minY() + 2});
+            const float pictureTop = bullet->boundingBox().maxY();
+            ASSERT_LT(pictureTop, 0);
+            if (c.place == Place::SliverAboveTheBottom)
+                bullet->setPosition(bullet->position() + engine::Vec2(0, 0.5f - pictureTop));
+        }
+        ASSERT_TRUE(bullet->collideRect().intersectsRect(ship->collideRect()));
+        const engine::RefPtr<EBullet> held = bullet;
 
-    EBullet* shown = fire({shipBox.midX(), shipBox.midY()});
-    const int hp = ship->hp;
-    for (int pass = 0; pass < 2; ++pass) {
+        layer->checkIsCollide();
+        EXPECT_EQ(ship->hp, c.leaves ? 5 : 4);
+        EXPECT_EQ(enemy_bullet->containsObject(bullet), !c.leaves);
+        EXPECT_EQ(bullet->parent() != nullptr, !c.leaves);
+        // Nor does it come back to hit the ship later.
         ship->canHurt = true;
         layer->checkIsCollide();
+        EXPECT_EQ(ship->hp, c.leaves ? 5 : 3);
+        if (!c.leaves)
+            bullet->destroy();
     }
-    EXPECT_EQ(ship->hp, hp - 2) << "hit in both passes";
-    // A bullet that has used its hit gives up at its next move.
-    for (EBullet* bullet : {gone, shown}) bullet->bulletPath(0, 0, 0);
-    EXPECT_FALSE(gone->isActive()) << "the gone bullet hit, from where it left";
-    EXPECT_TRUE(shown->isActive()) << "the ship was immune by its turn";
 }
 
-// A gone bullet whose hit box still reaches into the field (its picture is smaller than the box)
-// meets a ship whose box lies wholly inside the field.
-TEST_F(BattleCollision, AGoneBulletWhoseBoxReachesIntoTheFieldMeetsAShipInsideIt) {
-    const float shipHalfWidth = ship->position().x - ship->collideRect().minX();
-    ship->setPosition({shipHalfWidth + 1, 400});
-    const engine::Rect shipBox = ship->collideRect();
-    ASSERT_GE(shipBox.minX(), 0);
-    EBullet* gone = fire({-1, shipBox.midY()});
-    gone->setScale(0.01f);
-    ship->canHurt = false;
-    layer->checkIsCollide();
-    ASSERT_EQ(gone->parent(), nullptr);
-    ASSERT_GE(gone->collideRect().maxX(), shipBox.minX());
-
+// Of two enemy bullets on the ship, the first in list order hits and the ship's immunity spares
+// it from the second.
+TEST_F(BattleCollision, OfTwoEnemyBulletsOnTheShipTheFirstInListOrderHits) {
+    EBullet* first = fire(shipBoxCentre());
+    EBullet* second = fire(shipBoxCentre());
     const int hp = ship->hp;
-    for (int pass = 0; pass < 2; ++pass) {
-        ship->canHurt = true;
-        layer->checkIsCollide();
-    }
-    EXPECT_EQ(ship->hp, hp - 2);
+    layer->checkIsCollide();
+    EXPECT_EQ(ship->hp, hp - 1);
+    // A bullet that has used its hit gives up at its next move.
+    for (EBullet* bullet : {first, second}) bullet->bulletPath(0, 0, 0);
+    EXPECT_FALSE(first->isActive());
+    EXPECT_TRUE(second->isActive()) << "the ship was immune by its turn";
 }
 
 // Members that leave or join the list between two passes or inside a hit are met as the list
@@ -498,7 +515,7 @@ TEST_F(BattleCollision, UnitsLeavingTheFieldLeaveTheLayerAndOnlyPickupsAreDestro
     EXPECT_EQ(enemy->parent(), nullptr);
     EXPECT_TRUE(enemy_items->containsObject(enemy));
     EXPECT_EQ(bullet->parent(), nullptr);
-    EXPECT_TRUE(enemy_bullet->containsObject(bullet));
+    EXPECT_FALSE(enemy_bullet->containsObject(bullet)) << "an enemy bullet leaves its list too";
     EXPECT_FALSE(play_items->containsObject(item));
     EXPECT_TRUE(play_items->containsObject(inside)) << "the field reaches 150 points above the screen";
     EXPECT_EQ(events, std::vector<std::string>{"destroy I"});
