@@ -453,20 +453,21 @@ TEST_F(BattleCollision, EnemyBulletsThatGoOrComeAreMetAsTheListStands) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ship->canHurt = false;
-        EBullet* gone = fire(below);
+        // Held: the members that leave the field leave the scene and their list.
+        const engine::RefPtr<EBullet> gone = fire(below);
         ProbeUnit* earlier = add("A", enemy_bullet, kEnemyBulletTag, {100, 500});
         ProbeUnit* onShip = add("S", enemy_bullet, kEnemyBulletTag, shipBoxCentre());
-        ProbeUnit* after = add("O", enemy_bullet, kEnemyBulletTag, {100, 500});
+        const engine::RefPtr<ProbeUnit> after = add("O", enemy_bullet, kEnemyBulletTag, {100, 500});
         layer->checkIsCollide();
         ASSERT_EQ(gone->parent(), nullptr);
 
         events.clear();
-        ProbeUnit* added = nullptr;
+        engine::RefPtr<ProbeUnit> added;
         auto change = [&] {
             if (c.destroyEarlier)
                 earlier->destroy();
             if (c.laterLeavesTheList)
-                enemy_bullet->removeObject(after);
+                enemy_bullet->removeObject(after.get());
             if (c.addLater)
                 added = add("L", enemy_bullet, kEnemyBulletTag, below);
         };
@@ -488,8 +489,9 @@ TEST_F(BattleCollision, EnemyBulletsThatGoOrComeAreMetAsTheListStands) {
             EXPECT_EQ(after->parent(), nullptr) << "the member after the change";
         }
         if (c.addLater) {
-            ASSERT_NE(added, nullptr);
+            ASSERT_TRUE(added);
             EXPECT_EQ(added->parent(), nullptr) << "the member the change added";
+            EXPECT_FALSE(enemy_bullet->containsObject(added.get()));
         }
         onShip->onHurt = nullptr;
         onShip->destroy();
@@ -508,14 +510,15 @@ TEST_F(BattleCollision, StrayBulletsAreCulledOnlyWhileAnEnemyExists) {
 
 TEST_F(BattleCollision, UnitsLeavingTheFieldLeaveTheLayerAndOnlyPickupsAreDestroyed) {
     ProbeUnit* enemy = add("E", enemy_items, kEnemyTag, {240, -100});
-    ProbeUnit* bullet = add("B", enemy_bullet, kEnemyBulletTag, {-100, 400});
+    // Held: it leaves the scene and its list.
+    const engine::RefPtr<ProbeUnit> bullet = add("B", enemy_bullet, kEnemyBulletTag, {-100, 400});
     ProbeUnit* item = add("I", play_items, kPickupTag, {240, 854 + 200});
     ProbeUnit* inside = add("J", play_items, kPickupTag, {240, 854 + 140});
     layer->checkIsCollide();
     EXPECT_EQ(enemy->parent(), nullptr);
     EXPECT_TRUE(enemy_items->containsObject(enemy));
     EXPECT_EQ(bullet->parent(), nullptr);
-    EXPECT_FALSE(enemy_bullet->containsObject(bullet)) << "an enemy bullet leaves its list too";
+    EXPECT_FALSE(enemy_bullet->containsObject(bullet.get())) << "an enemy bullet leaves its list too";
     EXPECT_FALSE(play_items->containsObject(item));
     EXPECT_TRUE(play_items->containsObject(inside)) << "the field reaches 150 points above the screen";
     EXPECT_EQ(events, std::vector<std::string>{"destroy I"});
