@@ -1,7 +1,6 @@
 // The includes inside Classes/ form layers: app at the bottom, units and level above it, the
 // screens (battle, overlays, menus) on top. No screen includes another screen's header; only the
-// navigation module's source knows every screen. The battle's rooms share the fight through
-// battle/BattleState.h, never through the battle layer that owns them.
+// navigation module's source knows every screen.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,6 +17,8 @@ namespace {
 using Tree = std::map<std::string, std::vector<std::string>>;
 
 constexpr const char* kNavigation = "app/Screens.cpp";
+// The battle's rooms share the fight through battle/BattleState.h, never through the layer that
+// owns them.
 constexpr const char* kBattleLayer = "battle/GameLayer.h";
 
 std::string folderOf(const std::string& path) {
