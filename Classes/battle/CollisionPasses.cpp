@@ -11,8 +11,10 @@
 #include "units/Item.h"
 #include "units/Ship.h"
 #include "units/UnitSprite.h"
+#include "engine/BitmapLabel.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
+#include "engine/Menu.h"
 #include "engine/RefArray.h"
 #include "engine/Sprite.h"
 
@@ -55,6 +57,12 @@ bool isUnitTag(int tag) {
            tag == UnitSprite::kPickupTag || tag == UnitSprite::kEnemyTag || tag == UnitSprite::kBossTag;
 }
 
+// Children the update pass has nothing to do with: plain sprites, and nodes that are no sprites.
+bool isPassedOver(const std::type_info* type) {
+    return type == &typeid(engine::Sprite) || type == &typeid(engine::BitmapLabel) ||
+           type == &typeid(engine::Menu);
+}
+
 }  // namespace
 
 CollisionPasses::CollisionPasses(BattleState& fight, engine::Layer& layer)
@@ -93,6 +101,8 @@ void CollisionPasses::hitEnemies() {
     if (enemies.empty())
         return;
     collectBullets();
+    shipBox = fight.ship ? fight.ship->collideRect() : engine::Rect{};
+    hitsRan = false;
     for (size_t k = 0; k < enemies.size(); ++k) {
         if (k == 0) {
             firstEnemyMeetsBullets(enemies[k]);
@@ -101,8 +111,8 @@ void CollisionPasses::hitEnemies() {
                 sortStandingBullets();
             laterEnemyMeetsBullets(enemies[k]);
         }
+        touchShip(enemies[k]);
         UnitSprite* enemy = enemies[k].unit;
-        touchShip(enemy);
         if (enemy->parent() && outsideField(enemy))
             enemy->removeFromParent();
     }
@@ -169,6 +179,7 @@ inline bool CollisionPasses::standing(uint32_t place) const {
 
 bool CollisionPasses::hitBullet(UnitSprite* enemy, uint32_t place) {
     auto* bullet = static_cast<Bullet*>(bullets[place].unit);
+    hitsRan = true;
     enemy->hurt();
     bullet->hurt();
     if (bullet->getHp() > 0)
@@ -177,12 +188,16 @@ bool CollisionPasses::hitBullet(UnitSprite* enemy, uint32_t place) {
     return true;
 }
 
-void CollisionPasses::touchShip(UnitSprite* enemy) {
-    // Boxes as they are now: a hit may have moved a unit.
-    if (!shipCanBeTouched() || !collide(enemy, fight.ship))
+void CollisionPasses::touchShip(const Found& enemy) {
+    if (!shipCanBeTouched())
         return;
+    if (hitsRan)
+        shipBox = fight.ship->collideRect();
+    if (!(hitsRan ? enemy.unit->collideRect() : enemy.box).intersectsRect(shipBox))
+        return;
+    hitsRan = true;
     // The enemy takes the hit even when the ship's shield or immunity swallows it.
-    enemy->hurt();
+    enemy.unit->hurt();
     if (fight.ship->canHurt && !fight.ship->shielded)
         fight.ship->hurt();
 }
@@ -207,10 +222,10 @@ void CollisionPasses::removeInactive(float dt) {
     const std::vector<engine::Node*>* children = &layer.children();
     for (size_t i = 0; i < children->size();) {
         engine::Node* child = (*children)[i];
-        // Most children are bullets, pickups, enemies and hit flashes (plain sprites), told apart
-        // by their type records alone: a unit's calls are then direct, and a plain sprite's update
-        // does nothing and it is no unit. Their own updates touch no children, so only a removal
-        // can change them.
+        // The children are told apart by their type records alone: bullets, pickups and enemies,
+        // whose calls are then direct and whose own updates touch no children, so only a removal
+        // can change them; the ship; plain sprites (hit flashes), whose update does nothing, and
+        // the HUD's labels and menu, which are no sprites. Anything else is cast.
         const std::type_info* type = &typeid(*child);
         bool changed = false;
         if (type == &typeid(Bullet)) {
@@ -221,9 +236,13 @@ void CollisionPasses::removeInactive(float dt) {
             changed = updateExactly(static_cast<Item*>(child), dt);
         } else if (type == &typeid(Enemy)) {
             changed = updateExactly(static_cast<Enemy*>(child), dt);
-        } else if (type != &typeid(engine::Sprite)) {
-            updateAndRemoveIfDead(child, dt);
-            changed = true;  // any other update may add or remove children
+        } else if (type == &typeid(Ship)) {
+            updateAndRemoveIfDead(static_cast<Ship*>(child), dt);
+            changed = true;  // its update, as any other, may add or remove children
+        } else if (!isPassedOver(type)) {
+            if (auto* sprite = as<engine::Sprite>(child))
+                updateAndRemoveIfDead(sprite, dt);
+            changed = true;
         }
         if (!changed) {
             ++i;
@@ -250,10 +269,7 @@ bool CollisionPasses::updateExactly(Unit* unit, float dt) {
     return true;
 }
 
-void CollisionPasses::updateAndRemoveIfDead(engine::Node* child, float dt) {
-    auto* sprite = as<engine::Sprite>(child);
-    if (!sprite)
-        return;
+void CollisionPasses::updateAndRemoveIfDead(engine::Sprite* sprite, float dt) {
     sprite->update(dt);
     const int tag = sprite->tag();
     if (!isUnitTag(tag))

@@ -12,6 +12,7 @@
 namespace engine {
 class Layer;
 class Node;
+class Sprite;
 }  // namespace engine
 
 class LevelManager;
@@ -65,12 +66,12 @@ class CollisionPasses {
     // A bullet that left the scene since it was collected is not met any more.
     bool standing(uint32_t place) const;
     // An enemy touching the ship takes a hit, and gives one unless the ship is immune or shielded.
-    void touchShip(UnitSprite* enemy);
+    void touchShip(const Found& enemy);
     void collectPickups();
     // A child whose class is known to be exactly Unit; true when it was removed.
     template <class Unit>
     bool updateExactly(Unit* unit, float dt);
-    void updateAndRemoveIfDead(engine::Node* child, float dt);
+    void updateAndRemoveIfDead(engine::Sprite* sprite, float dt);
     // A dead unit with a unit tag: an enemy or the boss rolls its drops, the others just go.
     void removeDead(UnitSprite* unit, int tag);
     void removeDeadEnemy(UnitSprite* enemy);
@@ -85,6 +86,10 @@ class CollisionPasses {
     // Collected by each enemy pass and let go at its end; a bullet's place is its index here.
     std::vector<Found> enemies;
     std::vector<Found> bullets;
+    engine::Rect shipBox;
+    // Set by the pass's first hit: the units' own code has run and may have moved them, so their
+    // boxes for the ship's touch are read again from then on.
+    bool hitsRan = false;
     BoxRows standingBullets;
     std::vector<uint32_t> meetingBullets;
 
