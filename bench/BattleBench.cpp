@@ -34,6 +34,8 @@
 
 namespace {
 
+using Phase = GameLayer::Phase;
+
 constexpr float kFrame = 1.0f / 60;
 constexpr int kBeam = 3;
 constexpr int kTopWeaponLevel = 3;
@@ -114,11 +116,11 @@ Fight flyLevel(int levelIndex) {
     Fight fight;
     fight.frameMicros.reserve(kFightFrameCap);
     long frame = 0;
-    for (; frame < kStoryFrameCap && !layer->ship; ++frame) {
+    for (; frame < kStoryFrameCap && !layer->state().ship; ++frame) {
         autopilot.beforeFrame(frame);
         director.mainLoop(kFrame);
     }
-    if (!layer->ship) {
+    if (!layer->state().ship) {
         fight.fault = "the fight never started";
         return fight;
     }
@@ -137,7 +139,7 @@ Fight flyLevel(int levelIndex) {
             fight.score = c.scoreValue;
             return fight;
         }
-        if (!layer->ship || layer->gameState == 1) {
+        if (!layer->state().ship || layer->state().phase == Phase::ShipLost) {
             fight.fault = "the ship was lost at fight frame " + std::to_string(fightFrame);
             return fight;
         }
@@ -204,16 +206,18 @@ GameLayer* startFight() {
     GameLayer* layer = openBattle(kStressLevelIndex);
     engine::TouchDispatcher::instance().touchBegan(1, {240, 427});
     engine::TouchDispatcher::instance().touchEnded(1, {240, 427});
-    for (int frame = 0; frame < kStoryFrameCap && !(layer->ship && layer->ship->canMove); ++frame)
+    const BattleState& fight = layer->state();
+    for (int frame = 0; frame < kStoryFrameCap && !(fight.ship && fight.ship->canMove); ++frame)
         engine::Director::instance().mainLoop(kFrame);
-    return layer->ship ? layer : nullptr;
+    return fight.ship ? layer : nullptr;
 }
 
-// Fill the field: enemies in the upper half, bullets spread over the middle, both nearly still.
+// Fill the field: enemies in the upper half, bullets spread over the middle, both still, so the
+// crowd stays on the field however many frames are timed.
 void crowd(GameLayer* layer, int bullets) {
     // No new waves: the stress is the crowd placed here.
     layer->unschedule("scoreCounter");
-    Ship* ship = layer->ship;
+    Ship* ship = layer->state().ship;
     ship->stopAllActions();
     ship->setPosition({240, 60});
     ship->canHurt = false;
@@ -227,7 +231,7 @@ void crowd(GameLayer* layer, int bullets) {
         enemy_items->addObject(enemy);
     }
     for (int i = 0; i < bullets; ++i) {
-        EBullet* bullet = EBullet::create(-1, "W1.png", 0, 0);  // one point a second downwards
+        EBullet* bullet = EBullet::create(0, "W1.png", 0, 0);  // no speed
         const float x = 8 + float((i * 37) % 464);
         const float y = 200 + float((i * 53) % 600);
         bullet->setPosition({x, y});

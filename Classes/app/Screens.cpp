@@ -2,7 +2,6 @@
 
 #include <span>
 
-#include "app/NodeTags.h"
 #include "app/Config.h"
 #include "app/Widgets.h"
 #include "battle/GameLayer.h"
@@ -57,9 +56,6 @@ constexpr Transition kToLeaderboard{Motion::Fade, 1.2f};
 constexpr Transition kToHelp{Motion::SlideInRight, 0.8f};
 constexpr Transition kToOptions{Motion::Fade, 1.2f};
 constexpr Transition kToBattle{Motion::Fade, 0.5f};
-
-// Where the overlays stand on the battle layer.
-using namespace node_tags;
 
 Config& config() {
     return *Config::sharedConfig();
@@ -161,9 +157,9 @@ void openOptionsOverBattle() {
     c.saveData();
     c.pauseToOption = true;
     c.menuToOption = false;
-    game->removeChildByTag(kPauseOverlay);
+    game->closeOverlay(GameLayer::Overlay::Pause);
     if (OptionLayer* options = OptionLayer::create())
-        game->addChild(options, kOptionsOverBattleZ, kOptionsOverBattle);
+        game->showOverlay(GameLayer::Overlay::Options, options);
 }
 
 void backToPauseOverBattle() {
@@ -172,9 +168,9 @@ void backToPauseOverBattle() {
         engine::log("OptionLayer: no battle to return to");
         return;
     }
-    game->removeChildByTag(kOptionsOverBattle);
+    game->closeOverlay(GameLayer::Overlay::Options);
     if (PauseLayer* overlay = PauseLayer::create())
-        game->addChild(overlay, kPauseOverlayZ, kPauseOverlay);
+        game->showOverlay(GameLayer::Overlay::Pause, overlay);
 }
 
 void showBattleSkillCount(int skill, int count) {
@@ -188,25 +184,18 @@ void showBattleGold() {
 }
 
 void resumeBattle() {
-    GameLayer* game = config().gameLayer;
-    if (game) {
-        // The options may have moved the skill buttons to the other side.
-        for (int tag = kFirstSkillButton; tag <= kLastSkillNode; ++tag) game->removeChildByTag(tag);
-        game->addSkillIcon();
+    if (GameLayer* game = config().gameLayer) {
+        game->resumeFromPause();
+    } else {
+        engine::Director::instance().resume();
     }
-    engine::Director::instance().resume();
-    if (game)
-        game->gameState = 0;
 }
 
 bool backToContinuePrompt() {
     GameLayer* battle = config().gameLayer;
     if (!battle)
         return false;
-    battle->removeChildByTag(kShopOverBattle);
-    // What the shop sold shows in the battle's gold at once.
-    battle->showGold();
-    battle->addGoOn();
+    battle->backToContinuePrompt();
     return true;
 }
 

@@ -1,7 +1,6 @@
 #include "battle/BattleClock.h"
 
 #include "battle/BattleMessages.h"
-#include "battle/GameLayer.h"
 #include "level/LevelManager.h"
 
 namespace {
@@ -15,7 +14,7 @@ constexpr int kBossWave = 100;
 }  // namespace
 
 void BattleClock::tick() {
-    if (battle.gameState == 0 && seconds <= kLastWaveSecond) {
+    if (fight.phase == BattleState::Phase::Playing && seconds <= kLastWaveSecond) {
         if (wave <= kLastWaveIndexBeforeReset) {
             ++wave;
             if (waves)

@@ -1,7 +1,8 @@
 #pragma once
 // The battle's one-second clock: it feeds the spawner its waves, then the warning and the boss.
+#include "battle/BattleState.h"
+
 class BattleMessages;
-class GameLayer;
 class LevelManager;
 
 // Counts the seconds of the fight. While the fight runs, the spawn clock walks waves 1 to 26
@@ -9,7 +10,7 @@ class LevelManager;
 // the boss comes at 106.
 class BattleClock {
   public:
-    BattleClock(GameLayer& battle, BattleMessages& messages) : battle(battle), messages(messages) {}
+    BattleClock(const BattleState& fight, BattleMessages& messages) : fight(fight), messages(messages) {}
     BattleClock(const BattleClock&) = delete;
     BattleClock& operator=(const BattleClock&) = delete;
 
@@ -24,7 +25,7 @@ class BattleClock {
     int waveIndex() const { return wave; }
 
   private:
-    GameLayer& battle;
+    const BattleState& fight;
     BattleMessages& messages;
     LevelManager* waves = nullptr;
     int seconds = 0;

@@ -6,7 +6,6 @@
 #include "app/Config.h"
 #include "app/Language.h"
 #include "app/Widgets.h"
-#include "battle/GameLayer.h"
 #include "engine/Actions.h"
 #include "engine/Audio.h"
 #include "engine/BitmapLabel.h"
@@ -89,7 +88,7 @@ bool BattleMessages::advance() {
         const bool oneWord = row.flag == kOneWordStep.flag && c.currentLevel > kLastChapterOneLevel;
         const StoryStep& step = oneWord ? kOneWordStep : row;
         c.*step.flag = false;
-        battle.removeChildByTag(BattleStory::tag(step.removed));
+        layer.removeChildByTag(BattleStory::tag(step.removed));
         if (!step.nextFlag) {
             // No panel shows again in this battle: their pictures make room for the fight's.
             engine::Director::instance().dropUnusedPictures();
@@ -133,7 +132,7 @@ void BattleMessages::show(StoryPanel which) {
         portrait->setPosition(30, frame.height - 30);
     }
     background->addChild(portrait);
-    battle.addChild(panel, kStoryZ, BattleStory::tag(which));
+    layer.addChild(panel, kStoryZ, BattleStory::tag(which));
 }
 
 void BattleMessages::showWarning() {
@@ -144,7 +143,7 @@ void BattleMessages::showWarning() {
         static_cast<int>(engine::AudioEngine::instance().playEffect("Music/warning.mp3", true));
     engine::Sprite* warning = engine::Sprite::create("warning.png");
     warning->setPosition(size.width / 2, size.height / 6 * 4);
-    battle.addChild(warning, kWarningZ, kWarningTag);
+    layer.addChild(warning, kWarningZ, kWarningTag);
     warning->runAction(engine::Blink::create(3.0f, 9));
 }
 
@@ -155,5 +154,5 @@ void BattleMessages::stopAlarm() {
 }
 
 void BattleMessages::removeWarning() {
-    battle.removeChildByTag(kWarningTag);
+    layer.removeChildByTag(kWarningTag);
 }

@@ -2,13 +2,16 @@
 // What the battle tells the player: the story messages before the fight and the boss warning.
 #include "battle/BattleStory.h"
 
-class GameLayer;
+namespace engine {
+class Layer;
+}  // namespace engine
 
 // Shows the level's opening messages one tap at a time, and the blinking warning with its
 // looping alarm before the boss. Which message waits is kept in the shared state's step flags.
 class BattleMessages {
   public:
-    explicit BattleMessages(GameLayer& battle) : battle(battle) {}
+    // Messages shown on the battle layer.
+    explicit BattleMessages(engine::Layer& layer) : layer(layer) {}
     BattleMessages(const BattleMessages&) = delete;
     BattleMessages& operator=(const BattleMessages&) = delete;
 
@@ -32,5 +35,5 @@ class BattleMessages {
   private:
     void show(StoryPanel panel);
 
-    GameLayer& battle;
+    engine::Layer& layer;
 };

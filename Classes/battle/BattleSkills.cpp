@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "app/Config.h"
-#include "battle/GameLayer.h"
 #include "units/Ship.h"
 #include "units/UnitSprite.h"
 #include "engine/Director.h"
+#include "engine/Layer.h"
 #include "engine/ParticleBurst.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
@@ -43,7 +43,7 @@ float randomFraction() {
 
 }  // namespace
 
-BattleSkills::BattleSkills(GameLayer& battle) : battle(battle) {}
+BattleSkills::BattleSkills(BattleState& fight, engine::Layer& layer) : fight(fight), layer(layer) {}
 
 BattleSkills::~BattleSkills() = default;
 
@@ -65,7 +65,7 @@ bool BattleSkills::canUse(size_t skill) const {
         case kBomb:
             return !bombActive;
         case kHealthPack:
-            return battle.ship && battle.ship->hp != kFullHp;
+            return fight.ship && fight.ship->hp != kFullHp;
         default:
             return config().hudunLock == 0;
     }
@@ -95,10 +95,10 @@ void BattleSkills::followShip() {
 
 void BattleSkills::startBomb() {
     bombActive = true;
-    battle.schedule(
+    layer.schedule(
         "bombremove", [this](float) { sweep(); }, kBombSweepSeconds);
     if (bombStep == 0) {
-        battle.schedule(
+        layer.schedule(
             "bomb1", [this](float) { burstAtCentre(); }, kBomb1Seconds);
     }
 }
@@ -107,8 +107,8 @@ void BattleSkills::burstAtCentre() {
     const engine::Size size = engine::Director::instance().winSize();
     addBurst(kCentreBurstParticles, 400, 100, {size.width / 2, size.height / 2});
     if (bombStep == kLastCentreBurstStep) {
-        battle.unschedule("bomb1");
-        battle.schedule(
+        layer.unschedule("bomb1");
+        layer.schedule(
             "bomb2", [this](float) { burstAtRandom(); }, kBomb2Seconds);
     } else {
         ++bombStep;
@@ -122,8 +122,8 @@ void BattleSkills::burstAtRandom() {
     const float y = size.height * randomFraction();
     addBurst(kRandomBurstParticles, 100, 30, {x, y});
     if (bombStep == kLastBombStep) {
-        battle.unschedule("bomb2");
-        battle.unschedule("bombremove");
+        layer.unschedule("bomb2");
+        layer.unschedule("bombremove");
         bombStep = 0;
         bombActive = false;
     } else {
@@ -132,7 +132,7 @@ void BattleSkills::burstAtRandom() {
 }
 
 void BattleSkills::addBurst(unsigned particles, float speed, float speedVar, engine::Vec2 at) {
-    engine::Node* scene = battle.parent();
+    engine::Node* scene = layer.parent();
     if (!scene)
         return;
     engine::ParticleBurst* burst = engine::ParticleBurst::create(particles);
@@ -154,14 +154,14 @@ void BattleSkills::addBurst(unsigned particles, float speed, float speedVar, eng
 void BattleSkills::sweep() {
     // Destroying units and their explosions reshuffle the children, so pick the targets first.
     std::vector<engine::RefPtr<UnitSprite>> swept;
-    for (engine::Node* child : battle.children()) {
+    for (engine::Node* child : layer.children()) {
         if (child->tag() != UnitSprite::kEnemyTag && child->tag() != UnitSprite::kEnemyBulletTag)
             continue;
         if (auto* unit = dynamic_cast<UnitSprite*>(child))
             swept.emplace_back(unit);
     }
     for (const engine::RefPtr<UnitSprite>& unit : swept) {
-        if (unit->parent() == &battle)
+        if (unit->parent() == &layer)
             unit->destroy();
     }
 }
@@ -169,18 +169,18 @@ void BattleSkills::sweep() {
 // Health pack and shield --------------------------------------------------------------------
 
 void BattleSkills::useHealthPack() {
-    if (battle.ship)
-        battle.ship->hp = kFullHp;
+    if (fight.ship)
+        fight.ship->hp = kFullHp;
 }
 
 void BattleSkills::startShield() {
     config().hudunLock = 1;
-    if (battle.ship)
-        battle.ship->shielded = true;
+    if (fight.ship)
+        fight.ship->shielded = true;
     shieldOn = true;
     if (shieldTicks == 0) {
         showShield();
-        battle.schedule(
+        layer.schedule(
             "m_attack", [this](float) { shieldTick(); }, kShieldTickSeconds);
     }
 }
@@ -192,7 +192,7 @@ void BattleSkills::showShield() {
     shieldSprite->setScale(kShieldScale);
     shieldSprite->setPosition(shipPos);
     // Drawing order 0 keeps it below the ship.
-    battle.addChild(shieldSprite);
+    layer.addChild(shieldSprite);
 }
 
 void BattleSkills::shieldTick() {
@@ -201,10 +201,10 @@ void BattleSkills::shieldTick() {
         return;
     }
     shieldTicks = 0;
-    if (battle.ship)
-        battle.ship->shielded = false;
+    if (fight.ship)
+        fight.ship->shielded = false;
     config().hudunLock = 0;
-    battle.unschedule("m_attack");
+    layer.unschedule("m_attack");
     if (shieldOn) {
         if (shieldSprite)
             shieldSprite->removeFromParent();

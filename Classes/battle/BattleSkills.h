@@ -1,20 +1,20 @@
 #pragma once
 // The three skills the player spends in battle: the bomb, the health pack and the shield.
+#include "battle/BattleState.h"
 #include "battle/SkillBar.h"
 #include "engine/Geometry.h"
 #include "engine/Ref.h"
 
 namespace engine {
+class Layer;
 class ParticleBurst;
 class Sprite;
 }  // namespace engine
 
-class GameLayer;
-
 // Spends a skill when its button is tapped and runs its effect on the battle layer's timers.
 class BattleSkills {
   public:
-    explicit BattleSkills(GameLayer& battle);
+    BattleSkills(BattleState& fight, engine::Layer& layer);
     ~BattleSkills();
     BattleSkills(const BattleSkills&) = delete;
     BattleSkills& operator=(const BattleSkills&) = delete;
@@ -49,7 +49,8 @@ class BattleSkills {
     // One half-second tick of the shield; the eleventh ends it.
     void shieldTick();
 
-    GameLayer& battle;
+    BattleState& fight;
+    engine::Layer& layer;
     bool bombActive = false;
     int bombStep = 0;
     // The last bomb burst; held so the pointer stays good after the burst removed itself.

@@ -5,12 +5,14 @@
 #include "app/Config.h"
 #include "battle/BattleMessages.h"
 #include "battle/BattleSkills.h"
-#include "battle/GameLayer.h"
 #include "units/Ship.h"
 #include "engine/Director.h"
+#include "engine/Layer.h"
 #include "engine/Touch.h"
 
 namespace {
+
+using Phase = BattleState::Phase;
 
 Config& config() {
     return *Config::sharedConfig();
@@ -24,27 +26,26 @@ bool BattleTouches::began(const engine::Touch& touch) {
         return false;
     if (messages.waiting()) {
         if (messages.advance())
-            battle.addLogic();
+            startFight();
         return true;
     }
     Config& c = config();
-    const int state = battle.gameState;
-    if (state != 1 && state != 3 && !c.isWin && battle.ship) {
-        skills.tap(battle.convertToNodeSpace(touch.location));
+    if (fight.phase != Phase::ShipLost && fight.phase != Phase::Paused && !c.isWin && fight.ship) {
+        skills.tap(layer.convertToNodeSpace(touch.location));
         c.saveData();
     }
     return true;
 }
 
 bool BattleTouches::shipCanMove() const {
-    return !messages.waiting() && battle.gameState == 0 && battle.ship && battle.ship->canMove;
+    return !messages.waiting() && fight.phase == Phase::Playing && fight.ship && fight.ship->canMove;
 }
 
 void BattleTouches::moved(const engine::Touch& touch) {
     if (!shipCanMove())
         return;
     dragging = true;
-    Ship* ship = battle.ship;
+    Ship* ship = fight.ship;
     const engine::Size screen = engine::Director::instance().winSize();
     const engine::Vec2 step = touch.location - touch.previousLocation;
     config().moveDeltaX = step.x;
@@ -59,6 +60,6 @@ void BattleTouches::moved(const engine::Touch& touch) {
 void BattleTouches::ended() {
     if (!shipCanMove() || !dragging)
         return;
-    battle.ship->changeReverse();
+    fight.ship->changeReverse();
     dragging = false;
 }

@@ -1,20 +1,26 @@
 #pragma once
 // The battle's touch routing: taps for the story and the skill buttons, drags for the ship.
+#include <functional>
+
+#include "battle/BattleState.h"
+
 namespace engine {
+class Layer;
 struct Touch;
 }  // namespace engine
 
 class BattleMessages;
 class BattleSkills;
-class GameLayer;
 
 // Takes the battle layer's touches. While a message waits a tap advances the story (the last
 // one starts the fight); during the fight a tap goes to the skill buttons and a drag moves and
 // banks the ship inside the screen.
 class BattleTouches {
   public:
-    BattleTouches(GameLayer& battle, BattleMessages& messages, BattleSkills& skills)
-        : battle(battle), messages(messages), skills(skills) {}
+    // Touches on the battle layer; the story's last tap calls startFight.
+    BattleTouches(BattleState& fight, engine::Layer& layer, BattleMessages& messages, BattleSkills& skills,
+                  std::function<void()> startFight)
+        : fight(fight), layer(layer), messages(messages), skills(skills), startFight(std::move(startFight)) {}
     BattleTouches(const BattleTouches&) = delete;
     BattleTouches& operator=(const BattleTouches&) = delete;
 
@@ -26,8 +32,10 @@ class BattleTouches {
   private:
     bool shipCanMove() const;
 
-    GameLayer& battle;
+    BattleState& fight;
+    engine::Layer& layer;
     BattleMessages& messages;
     BattleSkills& skills;
+    std::function<void()> startFight;
     bool dragging = false;
 };

@@ -35,20 +35,20 @@ Enemy* asEnemy(engine::Ref* member) {
 
 }  // namespace
 
-Enemy* BossBar::findBoss() {
-    if (!enemy_items)
+Enemy* BossBar::findBoss(const engine::RefArray* enemies) {
+    if (!enemies)
         return nullptr;
-    for (size_t i = 0; i < enemy_items->count(); ++i) {
+    for (size_t i = 0; i < enemies->count(); ++i) {
         // Tests and future units may share the list: only a real enemy has hit points to show.
-        auto* enemy = asEnemy(enemy_items->objectAtIndex(i));
+        auto* enemy = asEnemy(enemies->objectAtIndex(i));
         if (enemy && enemy->tag() == UnitSprite::kBossTag)
             return enemy;
     }
     return nullptr;
 }
 
-void BossBar::update(engine::Layer& layer) {
-    Enemy* boss = findBoss();
+void BossBar::update(engine::Layer& layer, const engine::RefArray* enemies) {
+    Enemy* boss = findBoss(enemies);
     if (!boss) {
         if (fill)
             hide(layer);

@@ -3,6 +3,7 @@
 // the hit points the boss has left.
 namespace engine {
 class Layer;
+class RefArray;
 class Sprite;
 }  // namespace engine
 
@@ -11,12 +12,12 @@ class Enemy;
 // Watches the live enemies for the boss and keeps its bar on the battle layer.
 class BossBar {
   public:
-    // One frame of the fight: the bar comes when a boss arrives, shortens as it is hurt and
-    // goes with it.
-    void update(engine::Layer& layer);
+    // One frame of the fight: the bar comes when a boss arrives among the enemies, shortens as
+    // it is hurt and goes with it.
+    void update(engine::Layer& layer, const engine::RefArray* enemies);
 
   private:
-    static Enemy* findBoss();
+    static Enemy* findBoss(const engine::RefArray* enemies);
     void show(engine::Layer& layer, float fullHp);
     void hide(engine::Layer& layer);
 

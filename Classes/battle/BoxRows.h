@@ -24,11 +24,6 @@ class BoxRows {
 
     // The entries whose boxes meet `box`, in increasing order, into `found`.
     void meeting(const engine::Rect& box, std::vector<uint32_t>& found) const;
-    // True when `box` lies beyond the outermost edges of the sorted entries: meeting() would find
-    // none. Inline: most boxes asked miss them all.
-    bool missesAll(const engine::Rect& box) const {
-        return beyondAll({box.minX(), box.maxX(), box.minY(), box.maxY(), true});
-    }
     // The entry meets nothing from now on.
     void forget(uint32_t entry) { entries[entry].live = false; }
 
@@ -44,8 +39,8 @@ class BoxRows {
     int rowOf(float y) const;
     // Rect::intersectsRect, on edges worked out before; an entry that is not live meets nothing.
     static bool meets(const Entry& box, const Entry& entry);
-    // True when no entry can meet the box, from the edges of all of them. Each test is one of
-    // meets()'s, true for every entry at once.
+    // True when no entry can meet the box, from the edges of all of them (most boxes asked miss
+    // them all). Each test is one of meets()'s, true for every entry at once.
     bool beyondAll(const Entry& box) const {
         return outerKnown && (box.maxX < lowX || highX < box.minX || box.maxY < lowY || highY < box.minY);
     }

@@ -1,30 +1,30 @@
 #pragma once
 // The battle's per-frame passes over its units: hits between them, then moves and removals.
+#include <cstdint>
 #include <vector>
 
+#include "battle/BattleState.h"
 #include "battle/BoxRows.h"
 #include "battle/EnemyBulletPass.h"
 #include "engine/Geometry.h"
 #include "engine/Ref.h"
-#include "engine/RefArray.h"
 
 namespace engine {
+class Layer;
 class Node;
-class Ref;
 class Sprite;
 }  // namespace engine
 
-class Bullet;
-class GameLayer;
 class LevelManager;
 class UnitSprite;
 
-// Walks the global unit lists and the battle layer's children once a frame. Units leaving the
+// Walks the fight's unit lists and the battle layer's children once a frame. Units leaving the
 // field (the screen and a margin above it) are taken away; dead enemies and the boss drop
 // pickups through the spawner.
 class CollisionPasses {
   public:
-    explicit CollisionPasses(GameLayer& battle);
+    // The fight's units are children of the battle layer.
+    CollisionPasses(BattleState& fight, engine::Layer& layer);
     CollisionPasses(const CollisionPasses&) = delete;
     CollisionPasses& operator=(const CollisionPasses&) = delete;
 
@@ -41,50 +41,37 @@ class CollisionPasses {
     void removeInactive(float dt);
 
   private:
-    // A player bullet's hit box, as the first enemy's walk saw it.
-    struct KnownBox {
-        Bullet* bullet = nullptr;  // null for a member that is not a bullet
+    // A unit as the enemy pass found it, with its hit box; held, so that a unit a hit takes out of
+    // its list can still be told apart for the rest of the pass.
+    struct Found {
+        engine::RefPtr<engine::Ref> held;
+        UnitSprite* unit = nullptr;
         engine::Rect box;
     };
 
+    // Enemies against player bullets, then each enemy against the ship. The enemies and bullets
+    // are collected first with their boxes (units do not move during the pass), then the hits are
+    // applied enemy by enemy in list order, each enemy meeting the bullets in list order.
     void hitEnemies();
-    // One bullet against one enemy as the first walk sees it: the hit, then a spent bullet or
-    // one out of the field is taken away.
-    KnownBox walkOneBullet(UnitSprite* enemy, const engine::Rect& enemyBox, engine::Ref* member);
-    // The first enemy's walk: hits, then takes away spent bullets and those out of the field.
-    void cullAndHitBullets(UnitSprite* enemy, const engine::Rect& enemyBox);
-    // A later enemy's walk, from the boxes the first one saw: nothing moves during the pass, and
-    // a bullet that survived the first walk is only taken away when a hit spends it. It may start
-    // at a later place of the list.
-    void hitKnownBullets(UnitSprite* enemy, const engine::Rect& enemyBox, engine::RefArray* list,
-                         size_t first = 0);
-    // The same walk, visiting only the bullets whose boxes meet the enemy's, while the list holds
-    // exactly what the pass expects; otherwise it goes on as hitKnownBullets.
-    void hitNearBullets(UnitSprite* enemy, const engine::Rect& enemyBox);
-    // Start using the known boxes by place, sorted into rows or not, if the known members are the list.
-    bool useKnownBoxes(bool inRows);
-    bool listAsExpected();
-    // True when the list is as expected and the enemy's box misses every known box in rows.
-    bool missesKnownBullets(const engine::Rect& enemyBox);
-    // The known boxes parallel to the list again, as hitKnownBullets keeps them.
-    void stopUsingKnownBoxes();
-    // A unit's box with the position and size it was worked out from. Units' boxes follow from
-    // these alone, so it holds while both stay the same, bit for bit.
-    struct HeldBox {
-        const UnitSprite* unit = nullptr;
-        engine::Vec2 at;
-        engine::Size size;
-        engine::Rect box;
-    };
-    // The unit's box as it is now, with what it follows from.
-    static HeldBox holdBox(UnitSprite* unit, const engine::Rect& box);
-    static const engine::Rect& boxOf(UnitSprite* unit, HeldBox& held);
-    bool touchesShip(const engine::Rect& box);
+    void collectEnemies();
+    void collectBullets();
+    // The first enemy meets every bullet, and takes away the spent ones and those out of the field.
+    void firstEnemyMeetsBullets(const Found& enemy);
+    // The bullets still standing after the first enemy, sorted into rows by their boxes.
+    void sortStandingBullets();
+    // A later enemy meets the standing bullets whose boxes meet its own.
+    void laterEnemyMeetsBullets(const Found& enemy);
+    // One hit of a bullet on an enemy; true when it spent the bullet, which is then taken away.
+    bool hitBullet(UnitSprite* enemy, uint32_t place);
+    // A bullet that left the scene since it was collected is not met any more.
+    bool standing(uint32_t place) const;
+    // An enemy touching the ship takes a hit, and gives one unless the ship is immune or shielded.
+    void touchShip(const Found& enemy);
     void collectPickups();
     // A child whose class is known to be exactly Unit; true when it was removed.
     template <class Unit>
     bool updateExactly(Unit* unit, float dt);
-    void updateAndRemoveIfDead(engine::Node* child, float dt);
+    void updateAndRemoveIfDead(engine::Sprite* sprite, float dt);
     // A dead unit with a unit tag: an enemy or the boss rolls its drops, the others just go.
     void removeDead(UnitSprite* unit, int tag);
     void removeDeadEnemy(UnitSprite* enemy);
@@ -92,24 +79,19 @@ class CollisionPasses {
     bool outsideField(const engine::Node* node) const;
     bool shipCanBeTouched() const;
 
-    GameLayer& battle;
+    BattleState& fight;
+    engine::Layer& layer;
     engine::Rect fieldRect;
     LevelManager* drops = nullptr;
-    // The player bullet list as the enemy pass expects it, and the boxes of its members: parallel
-    // to it, or while the boxes are used by place, as the first walk left them. Then `takenOut`
-    // holds the places taken out of the list since, in increasing order.
-    std::vector<engine::Ref*> knownMembers;
-    std::vector<KnownBox> knownBoxes;
-    bool boxesByPlace = false;
-    bool boxesInRows = false;
-    // Held during the pass, so that its address cannot come back as another list's.
-    engine::RefPtr<engine::RefArray> boxesList;
-    unsigned long long boxesReshapes = 0;
-    std::vector<uint32_t> takenOut;
-    BoxRows nearBullets;
+    // Collected by each enemy pass and let go at its end; a bullet's place is its index here.
+    std::vector<Found> enemies;
+    std::vector<Found> bullets;
+    engine::Rect shipBox;
+    // Set by the pass's first hit: the units' own code has run and may have moved them, so their
+    // boxes for the ship's touch are read again from then on.
+    bool hitsRan = false;
+    BoxRows standingBullets;
     std::vector<uint32_t> meetingBullets;
-
-    HeldBox heldShipBox;
 
     EnemyBulletPass enemyBullets;
 };

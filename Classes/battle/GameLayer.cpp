@@ -3,7 +3,6 @@
 #include "app/NodeTags.h"
 #include "app/Config.h"
 #include "app/GameShape.h"
-#include "app/ScoreTable.h"
 #include "app/Screens.h"
 #include "app/Widgets.h"
 #include "level/Effect.h"
@@ -42,7 +41,27 @@ constexpr Background kBackgrounds[] = {
 };
 constexpr const char* kLastBackground = "levelBg7.png";
 
-engine::RefArray** const kUnitLists[] = {&play_bullet, &enemy_bullet, &enemy_items, &play_items};
+// The global lists the units add themselves to, and the battle's own lists they stand for.
+struct UnitList {
+    engine::RefArray** global;
+    engine::RefPtr<engine::RefArray> BattleState::*own;
+};
+constexpr UnitList kUnitLists[] = {
+    {&play_bullet, &BattleState::playerBullets},
+    {&enemy_bullet, &BattleState::enemyBullets},
+    {&enemy_items, &BattleState::enemies},
+    {&play_items, &BattleState::pickups},
+};
+
+// Where each overlay stands on the battle layer.
+struct OverlayPlace {
+    int tag;
+    int z;
+};
+constexpr OverlayPlace kOverlayPlaces[] = {
+    {node_tags::kPauseOverlay, node_tags::kPauseOverlayZ},
+    {node_tags::kOptionsOverBattle, node_tags::kOptionsOverBattleZ},
+};
 
 Config& config() {
     return *Config::sharedConfig();
@@ -109,9 +128,9 @@ GameLayer::GameLayer() {
 
 GameLayer::~GameLayer() {
     delete levelManager;
-    for (size_t i = 0; i < unitLists.size(); ++i) {
-        if (*kUnitLists[i] == unitLists[i].get())
-            *kUnitLists[i] = nullptr;
+    for (const UnitList& list : kUnitLists) {
+        if (*list.global == (fight.*list.own).get())
+            *list.global = nullptr;
     }
     // The shared state must not point at this battle once it is gone.
     if (config().gameLayer == this)
@@ -154,7 +173,7 @@ void GameLayer::addGame() {
 
     hud.build(*this, [this] { doPause(); });
     engine::AudioEngine::instance().playBackgroundMusic("Music/game1.mp3", true);
-    addSkillIcon();
+    skills.bar.build(*this);
 }
 
 void GameLayer::initBackground() {
@@ -163,20 +182,20 @@ void GameLayer::initBackground() {
 }
 
 void GameLayer::updateUI() {
-    hud.update(gameState == 0);
-    bossBar.update(*this);
+    hud.update(fight.phase == Phase::Playing);
+    bossBar.update(*this, fight.enemies.get());
 }
 
 // The fight ---------------------------------------------------------------------------------
 
 void GameLayer::addLogic() {
-    for (size_t i = 0; i < unitLists.size(); ++i) {
-        unitLists[i] = engine::RefArray::create();
-        *kUnitLists[i] = unitLists[i].get();
+    for (const UnitList& list : kUnitLists) {
+        fight.*list.own = engine::RefArray::create();
+        *list.global = (fight.*list.own).get();
     }
     Config& c = config();
     c.shipLife = 1;
-    gameState = 0;
+    fight.phase = Phase::Playing;
     Enemy::sharedEnemy();
     Item::sharedItem();
     Effect::sharedExplosion();
@@ -190,9 +209,9 @@ void GameLayer::addLogic() {
     levelManager = new LevelManager(this);
     passes.dropThrough(levelManager);
     clock.spawnThrough(levelManager);
-    ship = Ship::create();
-    if (ship)
-        addChild(ship, node_tags::kShipZ, kShipTag);
+    fight.ship = Ship::create();
+    if (fight.ship)
+        addChild(fight.ship, node_tags::kShipZ, kShipTag);
     hud.enablePause();
     scheduleUpdate();
     schedule(
@@ -203,7 +222,7 @@ void GameLayer::addLogic() {
 }
 
 void GameLayer::update(float dt) {
-    if (gameState != 0)
+    if (fight.phase != Phase::Playing)
         return;
     checkIsCollide();
     removeInactiveUnit(dt);
@@ -214,7 +233,7 @@ void GameLayer::update(float dt) {
 
 void GameLayer::doPause() {
     Config& c = config();
-    if (gameState == 1 || gameState == 2 || gameState == 3 || c.isWin || messages.waiting())
+    if (fight.phase != Phase::Playing || c.isWin || messages.waiting())
         return;
     engine::Layer* overlay = Screens::newPauseOverlay();
     if (!overlay) {
@@ -222,8 +241,8 @@ void GameLayer::doPause() {
         engine::log("pause: the pause overlay could not be built; the battle goes on");
         return;
     }
-    gameState = 3;
-    addChild(overlay, node_tags::kPauseOverlayZ, node_tags::kPauseOverlay);
+    fight.phase = Phase::Paused;
+    showOverlay(Overlay::Pause, overlay);
     engine::Director::instance().pause();
     if (c.warningPlaying)
         engine::AudioEngine::instance().stopEffect(static_cast<unsigned>(c.warningSoundId));
@@ -251,7 +270,7 @@ bool GameLayer::onKeyCommand(engine::KeyCommand command) {
             return true;
         case KeyCommand::Escape:
             // Paused, Esc is for the overlay on top (the options' back button).
-            if (gameState == 3)
+            if (fight.phase == Phase::Paused)
                 return false;
             doPause();
             return true;
@@ -264,7 +283,7 @@ bool GameLayer::onKeyCommand(engine::KeyCommand command) {
         case KeyCommand::Skill2:
         case KeyCommand::Skill3: {
             const engine::Sprite* button = skills.bar.buttons[size_t(command) - size_t(KeyCommand::Skill1)];
-            if (!button || gameState != 0)
+            if (!button || fight.phase != Phase::Playing)
                 return false;
             const engine::Rect box = button->boundingBox();
             tapAt(convertToWorldSpace({box.midX(), box.midY()}));
@@ -299,8 +318,23 @@ void GameLayer::addWarning() {
     messages.showWarning();
 }
 
-void GameLayer::addSkillIcon() {
-    skills.bar.build(*this);
+void GameLayer::addGoOn() {
+    ending.showContinuePrompt();
+}
+
+void GameLayer::addGameOver() {
+    ending.showResults();
+}
+
+// What the screens over a paused battle ask of it -------------------------------------------
+
+void GameLayer::showOverlay(Overlay which, engine::Layer* overlay) {
+    const OverlayPlace& place = kOverlayPlaces[static_cast<size_t>(which)];
+    addChild(overlay, place.z, place.tag);
+}
+
+void GameLayer::closeOverlay(Overlay which) {
+    removeChildByTag(kOverlayPlaces[static_cast<size_t>(which)].tag);
 }
 
 void GameLayer::showSkillCount(int skill, int count) {
@@ -312,14 +346,14 @@ void GameLayer::showGold() {
     hud.showGold();
 }
 
-void GameLayer::addGoOn() {
+void GameLayer::resumeFromPause() {
+    skills.bar.rebuild(*this);
+    engine::Director::instance().resume();
+    fight.phase = Phase::Playing;
+}
+
+void GameLayer::backToContinuePrompt() {
+    ending.closeShopOverBattle();
+    hud.showGold();
     ending.showContinuePrompt();
-}
-
-void GameLayer::addGameOver() {
-    ending.showResults();
-}
-
-void GameLayer::saveScore() {
-    ScoreTable::enterRunScore();
 }

@@ -1,44 +1,38 @@
 #pragma once
 // The battle layer of one level: the frame loop and the wiring of the battle's rooms.
-#include <array>
-
 #include "battle/BattleClock.h"
 #include "battle/BattleHud.h"
-#include "battle/BossBar.h"
 #include "battle/BattleMessages.h"
 #include "battle/BattleSkills.h"
+#include "battle/BattleState.h"
 #include "battle/BattleTouches.h"
+#include "battle/BossBar.h"
 #include "battle/CollisionPasses.h"
 #include "battle/RunEnding.h"
 #include "engine/Layer.h"
-#include "engine/Ref.h"
-#include "engine/RefArray.h"
-
-namespace engine {
-class BitmapLabel;
-class Sprite;
-}  // namespace engine
 
 class LevelManager;
-class Ship;
 class UnitSprite;
 
 // One level's battle, the scene the rest of the game knows. It builds the scrolling background,
-// starts the fight and runs its frame loop; each concern lives in a room of its own that it owns
-// and calls: the HUD, the skills, the touches, the collision passes, the story messages and
-// warning, the clock, and the end of the run.
+// starts the fight and runs its frame loop; it owns the fight's shared state and hands it to each
+// room, which holds one concern: the HUD, the skills, the touches, the collision passes, the story
+// messages and warning, the clock, and the end of the run.
 class GameLayer : public engine::Layer {
-    // The rooms come first: the public views below refer into them.
+    // The shared state first, then the rooms that are handed it.
+    BattleState fight;
     BattleHud hud;
     BossBar bossBar;
-    BattleSkills skills{*this};
-    CollisionPasses passes{*this};
+    BattleSkills skills{fight, *this};
+    CollisionPasses passes{fight, *this};
     BattleMessages messages{*this};
-    BattleClock clock{*this, messages};
-    BattleTouches touches{*this, messages, skills};
-    RunEnding ending{*this};
+    BattleClock clock{fight, messages};
+    BattleTouches touches{fight, *this, messages, skills, [this] { addLogic(); }};
+    RunEnding ending{fight, *this};
 
   public:
+    using Phase = BattleState::Phase;
+
     // A new battle layer, auto-released.
     static GameLayer* create();
     // Open the battle of a level index at once, as the shop's start button does; others ask Screens.
@@ -65,14 +59,15 @@ class GameLayer : public engine::Layer {
     // taps its skill button.
     bool onKeyCommand(engine::KeyCommand command) override;
 
-    // Start the fight: unit lists, enemy table and wave file, spawner, ship, frame loop, clock.
-    void addLogic();
     // One frame of the fight: collisions, moves and removals, loss or win, HUD.
     void update(float dt) override;
-    // Count the shown score and best score up, show the gold and the hit-point bar.
-    void updateUI();
     // The pause button.
     void doPause();
+
+    // The fight's shared state, as its rooms see it.
+    BattleState& state() { return fight; }
+    // The skill buttons and their counts.
+    const SkillBar& skillBar() const { return skills.bar; }
 
     // True when both units exist and their hit boxes meet.
     static bool collide(UnitSprite* a, UnitSprite* b);
@@ -84,40 +79,31 @@ class GameLayer : public engine::Layer {
     // The blinking boss warning with its looping alarm.
     void addWarning();
 
-    // Build the three skill buttons with their icons and counts on the side the options chose.
-    void addSkillIcon();
-    // Show a skill's count bought while paused: 0 bomb, 1 health pack, 2 shield.
-    void showSkillCount(int skill, int count);
-    // Show the gold at once, after a purchase made while the battle is paused.
-    void showGold();
-
     // Pause the battle and offer to spend a stored life, or the shop when none is left.
     void addGoOn();
     // Show the results panel of the level, won or lost.
     void addGameOver();
-    // Enter the run's score into the high-score table; needs no battle, so others call it too.
-    static void saveScore();
 
     // Seconds of battle counted by the clock.
     int getSecondsElapsed() const { return clock.secondsElapsed(); }
     // The spawn clock value last handed to the spawner (0 on the cycle's empty tick).
     int getWaveIndex() const { return clock.waveIndex(); }
 
-    // The ship's drawing order.
-    static constexpr int kShipZ = 3000;
+    // What the screens over a paused battle ask of it ----------------------------------------
 
-    // Battle state: 0 playing, 1 ship lost, 2 level won, 3 paused.
-    int gameState = 0;
-    // The player's ship, null while none is in play.
-    Ship* ship = nullptr;
-    // The skill buttons' texts, buttons and count labels, as kept by the skill bar.
-    std::array<std::array<char, 30>, SkillBar::kSkillCount>& skillText = skills.bar.texts;
-    engine::Sprite*& bombButton = skills.bar.buttons[0];
-    engine::Sprite*& bloodButton = skills.bar.buttons[1];
-    engine::Sprite*& hudunButton = skills.bar.buttons[2];
-    engine::BitmapLabel*& boomLabel = skills.bar.labels[0];
-    engine::BitmapLabel*& bloodLabel = skills.bar.labels[1];
-    engine::BitmapLabel*& hudunLabel = skills.bar.labels[2];
+    // The layers the battle shows over itself while paused, each at its own tag and drawing order.
+    enum class Overlay { Pause, Options };
+    void showOverlay(Overlay which, engine::Layer* overlay);
+    void closeOverlay(Overlay which);
+    // Show a skill's count bought while paused: 0 bomb, 1 health pack, 2 shield.
+    void showSkillCount(int skill, int count);
+    // Show the gold at once, after a purchase made while the battle is paused.
+    void showGold();
+    // Leave the pause: the skill buttons are built again (the options may have moved them to the
+    // other side), the director resumes and the fight runs on.
+    void resumeFromPause();
+    // The shop over the battle closes; the gold shows what it sold and the continue prompt is back.
+    void backToContinuePrompt();
 
   private:
     GameLayer();
@@ -127,8 +113,10 @@ class GameLayer : public engine::Layer {
     // HUD, background and music.
     void addGame();
     void initBackground();
+    // Start the fight: unit lists, enemy table and wave file, spawner, ship, frame loop, clock.
+    void addLogic();
+    // Count the shown score and best score up, show the gold and the hit-point bar.
+    void updateUI();
 
     LevelManager* levelManager = nullptr;
-    // This battle's reference to each global unit list.
-    std::array<engine::RefPtr<engine::RefArray>, 4> unitLists;
 };

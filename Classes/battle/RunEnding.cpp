@@ -6,10 +6,11 @@
 #include "app/GameShape.h"
 #include "app/Config.h"
 #include "app/Screens.h"
+#include "app/ScoreTable.h"
 #include "app/Widgets.h"
-#include "battle/GameLayer.h"
 #include "units/Ship.h"
 #include "engine/Director.h"
+#include "engine/Layer.h"
 #include "engine/Log.h"
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
@@ -28,6 +29,8 @@ constexpr int kResultsZ = 10000;
 constexpr int kBonusItemPoints = 220;
 constexpr int kHitPointPoints = 4000;
 constexpr int kHitPointPercent = 20;
+
+using Phase = BattleState::Phase;
 
 Config& config() {
     return *Config::sharedConfig();
@@ -56,17 +59,17 @@ void RunEnding::watch() {
     Config& c = config();
     if (c.shipLife > 0) {
         if (c.isWin) {
-            battle.gameState = 2;
-            battle.ship = nullptr;
-            battle.scheduleOnce(
+            fight.phase = Phase::LevelWon;
+            fight.ship = nullptr;
+            layer.scheduleOnce(
                 "gameOver", [this](float) { pauseForResults(); }, kLevelEndDelay);
         }
         return;
     }
     if (++rebornDelay > kRebornFrames) {
-        battle.gameState = 1;
-        battle.ship = nullptr;
-        battle.scheduleOnce(
+        fight.phase = Phase::ShipLost;
+        fight.ship = nullptr;
+        layer.scheduleOnce(
             "addGoOn", [this](float) { showContinuePrompt(); }, kLevelEndDelay);
         rebornDelay = 0;
     }
@@ -75,7 +78,7 @@ void RunEnding::watch() {
 void RunEnding::showContinuePrompt() {
     engine::Director::instance().pause();
     // The shop may call again while a prompt is still up; one prompt is enough.
-    if (battle.getChildByTag(kPromptTag))
+    if (layer.getChildByTag(kPromptTag))
         return;
     const engine::Size screen = engine::Director::instance().winSize();
     const float w = screen.width;
@@ -102,7 +105,7 @@ void RunEnding::showContinuePrompt() {
     menu->setAnchorPoint({0, 0});
     menu->setPosition(0, 0);
     panel->addChild(menu);
-    battle.addChild(panel, kPromptZ, kPromptTag);
+    layer.addChild(panel, kPromptZ, kPromptTag);
 }
 
 void RunEnding::answerPrompt(engine::Node* node) {
@@ -116,29 +119,29 @@ void RunEnding::answerPrompt(engine::Node* node) {
             openShopOverBattle();
         }
     } else if (node->tag() == kDeclineTag) {
-        battle.removeChildByTag(kPromptTag);
+        layer.removeChildByTag(kPromptTag);
         showResults();
     }
 }
 
 void RunEnding::revive() {
     Config& c = config();
-    battle.gameState = 0;
+    fight.phase = Phase::Playing;
     engine::Director::instance().resume();
     --c.lifeCount;
-    battle.removeChildByTag(kPromptTag);
+    layer.removeChildByTag(kPromptTag);
     c.shipLife = 1;
     c.hudunLock = 1;
-    battle.ship = Ship::create();
-    if (!battle.ship) {
+    fight.ship = Ship::create();
+    if (!fight.ship) {
         engine::log("revive: no new ship could be built; the battle goes on without one");
         return;
     }
     // A revived ship has no tag.
-    battle.addChild(battle.ship, node_tags::kShipZ);
+    layer.addChild(fight.ship, node_tags::kShipZ);
     if (c.pendingOverAction) {
         // The boss fell in the moment the ship was lost: the level is still won.
-        battle.ship->overaction();
+        fight.ship->overaction();
         c.pendingOverAction = false;
     }
 }
@@ -148,7 +151,7 @@ void RunEnding::openShopOverBattle() {
     c.saveData();
     c.goOnToShop = true;
     c.menuToShop = c.selectToShop = c.gameToShop = false;
-    battle.removeChildByTag(kPromptTag);
+    layer.removeChildByTag(kPromptTag);
     engine::Layer* shop = Screens::newShopOverBattle();
     if (!shop) {
         engine::log("continue: the shop could not be built; the prompt shows again");
@@ -157,7 +160,11 @@ void RunEnding::openShopOverBattle() {
         return;
     }
     // The battle stays paused under the shop, which brings the prompt back when it closes.
-    battle.addChild(shop, kShopOverBattleZ, node_tags::kShopOverBattle);
+    layer.addChild(shop, kShopOverBattleZ, node_tags::kShopOverBattle);
+}
+
+void RunEnding::closeShopOverBattle() {
+    layer.removeChildByTag(node_tags::kShopOverBattle);
 }
 
 void RunEnding::pauseForResults() {
@@ -167,7 +174,7 @@ void RunEnding::pauseForResults() {
 
 void RunEnding::showResults() {
     const Config& c = config();
-    const bool won = battle.gameState == 2;
+    const bool won = fight.phase == Phase::LevelWon;
     const engine::Size screen = engine::Director::instance().winSize();
     engine::Sprite* panel = engine::Sprite::create("gameOverBg.png");
     panel->setPosition(screen.width / 2, screen.height / 2);
@@ -200,14 +207,14 @@ void RunEnding::showResults() {
     menu->setAnchorPoint({0, 0});
     menu->setPosition(0, 0);
     panel->addChild(menu);
-    battle.addChild(panel, kResultsZ, kResultsTag);
+    layer.addChild(panel, kResultsZ, kResultsTag);
 }
 
 void RunEnding::leaveResults(engine::Node*) {
     Widgets::playButtonSound();
-    if (battle.gameState == 1) {
+    if (fight.phase == Phase::ShipLost) {
         endLostRun();
-    } else if (battle.gameState == 2) {
+    } else if (fight.phase == Phase::LevelWon) {
         endWonLevel();
     }
     config().hudunLock = 1;
@@ -221,8 +228,8 @@ void RunEnding::endLostRun() {
     c.saveData();
     Screens::showStartMenu(Screens::From::Battle);
     engine::Director::instance().resume();
-    battle.removeChildByTag(kResultsTag);
-    GameLayer::saveScore();
+    layer.removeChildByTag(kResultsTag);
+    ScoreTable::enterRunScore();
 }
 
 void RunEnding::endWonLevel() {
@@ -249,5 +256,5 @@ void RunEnding::endWonLevel() {
         Screens::openShop(Screens::From::Battle);
     }
     engine::Director::instance().resume();
-    battle.removeChildByTag(kResultsTag);
+    layer.removeChildByTag(kResultsTag);
 }

@@ -1,17 +1,19 @@
 #pragma once
 // The end of a run: a lost ship's continue prompt and revive, the results, and the way out.
+#include "battle/BattleState.h"
+
 namespace engine {
+class Layer;
 class Node;
 }  // namespace engine
-
-class GameLayer;
 
 // Notices a lost ship or a won level, then pauses the battle for the continue prompt (a stored
 // life revives the ship, none offers the shop over the battle) or for the results panel, whose
 // button saves the run and leaves for the next screen.
 class RunEnding {
   public:
-    explicit RunEnding(GameLayer& battle) : battle(battle) {}
+    // The end of the fight on the battle layer, whose timers it uses.
+    RunEnding(BattleState& fight, engine::Layer& layer) : fight(fight), layer(layer) {}
     RunEnding(const RunEnding&) = delete;
     RunEnding& operator=(const RunEnding&) = delete;
 
@@ -22,6 +24,8 @@ class RunEnding {
     void showContinuePrompt();
     // Show the results panel of the level, won or lost.
     void showResults();
+    // The shop opened over the battle from the prompt goes.
+    void closeShopOverBattle();
 
   private:
     // The prompt's buttons: tag 770 accepts, tag 771 declines.
@@ -34,7 +38,8 @@ class RunEnding {
     void endLostRun();
     void endWonLevel();
 
-    GameLayer& battle;
+    BattleState& fight;
+    engine::Layer& layer;
     int rebornDelay = 0;
     int resultTotal = 0;
 };

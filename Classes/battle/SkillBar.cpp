@@ -53,6 +53,12 @@ void SkillBar::build(engine::Layer& layer) {
     for (const Slot& slot : kSlots) place(layer, slot);
 }
 
+void SkillBar::rebuild(engine::Layer& layer) {
+    for (int tag = node_tags::kFirstSkillButton; tag <= node_tags::kLastSkillNode; ++tag)
+        layer.removeChildByTag(tag);
+    build(layer);
+}
+
 void SkillBar::place(engine::Layer& layer, const Slot& slot) {
     const Config& c = config();
     const float width = engine::Director::instance().winSize().width;

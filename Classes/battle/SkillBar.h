@@ -19,6 +19,8 @@ class SkillBar {
 
     // Add the buttons, icons and counts to the battle layer.
     void build(engine::Layer& layer);
+    // Take them off the layer and add them again, on the side the options chose now.
+    void rebuild(engine::Layer& layer);
     // The first skill whose button holds the point (in the layer's space), or -1.
     int skillAt(engine::Vec2 point) const;
     // The stored count of a skill.

@@ -1,9 +1,6 @@
 #pragma once
-// Walks over the battle's global unit lists, shared by its collision passes.
-#include <array>
+// Walks over the battle's unit lists, shared by its collision passes.
 #include <cstddef>
-#include <cstdint>
-#include <type_traits>
 #include <typeinfo>
 #include <utility>
 
@@ -13,29 +10,13 @@
 
 namespace unit_lists {
 
-// The object as a T, or null: a dynamic cast, asked once per concrete class. The passes ask this
-// for every unit and every pair of bullet and enemy each frame, and the answer depends on the
-// object's class alone. Classes are told apart by their type records' addresses: comparing
-// records by name costs a string compare on every mismatch, and a class with two records only
-// takes two places in the table. Each record has one place, picked from its address bits below a
-// page (the same in every run): the battle layer's children mix several classes in turn, and a
-// class sharing its place with another is only cast again.
-template <class T, class From>
-T* castOrNull(From* object) {
-    const std::type_info* type = &typeid(*object);
-    if constexpr (std::is_final_v<T>) {
-        if (type == &typeid(T))
-            return static_cast<T*>(object);
-    }
-    struct Answer {
-        const std::type_info* type;
-        bool isT;
-    };
-    static std::array<Answer, 64> answers{};
-    Answer& answer = answers[(reinterpret_cast<std::uintptr_t>(type) >> 4) % answers.size()];
-    if (answer.type != type)
-        answer = {type, dynamic_cast<T*>(object) != nullptr};
-    return answer.isT ? static_cast<T*>(object) : nullptr;
+// The object as a T, or null. The passes ask this of every unit each frame; a list holds objects
+// of exactly one class (Exact), which the type record tells at once, and anything else is cast.
+template <class T, class Exact = T, class From>
+T* as(From* object) {
+    if (&typeid(*object) == &typeid(Exact))
+        return static_cast<Exact*>(object);
+    return dynamic_cast<T*>(object);
 }
 
 // Visit the members of a list in order from the index on, stopping at a null entry. A member the

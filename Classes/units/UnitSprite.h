@@ -30,9 +30,10 @@ protected:
     UnitSprite() = default;
 };
 
-// Live player bullets (tag 950).
+// The running battle's unit lists (battle/BattleState.h holds them), which units join and leave
+// themselves. Live player bullets (tag 950).
 extern engine::RefArray* play_bullet;
-// Live enemy bullets (tag 900).
+// Live enemy bullets (tag 900); one whose picture leaves the field leaves the list.
 extern engine::RefArray* enemy_bullet;
 // Live enemies and bosses (tags 1000 and 1050).
 extern engine::RefArray* enemy_items;

@@ -113,7 +113,7 @@ class BattleTest : public testing::Test {
 
     // The ship held still where the test puts it: no entry, no fire, hits counting.
     Ship* parkShip(engine::Vec2 at) {
-        Ship* ship = layer->ship;
+        Ship* ship = layer->state().ship;
         ship->stopAllActions();
         ship->setPosition(at);
         ship->setVisible(true);

@@ -20,6 +20,9 @@ namespace {
 using Tree = std::map<std::string, std::vector<std::string>>;
 
 constexpr const char* kNavigation = "app/Screens.cpp";
+// The battle's rooms share the fight through battle/BattleState.h, never through the layer that
+// owns them.
+constexpr const char* kBattleLayer = "battle/GameLayer.h";
 
 std::string folderOf(const std::string& path) {
     return path.substr(0, path.find('/'));
@@ -74,6 +77,8 @@ std::vector<std::string> layerBreaks(const Tree& tree) {
                 breaks.push_back(arrow + ": a screen folder includes another screen folder");
             } else if (fileIsScreen && screens.contains(header)) {
                 breaks.push_back(arrow + ": a screen includes another screen's header");
+            } else if (header == kBattleLayer && folderOf(file) == "battle") {
+                breaks.push_back(arrow + ": a battle room includes the battle layer");
             }
         }
     }
@@ -147,6 +152,7 @@ TEST(IncludeLayers, RulesCatchEachKindOfBreak) {
         {"battle/GameLayer.cpp", {"battle/GameLayer.h", "battle/BattleStory.h", "units/UnitSprite.h"}, false},
         {"menus/StartMenu.cpp", {"menus/ShopLayer.h"}, true},
         {"menus/ShopLayer.cpp", {"battle/GameLayer.h"}, true},
+        {"battle/BattleClock.cpp", {"battle/GameLayer.h"}, true},
         {"menus/TableViewTestLayer.cpp", {"battle/BattleStory.h"}, true},
         {"app/Config.cpp", {"units/UnitSprite.h"}, true},
         {"app/GameApp.cpp", {"menus/StartMenu.h"}, true},

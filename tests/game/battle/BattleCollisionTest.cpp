@@ -214,8 +214,8 @@ TEST_F(BattleCollision, EveryLaterEnemyMeetsTheBulletsLeftToItEdgesIncluded) {
     }
 }
 
-// An enemy that, when hit, changes the bullet list itself: the enemies go on meeting what the list
-// holds at their turn, in its order.
+// An enemy that, when hit, changes the bullet list itself. The pass meets the bullets it found when
+// it began: one taken out meanwhile is not met any more, one added waits for the next pass.
 class Meddler : public UnitSprite {
   public:
     static Meddler* create(std::vector<std::string>& events, std::function<void()> change) {
@@ -244,7 +244,7 @@ class Meddler : public UnitSprite {
     std::function<void()> change;
 };
 
-TEST_F(BattleCollision, AnEnemyChangingTheBulletListLeavesTheOthersMeetingWhatItHolds) {
+TEST_F(BattleCollision, ABulletAHitTakesOutIsNotMetAndOneItAddsIsMetFromTheNextPass) {
     constexpr engine::Vec2 kMeddlerAt{300, 500};
     constexpr engine::Vec2 kThirdAt{150, 700};
     const engine::Vec2 second{kMeddlerAt.x, kMeddlerAt.y + 2};
@@ -255,7 +255,8 @@ TEST_F(BattleCollision, AnEnemyChangingTheBulletListLeavesTheOthersMeetingWhatIt
         bool takeOut;  // else a bullet joins the list where the third enemy is
         bool onShip;   // the meddler is hit by touching the ship, after its walk
         std::vector<std::string> hurt;
-        std::vector<engine::Vec2> removals;
+        std::vector<std::string> hurtInTheNextPass;
+        std::vector<engine::Vec2> removals;  // in both passes
     };
     const Case cases[] = {
         // The bullet taken out is not met; the one after it still is.
@@ -263,18 +264,21 @@ TEST_F(BattleCollision, AnEnemyChangingTheBulletListLeavesTheOthersMeetingWhatIt
          true,
          false,
          {"hurt M", "hurt M", "hurt E3"},
+         {},
          {second, kMeddlerAt, third, kThirdAt}},
         {"adds a bullet during its walk",
          false,
          false,
-         {"hurt M", "hurt E3", "hurt E3"},
+         {"hurt M", "hurt E3"},
+         {"hurt E3"},
          {kMeddlerAt, kThirdAt, joining}},
-        // Between two walks: the next enemy finds it though no bullet it knew of meets it.
+        // Between two walks; in the next pass the meddler touches the ship again.
         {"adds a bullet after its walk",
          false,
          true,
-         {"hurt M", "hurt E3", "hurt E4"},
-         {joining, kMeddlerAt}},
+         {"hurt M", "hurt E4"},
+         {"hurt M", "hurt E3"},
+         {kMeddlerAt, joining}},
     };
     for (const int idle : {0, 10}) {
         for (const Case& c : cases) {
@@ -301,8 +305,12 @@ TEST_F(BattleCollision, AnEnemyChangingTheBulletListLeavesTheOthersMeetingWhatIt
             add("E4", enemy_items, kEnemyTag, kMeddlerAt, 10);
             for (int i = 0; i < idle; ++i) add("Idle", enemy_items, kEnemyTag, {20, float(100 * i)}, 10);
             layer->checkIsCollide();
-
             EXPECT_EQ(events, c.hurt) << c.what << idle;
+            EXPECT_EQ(play_bullet->count(), c.takeOut ? 0u : 1u) << c.what << idle;
+
+            events.clear();
+            layer->checkIsCollide();
+            EXPECT_EQ(events, c.hurtInTheNextPass) << c.what << idle;
             EXPECT_EQ(play_bullet->count(), 0u) << c.what << idle;
             const std::vector<engine::Vec2> flashes = flashesInOrder(layer);
             ASSERT_GE(flashes.size(), c.removals.size()) << c.what << idle;
@@ -358,52 +366,69 @@ TEST_F(BattleCollision, AUnitMovedDuringThePassMeetsTheShipWhereItIsThen) {
     }
 }
 
-// An enemy bullet taken off the scene stays in its list and still meets the ship where it left;
-// of two bullets on the ship, the first in list order hits and the ship's immunity spares it
-// from the second.
-TEST_F(BattleCollision, AnEnemyBulletGoneFromTheFieldStillMeetsTheShipInListOrder) {
-    ship->setPosition({240, 10});  // the ship's hit box reaches below the field
-    const engine::Rect shipBox = ship->collideRect();
-    ASSERT_LT(shipBox.minY(), -8);
-    EBullet* gone = fire({240, shipBox.minY() + 2});
-    ship->canHurt = false;
-    layer->checkIsCollide();
-    ASSERT_EQ(gone->parent(), nullptr) << "below the field: off the scene";
-    ASSERT_TRUE(enemy_bullet->containsObject(gone));
+// An enemy bullet whose picture has wholly left the field leaves the scene and its list in the pass
+// that finds it there, and hits nothing, not where the ship's box reaches past the edge nor where
+// the bullet's own box still reaches in. A sliver of its picture in the field keeps it in play.
+TEST_F(BattleCollision, AnEnemyBulletWhosePictureLeftTheFieldLeavesItsListAndHitsNothing) {
+    enum class Place { BelowTheBottom, SliverAboveTheBottom, ShrunkPastTheLeftEdge };
+    struct Case {
+        const char* what;
+        Place place;
+        bool leaves;
+    };
+    const Case cases[] = {
+        {"below the bottom, where the ship's box reaches", Place::BelowTheBottom, true},
+        {"a sliver above the bottom", Place::SliverAboveTheBottom, false},
+        {"past the left edge, its box reaching the ship inside", Place::ShrunkPastTheLeftEdge, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ship->hp = 5;
+        ship->canHurt = true;
+        EBullet* bullet = nullptr;
+        if (c.place == Place::ShrunkPastTheLeftEdge) {
+            const float shipHalfWidth = ship->position().x - ship->collideRect().minX();
+            ship->setPosition({shipHalfWidth + 1, 400});
+            bullet = fire({-1, ship->collideRect().midY()});
+            bullet->setScale(0.01f);
+            ASSERT_LT(bullet->boundingBox().maxX(), 0);
+        } else {
+            ship->setPosition({240, 10});  // the ship's hit box reaches below the field
+            const engine::Rect shipBox = ship->collideRect();
+            bullet = fire({shipBox.midX(), shipBox.minY() + 2});
+            const float pictureTop = bullet->boundingBox().maxY();
+            ASSERT_LT(pictureTop, 0);
+            if (c.place == Place::SliverAboveTheBottom)
+                bullet->setPosition(bullet->position() + engine::Vec2(0, 0.5f - pictureTop));
+        }
+        ASSERT_TRUE(bullet->collideRect().intersectsRect(ship->collideRect()));
+        const engine::RefPtr<EBullet> held = bullet;
 
-    EBullet* shown = fire({shipBox.midX(), shipBox.midY()});
-    const int hp = ship->hp;
-    for (int pass = 0; pass < 2; ++pass) {
+        layer->checkIsCollide();
+        EXPECT_EQ(ship->hp, c.leaves ? 5 : 4);
+        EXPECT_EQ(enemy_bullet->containsObject(bullet), !c.leaves);
+        EXPECT_EQ(bullet->parent() != nullptr, !c.leaves);
+        // Nor does it come back to hit the ship later.
         ship->canHurt = true;
         layer->checkIsCollide();
+        EXPECT_EQ(ship->hp, c.leaves ? 5 : 3);
+        if (!c.leaves)
+            bullet->destroy();
     }
-    EXPECT_EQ(ship->hp, hp - 2) << "hit in both passes";
-    // A bullet that has used its hit gives up at its next move.
-    for (EBullet* bullet : {gone, shown}) bullet->bulletPath(0, 0, 0);
-    EXPECT_FALSE(gone->isActive()) << "the gone bullet hit, from where it left";
-    EXPECT_TRUE(shown->isActive()) << "the ship was immune by its turn";
 }
 
-// A gone bullet whose hit box still reaches into the field (its picture is smaller than the box)
-// meets a ship whose box lies wholly inside the field.
-TEST_F(BattleCollision, AGoneBulletWhoseBoxReachesIntoTheFieldMeetsAShipInsideIt) {
-    const float shipHalfWidth = ship->position().x - ship->collideRect().minX();
-    ship->setPosition({shipHalfWidth + 1, 400});
-    const engine::Rect shipBox = ship->collideRect();
-    ASSERT_GE(shipBox.minX(), 0);
-    EBullet* gone = fire({-1, shipBox.midY()});
-    gone->setScale(0.01f);
-    ship->canHurt = false;
-    layer->checkIsCollide();
-    ASSERT_EQ(gone->parent(), nullptr);
-    ASSERT_GE(gone->collideRect().maxX(), shipBox.minX());
-
+// Of two enemy bullets on the ship, the first in list order hits and the ship's immunity spares
+// it from the second.
+TEST_F(BattleCollision, OfTwoEnemyBulletsOnTheShipTheFirstInListOrderHits) {
+    EBullet* first = fire(shipBoxCentre());
+    EBullet* second = fire(shipBoxCentre());
     const int hp = ship->hp;
-    for (int pass = 0; pass < 2; ++pass) {
-        ship->canHurt = true;
-        layer->checkIsCollide();
-    }
-    EXPECT_EQ(ship->hp, hp - 2);
+    layer->checkIsCollide();
+    EXPECT_EQ(ship->hp, hp - 1);
+    // A bullet that has used its hit gives up at its next move.
+    for (EBullet* bullet : {first, second}) bullet->bulletPath(0, 0, 0);
+    EXPECT_FALSE(first->isActive());
+    EXPECT_TRUE(second->isActive()) << "the ship was immune by its turn";
 }
 
 // Members that leave or join the list between two passes or inside a hit are met as the list
@@ -428,20 +453,21 @@ TEST_F(BattleCollision, EnemyBulletsThatGoOrComeAreMetAsTheListStands) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ship->canHurt = false;
-        EBullet* gone = fire(below);
+        // Held: the members that leave the field leave the scene and their list.
+        const engine::RefPtr<EBullet> gone = fire(below);
         ProbeUnit* earlier = add("A", enemy_bullet, kEnemyBulletTag, {100, 500});
         ProbeUnit* onShip = add("S", enemy_bullet, kEnemyBulletTag, shipBoxCentre());
-        ProbeUnit* after = add("O", enemy_bullet, kEnemyBulletTag, {100, 500});
+        const engine::RefPtr<ProbeUnit> after = add("O", enemy_bullet, kEnemyBulletTag, {100, 500});
         layer->checkIsCollide();
         ASSERT_EQ(gone->parent(), nullptr);
 
         events.clear();
-        ProbeUnit* added = nullptr;
+        engine::RefPtr<ProbeUnit> added;
         auto change = [&] {
             if (c.destroyEarlier)
                 earlier->destroy();
             if (c.laterLeavesTheList)
-                enemy_bullet->removeObject(after);
+                enemy_bullet->removeObject(after.get());
             if (c.addLater)
                 added = add("L", enemy_bullet, kEnemyBulletTag, below);
         };
@@ -463,8 +489,9 @@ TEST_F(BattleCollision, EnemyBulletsThatGoOrComeAreMetAsTheListStands) {
             EXPECT_EQ(after->parent(), nullptr) << "the member after the change";
         }
         if (c.addLater) {
-            ASSERT_NE(added, nullptr);
+            ASSERT_TRUE(added);
             EXPECT_EQ(added->parent(), nullptr) << "the member the change added";
+            EXPECT_FALSE(enemy_bullet->containsObject(added.get()));
         }
         onShip->onHurt = nullptr;
         onShip->destroy();
@@ -483,14 +510,15 @@ TEST_F(BattleCollision, StrayBulletsAreCulledOnlyWhileAnEnemyExists) {
 
 TEST_F(BattleCollision, UnitsLeavingTheFieldLeaveTheLayerAndOnlyPickupsAreDestroyed) {
     ProbeUnit* enemy = add("E", enemy_items, kEnemyTag, {240, -100});
-    ProbeUnit* bullet = add("B", enemy_bullet, kEnemyBulletTag, {-100, 400});
+    // Held: it leaves the scene and its list.
+    const engine::RefPtr<ProbeUnit> bullet = add("B", enemy_bullet, kEnemyBulletTag, {-100, 400});
     ProbeUnit* item = add("I", play_items, kPickupTag, {240, 854 + 200});
     ProbeUnit* inside = add("J", play_items, kPickupTag, {240, 854 + 140});
     layer->checkIsCollide();
     EXPECT_EQ(enemy->parent(), nullptr);
     EXPECT_TRUE(enemy_items->containsObject(enemy));
     EXPECT_EQ(bullet->parent(), nullptr);
-    EXPECT_TRUE(enemy_bullet->containsObject(bullet));
+    EXPECT_FALSE(enemy_bullet->containsObject(bullet.get())) << "an enemy bullet leaves its list too";
     EXPECT_FALSE(play_items->containsObject(item));
     EXPECT_TRUE(play_items->containsObject(inside)) << "the field reaches 150 points above the screen";
     EXPECT_EQ(events, std::vector<std::string>{"destroy I"});
@@ -605,13 +633,13 @@ TEST_F(BattleCollision, DeadEnemyDropsByTwoRollsAndNothingWithoutAShip) {
                 if (child->tag() == kPickupTag)
                     child->removeFromParent();
             }
-            Ship* kept = layer->ship;
+            Ship* kept = layer->state().ship;
             if (!withShip)
-                layer->ship = nullptr;
+                layer->state().ship = nullptr;
             add("E", enemy_items, kEnemyTag, {200, 500}, 0);
             srand48(seed);
             layer->removeInactiveUnit(kFrame);
-            layer->ship = kept;
+            layer->state().ship = kept;
             EXPECT_EQ(pickupsOfKind(layer, 0), withShip ? c.weapons : 0) << c.name << withShip;
             EXPECT_EQ(pickupsOfKind(layer, 5), withShip ? c.coins : 0) << c.name << withShip;
             EXPECT_EQ(enemy_items->count(), 0u);
@@ -637,11 +665,11 @@ TEST_F(BattleCollision, DeadBossDropsEightCoinsNearItAndSendsTheShipOut) {
     // Without a ship a dead boss waits.
     events.clear();
     ProbeUnit* boss = add("Boss2", enemy_items, kBossTag, {240, 600}, 0);
-    layer->ship = nullptr;
+    layer->state().ship = nullptr;
     layer->removeInactiveUnit(kFrame);
     EXPECT_EQ(events, std::vector<std::string>{"update Boss2"});
     EXPECT_TRUE(enemy_items->containsObject(boss));
-    layer->ship = ship;
+    layer->state().ship = ship;
 }
 
 TEST_F(BattleCollision, CollideNeedsTwoUnitsWhoseBoxesMeetEdgesIncluded) {

@@ -7,6 +7,8 @@
 
 namespace {
 
+using Phase = GameLayer::Phase;
+
 using battle::BattleTest;
 using battle::kFrame;
 
@@ -56,7 +58,7 @@ TEST_F(BattleInput, DragsMoveTheShipByTheFingerClampedToItsOwnSize) {
 TEST_F(BattleInput, DraggingBanksTheShipAndLiftingTheFingerStraightensIt) {
     startFight();
     step(301);  // past the entry, so banks are allowed
-    Ship* ship = layer->ship;
+    Ship* ship = layer->state().ship;
     engine::TouchDispatcher& touches = engine::TouchDispatcher::instance();
     touches.touchBegan(1, {200, 200});
     touches.touchMoved(1, {220, 200});
@@ -85,9 +87,9 @@ TEST_F(BattleInput, BadTouchesDoNothing) {
     EXPECT_EQ(config().moveDeltaX, 0.0f);
 
     tap({240, 427});
-    ASSERT_NE(layer->ship, nullptr);
+    ASSERT_NE(layer->state().ship, nullptr);
     // Between a lost ship and a revive there is no ship to drag.
-    layer->ship = nullptr;
+    layer->state().ship = nullptr;
     drag({200, 200}, {{250, 260}, {300, 300}});
     EXPECT_EQ(config().moveDeltaX, 0.0f);
     layer->update(kFrame);
@@ -99,13 +101,13 @@ TEST_F(BattleInput, PauseIsIgnoredDuringTheStoryAndAfterTheFightIsDecided) {
     EXPECT_FALSE(engine::Director::instance().isPaused());
     EXPECT_EQ(layer->getChildByTag(1600), nullptr);
     for (int i = 0; i < 4; ++i) tap({240, 427});
-    ASSERT_NE(layer->ship, nullptr);
-    for (const int state : {1, 2}) {
-        layer->gameState = state;
+    ASSERT_NE(layer->state().ship, nullptr);
+    for (const Phase phase : {Phase::ShipLost, Phase::LevelWon}) {
+        layer->state().phase = phase;
         layer->doPause();
-        EXPECT_EQ(layer->gameState, state);
+        EXPECT_EQ(layer->state().phase, phase);
     }
-    layer->gameState = 0;
+    layer->state().phase = Phase::Playing;
     config().isWin = true;
     layer->doPause();
     EXPECT_EQ(layer->getChildByTag(1600), nullptr);
@@ -117,7 +119,7 @@ TEST_F(BattleInput, PauseButtonPausesTheFightUnderTheOverlayAndSilencesTheWarnin
     layer->addWarning();
     const unsigned alarm = static_cast<unsigned>(config().warningSoundId);
     tap({447, 777});
-    EXPECT_EQ(layer->gameState, 3);
+    EXPECT_EQ(layer->state().phase, Phase::Paused);
     EXPECT_TRUE(engine::Director::instance().isPaused());
     engine::Node* overlay = layer->getChildByTag(1600);
     ASSERT_NE(overlay, nullptr);
@@ -210,8 +212,8 @@ TEST_F(BattleInput, StoryPicturesGoWhenTheFightStartsAndTheFightsStay) {
             EXPECT_NE(textures.textureForName("taskbg.png"), nullptr) << c.level << ": tap " << i;
         }
         tap({240, 427});
-        ASSERT_NE(layer->ship, nullptr) << c.level;
-        const std::string shipPicture = layer->ship->texture()->name();
+        ASSERT_NE(layer->state().ship, nullptr) << c.level;
+        const std::string shipPicture = layer->state().ship->texture()->name();
         step();
         EXPECT_EQ(textures.textureForName("taskbg.png"), nullptr) << c.level;
         EXPECT_NE(textures.textureForName(shipPicture), nullptr) << c.level << ": " << shipPicture;

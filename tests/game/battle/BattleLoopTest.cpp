@@ -11,6 +11,8 @@
 
 namespace {
 
+using Phase = GameLayer::Phase;
+
 using battle::BattleTest;
 using battle::kFrame;
 using battle::ProbeUnit;
@@ -78,11 +80,11 @@ TEST_F(BattleLoop, PassesRunCollisionThenRemovalThenLossOrWinThenHud) {
     EXPECT_EQ(hudLabel(0)->getString(), "5");
 
     // A level won in this frame stops the hit-point bar from being rebuilt in the same frame.
-    layer->ship->hp = 3;
+    layer->state().ship->hp = 3;
     config().isWin = true;
     layer->update(kFrame);
-    EXPECT_EQ(layer->gameState, 2);
-    EXPECT_EQ(layer->ship, nullptr);
+    EXPECT_EQ(layer->state().phase, Phase::LevelWon);
+    EXPECT_EQ(layer->state().ship, nullptr);
     EXPECT_FLOAT_EQ(hpBar()->contentSize().width, 202.0f);
     EXPECT_EQ(hudLabel(0)->getString(), "10");
 }
@@ -91,7 +93,7 @@ TEST_F(BattleLoop, LostShipIsSeenInTheFrameItDiesAndEndsTheFight26FramesLater) {
     startFight();
     parkShip({240, 100})->hp = 0;
     int frames = 0;
-    while (layer->gameState == 0 && frames < 100) {
+    while (layer->state().phase == Phase::Playing && frames < 100) {
         layer->update(kFrame);
         ++frames;
         if (frames == 1) {
@@ -100,8 +102,8 @@ TEST_F(BattleLoop, LostShipIsSeenInTheFrameItDiesAndEndsTheFight26FramesLater) {
         }
     }
     EXPECT_EQ(frames, 26);
-    EXPECT_EQ(layer->gameState, 1);
-    EXPECT_EQ(layer->ship, nullptr);
+    EXPECT_EQ(layer->state().phase, Phase::ShipLost);
+    EXPECT_EQ(layer->state().ship, nullptr);
     EXPECT_TRUE(logged("destroy one ship"));
     EXPECT_TRUE(logged("life count is 0"));
 }
@@ -112,17 +114,17 @@ TEST_F(BattleLoop, NothingRunsWhileTheStateIsNotPlaying) {
     ProbeUnit* enemy = addEnemy("E", {240, 600}, 1);
     Bullet* bullet = addBullet({240, 600});
     config().scoreValue = 50;
-    for (const int state : {1, 2, 3}) {
-        layer->gameState = state;
+    for (const Phase phase : {Phase::ShipLost, Phase::LevelWon, Phase::Paused}) {
+        layer->state().phase = phase;
         step(25);
-        EXPECT_TRUE(events.empty()) << state;
-        EXPECT_EQ(bullet->position(), engine::Vec2(240, 600)) << state;
-        EXPECT_EQ(hudLabel(0)->getString(), "0") << state;
+        EXPECT_TRUE(events.empty()) << int(phase);
+        EXPECT_EQ(bullet->position(), engine::Vec2(240, 600)) << int(phase);
+        EXPECT_EQ(hudLabel(0)->getString(), "0") << int(phase);
     }
     // The clock still counts, but feeds no wave.
     EXPECT_EQ(layer->getSecondsElapsed(), 1);
     EXPECT_EQ(layer->getWaveIndex(), 0);
-    layer->gameState = 0;
+    layer->state().phase = Phase::Playing;
     layer->update(kFrame);
     EXPECT_FALSE(enemy_items->containsObject(enemy));
     EXPECT_EQ(hudLabel(0)->getString(), "5");
@@ -131,14 +133,14 @@ TEST_F(BattleLoop, NothingRunsWhileTheStateIsNotPlaying) {
 TEST_F(BattleLoop, BattleClockSkipsEveryTwentySeventhTickWarnsAt103AndBringsTheBossAt106) {
     startFight(8);
     // A ship that nothing can hurt keeps the battle undecided for the whole clock.
-    layer->ship->shielded = true;
+    layer->state().ship->shielded = true;
     std::vector<int> waves;
     bool warningBefore103 = false;
     for (int tick = 1; tick <= 110; ++tick) {
         const int second = layer->getSecondsElapsed();
         while (layer->getSecondsElapsed() == second) {
             step();
-            layer->ship->shielded = true;
+            layer->state().ship->shielded = true;
         }
         ASSERT_EQ(layer->getSecondsElapsed(), tick);
         waves.push_back(layer->getWaveIndex());
@@ -198,7 +200,7 @@ TEST_F(BattleLoop, HudCountsScoreAndBestUpFivePerFrameAndDrawsHitPoints) {
         float width;
     };
     for (const HpCase c : {HpCase{5, 202.0f}, HpCase{3, 121.2f}, HpCase{1, 40.4f}}) {
-        layer->ship->hp = c.hp;
+        layer->state().ship->hp = c.hp;
         layer->update(kFrame);
         EXPECT_NEAR(hpBar()->contentSize().width, c.width, 1e-3) << c.hp;
         EXPECT_FLOAT_EQ(hpBar()->contentSize().height, 26.0f);

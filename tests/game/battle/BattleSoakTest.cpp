@@ -37,7 +37,8 @@ protected:
         engine::TouchDispatcher::instance().touchEnded(7, {240, 260});
         tapNode(accept);
         step();
-        if (layer->ship) engine::TouchDispatcher::instance().touchBegan(7, layer->ship->position());
+        if (layer->state().ship)
+            engine::TouchDispatcher::instance().touchBegan(7, layer->state().ship->position());
         ++revives;
     }
 
@@ -59,10 +60,10 @@ TEST_P(BattleSoak, PlaysToTheBossWithoutAFault) {
         tap({240, 427});
         step(2);
     }
-    ASSERT_NE(layer->ship, nullptr) << "the fight did not start";
+    ASSERT_NE(layer->state().ship, nullptr) << "the fight did not start";
     // Lives in stock keep the run going through losses; the prompt pauses, so answer it by reviving.
     config().lifeCount = 99;
-    engine::TouchDispatcher::instance().touchBegan(7, layer->ship->position());
+    engine::TouchDispatcher::instance().touchBegan(7, layer->state().ship->position());
     bool sawBoss = false;
     for (int frame = 0; frame < kSecondsToBoss * 60 && !sawBoss; ++frame) {
         weave(frame);

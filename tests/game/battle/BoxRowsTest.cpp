@@ -74,11 +74,9 @@ void expectMeetingAsOneByOne(const std::vector<Place>& places, const std::vector
     std::vector<uint32_t> found;
     for (const engine::Rect& box : asking) {
         const std::vector<uint32_t> expected = meetingOneByOne(places, forgotten, box);
-        const bool missesAll = rows.missesAll(box);
         rows.meeting(box, found);
         ASSERT_EQ(found, expected) << what << ": asking " << box.origin.x << "," << box.origin.y << " "
                                    << box.size.width << "x" << box.size.height;
-        ASSERT_TRUE(!missesAll || expected.empty()) << what << ": told to miss all, yet meets some";
     }
 }
 

@@ -11,6 +11,8 @@
 
 namespace {
 
+using Phase = GameLayer::Phase;
+
 using battle::BattleTest;
 
 constexpr int kPromptTag = 600;
@@ -84,7 +86,7 @@ TEST_F(LevelEnd, LostShipPausesTheBattleAndShowsThePrompt26FramesAndAFifthOfASec
     startFight();
     parkShip({240, 100})->hp = 0;
     step(kFramesToPrompt - 1);
-    EXPECT_EQ(layer->gameState, 1);
+    EXPECT_EQ(layer->state().phase, Phase::ShipLost);
     EXPECT_EQ(prompt(), nullptr);
     EXPECT_FALSE(paused());
     step();
@@ -169,14 +171,14 @@ TEST_F(LevelEnd, AcceptingSpendsALifeOnANewUntaggedShipAndTheBattleGoesOn) {
 
     EXPECT_FALSE(paused());
     EXPECT_EQ(prompt(), nullptr);
-    EXPECT_EQ(layer->gameState, 0);
+    EXPECT_EQ(layer->state().phase, Phase::Playing);
     EXPECT_EQ(config().lifeCount, 2);
     EXPECT_EQ(config().shipLife, 1);
     EXPECT_EQ(config().hudunLock, 1);
-    ASSERT_NE(layer->ship, nullptr);
-    EXPECT_EQ(layer->ship->parent(), layer);
-    EXPECT_EQ(layer->ship->tag(), -1);
-    EXPECT_EQ(layer->ship->zOrder(), 3000);
+    ASSERT_NE(layer->state().ship, nullptr);
+    EXPECT_EQ(layer->state().ship->parent(), layer);
+    EXPECT_EQ(layer->state().ship->tag(), -1);
+    EXPECT_EQ(layer->state().ship->zOrder(), 3000);
     EXPECT_EQ(countTagged(1001), 0);
     EXPECT_EQ(config().scoreValue, 700);
     EXPECT_EQ(enemy_items->count(), enemies);
@@ -193,14 +195,14 @@ TEST_F(LevelEnd, ARevivedShipFliesOutAtOnceWhenTheBossFellAsTheShipWasLost) {
     loseShip();
     config().pendingOverAction = true;
     tapPromptButton(kAcceptTag);
-    ASSERT_NE(layer->ship, nullptr);
+    ASSERT_NE(layer->state().ship, nullptr);
     EXPECT_FALSE(config().pendingOverAction);
-    EXPECT_FALSE(layer->ship->canHurt);
+    EXPECT_FALSE(layer->state().ship->canHurt);
     wait(5.0f);
     EXPECT_TRUE(config().isWin);
     step(kFramesToResults);
     ASSERT_NE(results(), nullptr);
-    EXPECT_EQ(layer->gameState, 2);
+    EXPECT_EQ(layer->state().phase, Phase::LevelWon);
     EXPECT_TRUE(paused());
 }
 
@@ -219,8 +221,8 @@ TEST_F(LevelEnd, AcceptingWithoutLivesOpensTheShopOverThePausedBattleAndItsClosi
     EXPECT_STREQ(shop->className(), "ShopLayer");
     EXPECT_EQ(shop->zOrder(), 100001);
     EXPECT_TRUE(paused());
-    EXPECT_EQ(layer->gameState, 1);
-    EXPECT_EQ(layer->ship, nullptr);
+    EXPECT_EQ(layer->state().phase, Phase::ShipLost);
+    EXPECT_EQ(layer->state().ship, nullptr);
     EXPECT_TRUE(config().goOnToShop);
     EXPECT_FALSE(config().gameToShop);
     EXPECT_FALSE(config().menuToShop);
@@ -245,7 +247,7 @@ TEST_F(LevelEnd, AcceptingWithoutLivesOpensTheShopOverThePausedBattleAndItsClosi
     EXPECT_EQ(textsUnder(prompt()).count("1"), 1u);
     tapPromptButton(kAcceptTag);
     EXPECT_EQ(config().lifeCount, 0);
-    EXPECT_NE(layer->ship, nullptr);
+    EXPECT_NE(layer->state().ship, nullptr);
     EXPECT_FALSE(paused());
 }
 
@@ -271,7 +273,7 @@ TEST_F(LevelEnd, ResultsPanelShowsTheBonusRowsAndTheirTotal) {
             EXPECT_EQ(prompt(), nullptr);
             ASSERT_NE(results(), nullptr);
             EXPECT_TRUE(paused());
-            EXPECT_EQ(layer->gameState, 1);
+            EXPECT_EQ(layer->state().phase, Phase::ShipLost);
         }
         // The totals are taken when the panel is built; build it again with the example values.
         layer->removeChildByTag(kResultsTag);
@@ -365,7 +367,7 @@ TEST_F(LevelEnd, WinUnlocksAndSelectsTheNextLevelAndOpensTheShopOrLevelSelectAft
         config().maxScore = 50000;
         winLevel(c.level);
         EXPECT_TRUE(paused());
-        EXPECT_EQ(layer->gameState, 2);
+        EXPECT_EQ(layer->state().phase, Phase::LevelWon);
         tapNode(resultsButton());
 
         EXPECT_FALSE(paused()) << c.level;

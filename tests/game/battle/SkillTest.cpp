@@ -11,6 +11,8 @@
 
 namespace {
 
+using Phase = GameLayer::Phase;
+
 using battle::BattleTest;
 using battle::ProbeUnit;
 
@@ -146,9 +148,9 @@ TEST_F(SkillTest, ButtonsIconsAndCountsStandOnTheChosenSide) {
         EXPECT_EQ(countText(kBomb), "7");
         EXPECT_EQ(countText(kHealthPack), "0");
         EXPECT_EQ(countText(kShield), "12");
-        EXPECT_EQ(std::string(layer->skillText[2].data()), "12");
-        EXPECT_EQ(layer->bombButton, skillNode(700));
-        EXPECT_EQ(layer->hudunLabel, skillNode(708));
+        EXPECT_EQ(std::string(layer->skillBar().texts[2].data()), "12");
+        EXPECT_EQ(layer->skillBar().buttons[0], skillNode(700));
+        EXPECT_EQ(layer->skillBar().labels[2], skillNode(708));
     }
 }
 
@@ -168,13 +170,13 @@ TEST_F(SkillTest, TapsOnButtonsDoNothingBeforeTheFightOrOnceTheShipIsGone) {
     // The tap that takes the message away only starts the fight.
     tap(buttonCentre(kBomb));
     EXPECT_EQ(config().boomCount, 3);
-    ASSERT_NE(layer->ship, nullptr);
-    for (const int state : {1, 3}) {
-        layer->gameState = state;
+    ASSERT_NE(layer->state().ship, nullptr);
+    for (const Phase phase : {Phase::ShipLost, Phase::Paused}) {
+        layer->state().phase = phase;
         tap(buttonCentre(kBomb));
-        EXPECT_EQ(config().boomCount, 3) << state;
+        EXPECT_EQ(config().boomCount, 3) << int(phase);
     }
-    layer->gameState = 0;
+    layer->state().phase = Phase::Playing;
     config().isWin = true;
     tap(buttonCentre(kBomb));
     EXPECT_EQ(config().boomCount, 3);
@@ -224,7 +226,7 @@ TEST_F(SkillTest, BombBurstsThreeTimesAtTheCentreThenElevenTimesAtRandomAndEndsA
     tap(buttonCentre(kBomb));
     EXPECT_EQ(config().boomCount, 2);
     EXPECT_EQ(countText(kBomb), "2");
-    EXPECT_EQ(std::string(layer->skillText[0].data()), "2");
+    EXPECT_EQ(std::string(layer->skillBar().texts[0].data()), "2");
 
     struct Burst {
         int frame;
@@ -373,13 +375,13 @@ TEST_F(SkillTest, ResumingFromPauseRebuildsTheButtonsOnTheNewSideWithTheCurrentC
     resume->setTag(32);
     overlay->buttonCallBack(resume);
 
-    EXPECT_EQ(layer->gameState, 0);
+    EXPECT_EQ(layer->state().phase, Phase::Playing);
     EXPECT_EQ(countTagged(700), 1);
     EXPECT_EQ(countTagged(708), 1);
     EXPECT_EQ(skillNode(700)->position(), engine::Vec2(470, 457));
     EXPECT_EQ(skillNode(700)->anchorPoint(), engine::Vec2(1, 0));
     EXPECT_EQ(countText(kBomb), "9");
-    EXPECT_EQ(layer->boomLabel, skillNode(706));
+    EXPECT_EQ(layer->skillBar().labels[0], skillNode(706));
     tap({425, 502});
     EXPECT_EQ(config().boomCount, 8);
     EXPECT_EQ(countText(kBomb), "8");

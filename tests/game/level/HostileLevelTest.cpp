@@ -61,10 +61,10 @@ class HostileLevelTest : public BattleTest {
             tap({240, 427});
             step(2);
         }
-        EXPECT_NE(layer->ship, nullptr) << "the fight did not start";
+        EXPECT_NE(layer->state().ship, nullptr) << "the fight did not start";
         const auto start = std::chrono::steady_clock::now();
-        for (int frame = 0; frame < seconds * 60 && layer->ship; ++frame) {
-            layer->ship->shielded = true;
+        for (int frame = 0; frame < seconds * 60 && layer->state().ship; ++frame) {
+            layer->state().ship->shielded = true;
             step();
             peakOnField = std::max(peakOnField, countTagged(1000));
             peakListed = std::max(peakListed, enemy_items->count());

@@ -13,6 +13,8 @@
 
 namespace {
 
+using Phase = GameLayer::Phase;
+
 constexpr const char* kUnlit = "set_position.png";
 constexpr const char* kLit = "set_postionLight.png";
 
@@ -198,7 +200,7 @@ TEST_F(OptionTest, TapsOutsideThePicturesChangeNothingButAreClaimed) {
 TEST_F(OptionTest, FromThePauseOverlayAndBack) {
     GameLayer* game = show(GameLayer::create());
     ASSERT_EQ(config().gameLayer, game);
-    game->gameState = 3;
+    game->state().phase = Phase::Paused;
     PauseLayer* first = PauseLayer::create();
     game->addChild(first, 9999, 1600);
     engine::Director::instance().pause();
@@ -223,7 +225,7 @@ TEST_F(OptionTest, FromThePauseOverlayAndBack) {
     EXPECT_EQ(second->zOrder(), 9999);
     EXPECT_EQ(config().pauseLayer, second);
     EXPECT_TRUE(engine::Director::instance().isPaused());
-    EXPECT_EQ(game->gameState, 3);
+    EXPECT_EQ(game->state().phase, Phase::Paused);
     EXPECT_EQ(engine::Director::instance().runningScene()->children().front(), game);
 }
 

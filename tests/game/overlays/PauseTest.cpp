@@ -11,6 +11,8 @@
 
 namespace {
 
+using Phase = GameLayer::Phase;
+
 // The battle paused the way its pause button does it, with the overlay on top.
 class PauseTest : public overlay::OverlayTest {
   protected:
@@ -18,15 +20,10 @@ class PauseTest : public overlay::OverlayTest {
         OverlayTest::SetUp();
         game = show(GameLayer::create());
         ASSERT_EQ(config().gameLayer, game);
-        // Stand-ins for the battle's skill count labels, so purchases can be seen there.
-        for (engine::BitmapLabel** label : {&game->boomLabel, &game->bloodLabel, &game->hudunLabel}) {
-            *label = engine::BitmapLabel::create("", "ziti.fnt");
-            game->addChild(*label);
-        }
     }
 
     void pause() {
-        game->gameState = 3;
+        game->state().phase = Phase::Paused;
         overlay = PauseLayer::create();
         game->addChild(overlay, 9999, 1600);
         engine::Director::instance().pause();
@@ -73,8 +70,7 @@ TEST_P(PauseBuy, SpendsGoldForOneUnitPerTap) {
     pause();
     int ConfigFields::*counts[] = {&ConfigFields::boomCount, &ConfigFields::bloodCount,
                                    &ConfigFields::hudunCount};
-    engine::BitmapLabel* battleLabels[] = {game->boomLabel, game->bloodLabel, game->hudunLabel};
-    const int index = c.tag - 20;
+    const size_t index = static_cast<size_t>(c.tag - 20);
     const int before = config().*counts[index];
     for (int i = 0; i < c.taps; ++i) tap(item(overlay, c.tag));
 
@@ -83,10 +79,12 @@ TEST_P(PauseBuy, SpendsGoldForOneUnitPerTap) {
     EXPECT_EQ(config().coin, c.coinAfter);
     EXPECT_NE(findText(overlay, std::to_string(c.coinAfter)), nullptr);
     if (c.bought > 0) {
-        EXPECT_EQ(battleLabels[index]->getString(), std::to_string(after));
-        EXPECT_STREQ(game->skillText[index].data(), std::to_string(after).c_str());
+        // The battle's own count label shows the purchase.
+        ASSERT_NE(game->skillBar().labels[index], nullptr);
+        EXPECT_EQ(game->skillBar().labels[index]->getString(), std::to_string(after));
+        EXPECT_STREQ(game->skillBar().texts[index].data(), std::to_string(after).c_str());
     }
-    for (int other = 0; other < 3; ++other) {
+    for (size_t other = 0; other < 3; ++other) {
         if (other != index) {
             EXPECT_EQ(config().*counts[other], 3);
         }
@@ -136,7 +134,7 @@ TEST_P(PauseResume, ResumesTheBattle) {
     pause();
     tap(item(overlay, 32));
     EXPECT_FALSE(engine::Director::instance().isPaused());
-    EXPECT_EQ(game->gameState, 0);
+    EXPECT_EQ(game->state().phase, Phase::Playing);
     EXPECT_EQ(game->getChildByTag(1600), nullptr);
     std::vector<engine::RecordingAudioBackend::EffectEvent> warnings;
     for (const auto& effect : audio().takeEffects()) {
@@ -176,7 +174,7 @@ TEST_F(PauseTest, MenuAsksBeforeLeavingAndCancelKeepsTheBattle) {
     EXPECT_EQ(dialog(), nullptr);
     EXPECT_TRUE(engine::Director::instance().isPaused());
     tap(item(overlay, 32));
-    EXPECT_EQ(game->gameState, 0);
+    EXPECT_EQ(game->state().phase, Phase::Playing);
 }
 
 TEST_F(PauseTest, LeavingForTheMenuEntersTheScoreAndFadesToTheMenu) {
