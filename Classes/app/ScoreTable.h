@@ -8,7 +8,7 @@ class ScoreTable {
   public:
     // Copy the 40 stored keys into scoreList; missing keys read as 0.
     static void load();
-    // Enter the running score as a run that ended now (what GameLayer::saveScore does).
+    // Enter the running score as a run that ended now, as the end of every run does.
     static void enterRunScore();
     // Enter the running score as a run that ended at the given time of day, dated in local time.
     static void enterRunScore(std::time_t now);
