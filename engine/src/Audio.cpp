@@ -74,6 +74,7 @@ void AudioEngine::resetForTests() {
 
 // Each name is resolved and checked once, so an effect played every shot costs one look-up.
 // A missing file still reaches the backend, so the headless record shows what the game asked for.
+// The browser build carries the long music as Ogg Vorbis beside the name the game gives.
 const std::string& AudioEngine::resolve(const std::string& name) {
     const auto known = resolvedPaths_.find(name);
     if (known != resolvedPaths_.end())
@@ -81,9 +82,21 @@ const std::string& AudioEngine::resolve(const std::string& name) {
     const FileUtils& files = FileUtils::instance();
     std::string fullPath = files.fullPathForFilename(name);
     if (!files.isFileExist(fullPath)) {
-        log("Audio: sound file %s not found (looked at %s)", name.c_str(), fullPath.c_str());
+        const std::string ogg = files.fullPathForFilename(oggTwinOf(name));
+        if (files.isFileExist(ogg))
+            fullPath = ogg;
+        else
+            log("Audio: sound file %s not found (looked at %s)", name.c_str(), fullPath.c_str());
     }
     return resolvedPaths_.emplace(name, std::move(fullPath)).first->second;
+}
+
+std::string AudioEngine::oggTwinOf(const std::string& name) {
+    const size_t dot = name.rfind('.');
+    const size_t slash = name.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return name + ".ogg";
+    return name.substr(0, dot) + ".ogg";
 }
 
 }  // namespace engine

@@ -85,6 +85,18 @@ TEST_F(SdlAudioBackendTest, StoppingAFinishedEffectLeavesTheChannelsNewEffectAlo
     EXPECT_TRUE(audio.isEffectPlaying(second));
 }
 
+TEST_F(SdlAudioBackendTest, OneExplosionTooManyTakesTheOldestOnesChannel) {
+    SdlAudioBackend audio;
+    ASSERT_TRUE(audio.hasDevice());
+    const int most = engine::soundRuleFor("Music/enemyBoom.mp3").mostAtOnce;
+    std::vector<unsigned> ids;
+    for (int i = 0; i <= most; ++i) ids.push_back(audio.playEffect("Music/enemyBoom.mp3", tone(), false));
+    EXPECT_FALSE(audio.isEffectPlaying(ids.front()));
+    for (size_t i = 1; i < ids.size(); ++i) EXPECT_TRUE(audio.isEffectPlaying(ids[i])) << i;
+    EXPECT_EQ(Mix_Playing(-1), most);
+    EXPECT_EQ(audio.takeEffects().size(), ids.size()) << "the record keeps every request";
+}
+
 TEST_F(SdlAudioBackendTest, PauseAndResumeReachEveryEffect) {
     SdlAudioBackend audio;
     ASSERT_TRUE(audio.hasDevice());

@@ -130,6 +130,32 @@ TEST_F(AudioTest, MissingFileIsLoggedOnceAndStillRecorded) {
     EXPECT_EQ(recorder().music()->name, "Music/nomusic.mp3");
 }
 
+TEST_F(AudioTest, AMissingFilePlaysItsOggTwin) {
+    struct PathRecorder : RecordingAudioBackend {
+        void playMusic(const std::string& name, const std::string& fullPath, bool loop) override {
+            RecordingAudioBackend::playMusic(name, fullPath, loop);
+            played = fullPath;
+        }
+        std::string played;
+    };
+    testsupport::writeFile(resources.file("Music/menu.ogg"), "OggS");
+    audio.setBackend(std::make_unique<PathRecorder>());
+    LogCapture log;
+    audio.playBackgroundMusic("Music/menu.mp3", true);
+    audio.playBackgroundMusic("Music/game1.mp3", true);
+    EXPECT_TRUE(log.lines().empty()) << log.lines()[0];
+    EXPECT_EQ(recorder().music()->name, "Music/game1.mp3") << "the record keeps the game's name";
+    EXPECT_EQ(static_cast<PathRecorder&>(audio.backend()).played, resources.file("Music/game1.mp3"))
+        << "the named file first";
+    audio.playBackgroundMusic("Music/menu.mp3", true);
+    EXPECT_EQ(static_cast<PathRecorder&>(audio.backend()).played, resources.file("Music/menu.ogg"));
+
+    const struct {
+        const char *name, *twin;
+    } cases[] = {{"Music/game1.mp3", "Music/game1.ogg"}, {"a.b/theme", "a.b/theme.ogg"}, {"theme", "theme.ogg"}};
+    for (const auto& c : cases) EXPECT_EQ(AudioEngine::oggTwinOf(c.name), c.twin);
+}
+
 TEST_F(AudioTest, NullBackendIsRefused) {
     LogCapture log;
     audio.setBackend(nullptr);

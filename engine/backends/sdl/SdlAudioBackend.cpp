@@ -57,15 +57,17 @@ class QuietStderr {
     int saved_;
 };
 
+// Float samples: SDL_mixer sums channels in the device's format, and only in floats does a sum
+// over full scale survive to reach our limiter instead of being clipped on the way.
 bool openDevice() {
     const QuietStderr quiet;
     return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
-           Mix_OpenAudio(kSampleRate, MIX_DEFAULT_FORMAT, kOutputChannels, kChunkBytes) == 0;
+           Mix_OpenAudio(kSampleRate, AUDIO_F32SYS, kOutputChannels, kChunkBytes) == 0;
 }
 
 }  // namespace
 
-SdlAudioBackend::SdlAudioBackend() : channelEffects_(kChannels, 0) {
+SdlAudioBackend::SdlAudioBackend() : channels_(kChannels) {
     if (!openDevice()) {
         log("audio: no sound device (%s); the game plays silently", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -75,11 +77,22 @@ SdlAudioBackend::SdlAudioBackend() : channelEffects_(kChannels, 0) {
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
     Mix_AllocateChannels(kChannels);
     open_ = true;
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&rate, &format, &channels) == 0 || format != AUDIO_F32SYS) {
+        log("audio: the mixer runs without float samples; effects play without the limiter");
+        return;
+    }
+    outputChannels_ = channels;
+    ducker_ = std::make_unique<MusicDucker>(rate);
+    limiter_ = std::make_unique<Limiter>(rate, channels);
+    Mix_SetPostMix(&SdlAudioBackend::postMix, this);
 }
 
 SdlAudioBackend::~SdlAudioBackend() {
     if (!open_)
         return;
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     for (auto& [path, chunk] : chunks_) Mix_FreeChunk(chunk);
@@ -130,8 +143,15 @@ void SdlAudioBackend::resumeMusic() {
 
 void SdlAudioBackend::setMusicVolume(float volume) {
     RecordingAudioBackend::setMusicVolume(volume);
+    musicLevel_ = volume;
     if (open_)
-        Mix_VolumeMusic(mixerVolume(volume));
+        applyMusicVolume();
+}
+
+void SdlAudioBackend::applyMusicVolume() {
+    const int volume = mixerVolume(musicLevel_ * duck_);
+    if (Mix_VolumeMusic(-1) != volume)
+        Mix_VolumeMusic(volume);
 }
 
 unsigned SdlAudioBackend::playEffect(const std::string& name, const std::string& fullPath, bool loop) {
@@ -140,10 +160,17 @@ unsigned SdlAudioBackend::playEffect(const std::string& name, const std::string&
     Mix_Chunk* chunk = open_ ? chunkFor(fullPath) : nullptr;
     if (!chunk)
         return id;
-    // No free channel is normal in a busy moment: the effect is simply not heard.
-    const int channel = Mix_PlayChannel(-1, chunk, loop ? kLoopForever : 0);
-    if (channel >= 0 && channel < kChannels)
-        channelEffects_[size_t(channel)] = id;
+    const SoundRule& rule = soundRuleFor(name);
+    // No channel for it is normal in a busy moment: the effect is simply not heard.
+    const VoiceChoice choice = chooseVoice(voices(), rule);
+    if (choice.channel < 0)
+        return id;
+    Channel& channel = channels_[size_t(choice.channel)];
+    channel = {id, Voice{&rule, ++started_, loop}, gainOfDb(rule.gainDb)};
+    ducking_[size_t(choice.channel)] = rule.ducksMusic;
+    applyChannelVolume(choice.channel);
+    if (Mix_PlayChannel(choice.channel, chunk, loop ? kLoopForever : 0) < 0)
+        channel = {};
     return id;
 }
 
@@ -153,7 +180,7 @@ void SdlAudioBackend::stopEffect(unsigned id) {
     if (channel < 0)
         return;
     Mix_HaltChannel(channel);
-    channelEffects_[size_t(channel)] = 0;
+    channels_[size_t(channel)] = {};
 }
 
 void SdlAudioBackend::pauseAllEffects() {
@@ -170,8 +197,40 @@ void SdlAudioBackend::resumeAllEffects() {
 
 void SdlAudioBackend::setEffectsVolume(float volume) {
     RecordingAudioBackend::setEffectsVolume(volume);
-    if (open_)
-        Mix_Volume(-1, mixerVolume(volume));
+    if (!open_)
+        return;
+    for (int channel = 0; channel < kChannels; ++channel) applyChannelVolume(channel);
+}
+
+void SdlAudioBackend::applyChannelVolume(int channel) {
+    Mix_Volume(channel, mixerVolume(effectsVolume() * channels_[size_t(channel)].gain));
+}
+
+// Channels whose effect has ended are free, whatever they last played.
+std::vector<std::optional<Voice>> SdlAudioBackend::voices() const {
+    std::vector<std::optional<Voice>> out(kChannels);
+    for (int i = 0; i < kChannels; ++i)
+        if (channels_[size_t(i)].id != 0 && Mix_Playing(i))
+            out[size_t(i)] = channels_[size_t(i)].voice;
+    return out;
+}
+
+void SdlAudioBackend::postMix(void* self, Uint8* stream, int bytes) {
+    auto* audio = static_cast<SdlAudioBackend*>(self);
+    const size_t frames = size_t(bytes) / (sizeof(float) * size_t(audio->outputChannels_));
+    audio->finishBlock(reinterpret_cast<float*>(stream), frames);
+}
+
+// Runs on the audio thread with the mixer locked; the music volume set here takes effect from
+// the next block on.
+void SdlAudioBackend::finishBlock(float* samples, size_t frames) {
+    int ducking = 0;
+    for (int i = 0; i < kChannels; ++i)
+        if (ducking_[size_t(i)] && Mix_Playing(i) && !Mix_Paused(i))
+            ++ducking;
+    duck_ = ducker_->step(ducking, frames);
+    applyMusicVolume();
+    limiter_->process(samples, frames);
 }
 
 bool SdlAudioBackend::isEffectPlaying(unsigned id) const {
@@ -182,8 +241,8 @@ bool SdlAudioBackend::isEffectPlaying(unsigned id) const {
 int SdlAudioBackend::channelOf(unsigned id) const {
     if (id == 0)
         return -1;
-    const auto found = std::find(channelEffects_.begin(), channelEffects_.end(), id);
-    return found == channelEffects_.end() ? -1 : int(found - channelEffects_.begin());
+    const auto found = std::find_if(channels_.begin(), channels_.end(), [id](const Channel& c) { return c.id == id; });
+    return found == channels_.end() ? -1 : int(found - channels_.begin());
 }
 
 Mix_Chunk* SdlAudioBackend::chunkFor(const std::string& fullPath) {

@@ -93,6 +93,9 @@ class AudioEngine {
     // Back to a fresh RecordingAudioBackend, volumes 1 and names resolved afresh (tests only).
     void resetForTests();
 
+    // The Ogg file that stands in for a missing sound file: "Music/game1.mp3" -> "Music/game1.ogg".
+    static std::string oggTwinOf(const std::string& name);
+
   private:
     AudioEngine();
 
