@@ -68,6 +68,8 @@ bool readWav(const std::string& path, Signal& out, std::string& error) {
             channels = int(le(chunk + 10, 2));
             rate = int(le(chunk + 12, 4));
             bits = int(le(chunk + 22, 2));
+            if (tag == 0xfffe && body >= 26)  // WAVE_FORMAT_EXTENSIBLE: the real tag opens the sub-format
+                tag = int(le(chunk + 32, 2));
         } else if (std::memcmp(chunk, "data", 4) == 0) {
             const bool pcm16 = tag == 1 && bits == 16, float32 = tag == 3 && bits == 32;
             if (channels < 1 || rate < 1 || !(pcm16 || float32)) {
