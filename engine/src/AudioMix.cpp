@@ -31,12 +31,14 @@ float gainOfDb(float db) {
     return std::pow(10.0f, db / 20.0f);
 }
 
-VoiceChoice chooseVoice(const std::vector<std::optional<Voice>>& channels, const SoundRule& rule) {
+VoiceChoice chooseVoice(const std::vector<std::optional<Voice>>& channels, const SoundRule& rule, uint64_t now) {
     const auto same = [&](const Voice& v) { return v.rule == &rule; };
     const long playing = std::count_if(channels.begin(), channels.end(), [&](const auto& v) { return v && same(*v); });
     if (playing >= rule.mostAtOnce) {
         const int oldest = oldestVoice(channels, same);
-        return oldest < 0 ? VoiceChoice{} : VoiceChoice{oldest, true};
+        if (oldest < 0 || now < channels[size_t(oldest)]->startedAt + kFreshVoiceMs)
+            return {};
+        return {oldest, true};
     }
     const auto free = std::find_if(channels.begin(), channels.end(), [](const auto& v) { return !v.has_value(); });
     if (free != channels.end())

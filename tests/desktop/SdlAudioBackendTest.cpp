@@ -90,11 +90,15 @@ TEST_F(SdlAudioBackendTest, OneExplosionTooManyTakesTheOldestOnesChannel) {
     ASSERT_TRUE(audio.hasDevice());
     const int most = engine::soundRuleFor("Music/enemyBoom.mp3").mostAtOnce;
     std::vector<unsigned> ids;
-    for (int i = 0; i <= most; ++i) ids.push_back(audio.playEffect("Music/enemyBoom.mp3", tone(), false));
+    for (int i = 0; i < most; ++i) ids.push_back(audio.playEffect("Music/enemyBoom.mp3", tone(), false));
+    const unsigned crowded = audio.playEffect("Music/enemyBoom.mp3", tone(), false);
+    EXPECT_FALSE(audio.isEffectPlaying(crowded)) << "the oldest has only just begun";
+    SDL_Delay(Uint32(engine::kFreshVoiceMs) + 20);
+    ids.push_back(audio.playEffect("Music/enemyBoom.mp3", tone(), false));
     EXPECT_FALSE(audio.isEffectPlaying(ids.front()));
     for (size_t i = 1; i < ids.size(); ++i) EXPECT_TRUE(audio.isEffectPlaying(ids[i])) << i;
     EXPECT_EQ(Mix_Playing(-1), most);
-    EXPECT_EQ(audio.takeEffects().size(), ids.size()) << "the record keeps every request";
+    EXPECT_EQ(audio.takeEffects().size(), ids.size() + 1) << "the record keeps every request";
 }
 
 TEST_F(SdlAudioBackendTest, PauseAndResumeReachEveryEffect) {

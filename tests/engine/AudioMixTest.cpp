@@ -20,9 +20,11 @@ const SoundRule kAlarm{"alarm", 0, 6, 1, false};
 
 using Channels = std::vector<std::optional<Voice>>;
 
-Voice voice(const SoundRule& rule, uint64_t startedAt, bool looping = false) {
-    return {&rule, startedAt, looping};
+// Voices started some seconds ago, by their order.
+Voice voice(const SoundRule& rule, uint64_t order, bool looping = false) {
+    return {&rule, 1000 * order, looping};
 }
+constexpr uint64_t kNow = 10000;
 
 TEST(AudioMix, ChooseVoice) {
     const struct {
@@ -42,11 +44,15 @@ TEST(AudioMix, ChooseVoice) {
          {2, true}},
         {"all busy with higher priorities: not played", {voice(kBoom, 1), voice(kBoom, 2)}, &kShot, {-1, false}},
         {"all busy with the same priority: the oldest", {voice(kShot, 2), voice(kShot, 1)}, &kShot, {1, true}},
+        {"the oldest of its own has only just begun: dropped",
+         {Voice{&kShot, kNow - engine::kFreshVoiceMs + 1, false}, Voice{&kShot, kNow, false}, std::nullopt},
+         &kShot,
+         {-1, false}},
         {"a looping voice is never replaced", {voice(kAlarm, 1, true), std::nullopt}, &kAlarm, {-1, false}},
         {"loops hold every channel", {voice(kShot, 1, true), voice(kShot, 2, true)}, &kBoom, {-1, false}},
     };
     for (const auto& c : cases) {
-        const engine::VoiceChoice got = engine::chooseVoice(c.channels, *c.rule);
+        const engine::VoiceChoice got = engine::chooseVoice(c.channels, *c.rule, kNow);
         EXPECT_EQ(got.channel, c.expected.channel) << c.name;
         EXPECT_EQ(got.replaces, c.expected.replaces) << c.name;
     }

@@ -162,11 +162,12 @@ unsigned SdlAudioBackend::playEffect(const std::string& name, const std::string&
         return id;
     const SoundRule& rule = soundRuleFor(name);
     // No channel for it is normal in a busy moment: the effect is simply not heard.
-    const VoiceChoice choice = chooseVoice(voices(), rule);
+    const uint64_t now = SDL_GetTicks64();
+    const VoiceChoice choice = chooseVoice(voices(), rule, now);
     if (choice.channel < 0)
         return id;
     Channel& channel = channels_[size_t(choice.channel)];
-    channel = {id, Voice{&rule, ++started_, loop}, gainOfDb(rule.gainDb)};
+    channel = {id, Voice{&rule, now, loop}, gainOfDb(rule.gainDb)};
     ducking_[size_t(choice.channel)] = rule.ducksMusic;
     applyChannelVolume(choice.channel);
     if (Mix_PlayChannel(choice.channel, chunk, loop ? kLoopForever : 0) < 0)

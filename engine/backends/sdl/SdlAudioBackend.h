@@ -72,7 +72,6 @@ class SdlAudioBackend : public RecordingAudioBackend {
     std::unordered_map<std::string, Mix_Chunk*> chunks_;
     std::unordered_map<std::string, Mix_Music*> music_;
     std::vector<Channel> channels_;
-    uint64_t started_ = 0;
     // Shared with the audio thread.
     std::array<std::atomic<bool>, kChannels> ducking_{};
     std::atomic<float> musicLevel_{1.0f};  // as the game set it

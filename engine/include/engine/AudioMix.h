@@ -27,7 +27,7 @@ float gainOfDb(float db);
 // What a channel is sounding, as the voice choice sees it.
 struct Voice {
     const SoundRule* rule = nullptr;
-    uint64_t startedAt = 0;  // a counter: larger is newer
+    uint64_t startedAt = 0;  // milliseconds on any steady clock
     bool looping = false;
 };
 
@@ -37,10 +37,14 @@ struct VoiceChoice {
     bool replaces = false;
 };
 
-// Picks the channel for a new effect; empty entries are free channels. Past its most-at-once
-// it replaces the oldest of its own; with every channel busy it replaces the oldest voice of the
-// lowest priority not above its own. Looping voices are never replaced.
-VoiceChoice chooseVoice(const std::vector<std::optional<Voice>>& channels, const SoundRule& rule);
+// Picks the channel for a new effect at `now` (ms); empty entries are free channels. Past its
+// most-at-once it replaces the oldest of its own, unless even that one has only just begun (then
+// the new one would add nothing but noise and is dropped); with every channel busy it replaces
+// the oldest voice of the lowest priority not above its own. Looping voices are never replaced.
+VoiceChoice chooseVoice(const std::vector<std::optional<Voice>>& channels, const SoundRule& rule, uint64_t now);
+
+// How young a voice is kept from being replaced by another of its own sound.
+inline constexpr uint64_t kFreshVoiceMs = 100;
 
 // How far the music falls under the effects sounding now, smoothed: quick down, slow back up.
 class MusicDucker {
@@ -73,7 +77,7 @@ class Limiter {
 
     size_t lookAheadFrames() const { return lookAhead_; }
 
-    static constexpr float kCeilingDb = -1.5f;
+    static constexpr float kCeilingDb = -2.0f;
 
   private:
     float need(const float* frame) const;
