@@ -199,8 +199,10 @@ const std::map<std::string, FolderRule> kFolderRules{
     {"tools/pilot", {{"app/GameShape.h", "app/NodeTags.h"}, {}}},
     // Plays the campaign through the hosts' setup and the bridge alone.
     {"tools/soak", {{}, {"host/common", "jni", "tools/pilot"}}},
-    {"tools/assetgen", {{}, {}}},
+    // Levels the sounds with the loudness meter.
+    {"tools/assetgen", {{}, {"tools/loudness"}}},
     {"tools/contrast", {{}, {}}},
+    {"tools/loudness", {{}, {}}},
 };
 
 // "host/web" for host/web/WebMain.cpp, "jni" for jni/NativeBridge.cpp.
