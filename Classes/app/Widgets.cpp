@@ -1,5 +1,7 @@
 #include "app/Widgets.h"
 
+#include <array>
+
 #include "app/Config.h"
 #include "app/Language.h"
 #include "engine/Actions.h"
@@ -13,6 +15,12 @@ constexpr float kButtonTextScale = 0.9f;
 constexpr const char* kBackText = "返回";
 // The game has always set 10, not 1; the audio clamps it to full.
 constexpr float kFullVolume = 10.0f;
+
+// In the order of FightSound.
+constexpr std::array kFightSounds{
+    "Music/shot.mp3",     "Music/shipHit.mp3",  "Music/shipLost.mp3", "Music/bomb.mp3",      "Music/healthPack.mp3",
+    "Music/shield.mp3",   "Music/bossDown.mp3", "Music/levelWon.mp3", "Music/levelLost.mp3",
+};
 constexpr float kButtonTextMargin = 16;
 constexpr float kHintScale = 0.7f;
 constexpr float kHintBlinkSeconds = 1.2f;
@@ -53,6 +61,10 @@ engine::BitmapLabel* Widgets::addTapHint(engine::Node* parent, engine::Vec2 posi
 
 void Widgets::playButtonSound() {
     engine::AudioEngine::instance().playEffect("Music/button.mp3");
+}
+
+void Widgets::playFightSound(FightSound moment) {
+    engine::AudioEngine::instance().playEffect(kFightSounds[static_cast<size_t>(moment)]);
 }
 
 engine::Scene* Widgets::sceneHolding(engine::Node* layer) {

@@ -12,6 +12,9 @@ class Scene;
 }  // namespace engine
 
 // Builders for the pieces every overlay screen is made of.
+// The moments of a fight that have a sound of their own.
+enum class FightSound { PlayerShot, ShipHit, ShipLost, Bomb, HealthPack, Shield, BossDown, LevelWon, LevelLost };
+
 class Widgets {
   public:
     // The interface font every screen's labels use.
@@ -30,6 +33,8 @@ class Widgets {
     static engine::BitmapLabel* addTapHint(engine::Node* parent, engine::Vec2 position);
     // The sound every button tap makes.
     static void playButtonSound();
+    // Play the sound of a moment of the fight.
+    static void playFightSound(FightSound moment);
     // The volumes follow the sound and music switches of the shared state: full when on,
     // silent when off.
     static void applySoundSwitches();

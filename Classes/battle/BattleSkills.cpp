@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/Config.h"
+#include "app/Widgets.h"
 #include "units/Ship.h"
 #include "units/UnitSprite.h"
 #include "engine/Director.h"
@@ -74,12 +75,15 @@ bool BattleSkills::canUse(size_t skill) const {
 void BattleSkills::use(size_t skill) {
     switch (skill) {
         case kBomb:
+            Widgets::playFightSound(FightSound::Bomb);
             startBomb();
             break;
         case kHealthPack:
+            Widgets::playFightSound(FightSound::HealthPack);
             useHealthPack();
             break;
         default:
+            Widgets::playFightSound(FightSound::Shield);
             startShield();
             break;
     }

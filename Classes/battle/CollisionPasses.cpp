@@ -3,6 +3,7 @@
 #include <typeinfo>
 
 #include "app/Config.h"
+#include "app/Widgets.h"
 #include "battle/UnitLists.h"
 #include "level/EBullet.h"
 #include "level/Enemy.h"
@@ -310,6 +311,7 @@ void CollisionPasses::removeDeadBoss(UnitSprite* boss) {
             drops->addItemToGameLayer(kCoinKind, {x, y});
     }
     boss->destroy();
+    Widgets::playFightSound(FightSound::BossDown);
     config().pendingOverAction = true;
     fight.ship->overaction();
 }

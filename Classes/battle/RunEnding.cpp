@@ -175,6 +175,7 @@ void RunEnding::pauseForResults() {
 void RunEnding::showResults() {
     const Config& c = config();
     const bool won = fight.phase == Phase::LevelWon;
+    Widgets::playFightSound(won ? FightSound::LevelWon : FightSound::LevelLost);
     const engine::Size screen = engine::Director::instance().winSize();
     engine::Sprite* panel = engine::Sprite::create("gameOverBg.png");
     panel->setPosition(screen.width / 2, screen.height / 2);

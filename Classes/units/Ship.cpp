@@ -7,6 +7,7 @@
 
 #include "units/Bullet.h"
 #include "app/Config.h"
+#include "app/Widgets.h"
 #include "level/Effect.h"
 #include "engine/Actions.h"
 #include "engine/Animation.h"
@@ -267,6 +268,7 @@ void Ship::hurt() {
         return;
     engine::trace("under fire!");
     --hp;
+    Widgets::playFightSound(FightSound::ShipHit);
     canHurt = false;
     runAction(engine::Sequence::create({engine::Blink::create(0.5f, 2), call(this, &Ship::makeAttack2)}));
 }
@@ -279,6 +281,7 @@ engine::Rect Ship::collideRect() {
 
 void Ship::destroy() {
     engine::trace("destroy one ship");
+    Widgets::playFightSound(FightSound::ShipLost);
     Config& config = *Config::sharedConfig();
     config.updateLifeCount();
     engine::trace("life count is %d", config.shipLife);
@@ -371,8 +374,11 @@ void Ship::shoot(float) {
 
 void Ship::shootbullet(float) {
     const int weaponType = Config::sharedConfig()->weaponType;
-    if (weaponType >= 0 && weaponType < kFirstBeamKind)
+    // The guns' volleys have a sound; the beam, fired every frame, has none of its own.
+    if (weaponType >= 0 && weaponType < kFirstBeamKind) {
         fireVolley(weaponType);
+        Widgets::playFightSound(FightSound::PlayerShot);
+    }
 }
 
 void Ship::shootlazer(float) {
