@@ -42,6 +42,9 @@ void GameApp::applicationWillEnterForeground() {
     engine::AudioEngine::instance().resumeAllEffects();
     // The host gives the audio device back late; resuming music at once would be lost. The
     // wait runs alongside the frames instead of stopping them.
-    engine::Director::instance().runAfter(kMusicResumeDelaySeconds,
-                                          [] { engine::AudioEngine::instance().resumeBackgroundMusic(); });
+    // Under the pause panel the music stays paused until the player resumes.
+    engine::Director::instance().runAfter(kMusicResumeDelaySeconds, [] {
+        if (!Config::sharedConfig()->pauseLayer)
+            engine::AudioEngine::instance().resumeBackgroundMusic();
+    });
 }

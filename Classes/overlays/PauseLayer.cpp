@@ -94,6 +94,8 @@ bool PauseLayer::init() {
     winSize = engine::Director::instance().winSize();
     setContentSize(winSize);
     config().pauseLayer = this;
+    // A paused fight is quiet: the music waits where it was until the player resumes.
+    engine::AudioEngine::instance().pauseBackgroundMusic();
     for (const char* sheet : {"fuck.plist", "ship2.plist", "coin.plist"}) {
         engine::SpriteFrameCache::instance().addSpriteFramesWithFile(sheet);
     }
@@ -269,6 +271,7 @@ void PauseLayer::resume() {
         c.warningSoundId =
             static_cast<int>(engine::AudioEngine::instance().playEffect("Music/warning.mp3", true));
     }
+    engine::AudioEngine::instance().resumeBackgroundMusic();
     Screens::resumeBattle();
     removeFromParent();
 }

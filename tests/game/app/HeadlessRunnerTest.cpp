@@ -120,6 +120,28 @@ TEST(HeadlessRunner, ForegroundResumesMusicTwoSecondsLaterWithoutStoppingFrames)
     EXPECT_TRUE(run.snapshot("after.json")["music"]["playing"].boolean);
 }
 
+TEST(HeadlessRunner, MusicWaitsUnderThePausePanelThroughABackgroundTrip) {
+    GameRun run;
+    std::string script;
+    for (int frame = 60; frame <= 240; frame += 15) script += std::to_string(frame) + " tap 240 427\n";  // the story
+    run.script(script +
+               "300 snapshot {dir}/fight.json\n"
+               "310 tap 447 777\n"
+               "320 snapshot {dir}/paused.json\n"
+               "330 background\n"
+               "331 foreground\n"
+               "480 snapshot {dir}/back.json\n"
+               "490 tap 355 260\n"
+               "500 snapshot {dir}/resumed.json\n");
+    ASSERT_EQ(run.exec({"--start-level", "0"}), 0) << run.stderrText();
+    ASSERT_EQ(run.snapshot("fight.json")["music"]["file"].text, "Music/game1.mp3");
+    EXPECT_FALSE(run.snapshot("fight.json")["music"]["paused"].boolean);
+    EXPECT_TRUE(run.snapshot("paused.json")["music"]["paused"].boolean);
+    EXPECT_TRUE(run.snapshot("back.json")["music"]["paused"].boolean) << "the foreground leaves it to the panel";
+    EXPECT_FALSE(run.snapshot("resumed.json")["music"]["paused"].boolean);
+    EXPECT_TRUE(run.snapshot("resumed.json")["music"]["playing"].boolean);
+}
+
 // Command-line problems a player can make: each is one clear line and status 2.
 TEST(HeadlessRunner, UnusableFoldersAreUsageErrors) {
     GameRun run;

@@ -132,7 +132,11 @@ class PauseResume : public PauseTest, public testing::WithParamInterface<ResumeC
 TEST_P(PauseResume, ResumesTheBattle) {
     config().warningPlaying = GetParam().warningPlaying;
     pause();
+    ASSERT_TRUE(audio().music().has_value());
+    EXPECT_TRUE(audio().music()->paused) << "the music waits under the pause panel";
     tap(item(overlay, 32));
+    EXPECT_EQ(*audio().music(), (engine::RecordingAudioBackend::MusicState{"Music/game1.mp3", true, false, true}))
+        << "and goes on where it was";
     EXPECT_FALSE(engine::Director::instance().isPaused());
     EXPECT_EQ(game->state().phase, Phase::Playing);
     EXPECT_EQ(game->getChildByTag(1600), nullptr);
