@@ -42,8 +42,11 @@ struct Span {
     double from, to;
 };
 
-double secondsSince(Uint64 start) {
-    return double(SDL_GetTicks64() - start) / 1000.0;
+// How far the recording has come: the disk driver writes as it plays, so the file's size is its
+// clock, which a slow build keeps in step with the moments where a wall clock would not.
+double recordedSeconds(const std::string& raw, int bytesPerSecond) {
+    std::error_code ignored;
+    return double(std::filesystem::file_size(raw, ignored)) / bytesPerSecond;
 }
 
 TEST(MixRecording, TheLoudestMomentsNeitherClipNorJumpOutOfTheMusic) {
@@ -60,12 +63,13 @@ TEST(MixRecording, TheLoudestMomentsNeitherClipNorJumpOutOfTheMusic) {
         Uint16 deviceFormat = 0;
         ASSERT_NE(Mix_QuerySpec(&rate, &deviceFormat, &channels), 0);
         format = deviceFormat == AUDIO_F32SYS ? loudness::RawFormat::F32 : loudness::RawFormat::S16;
-        const Uint64 start = SDL_GetTicks64();
+        const int bytesPerSecond = rate * channels * (format == loudness::RawFormat::F32 ? 4 : 2);
+        const auto now = [&] { return recordedSeconds(raw, bytesPerSecond); };
         audio.playMusic("Music/game1.mp3", kMusic + "game1.mp3", true);
         SDL_Delay(kMusicAloneMs);
-        spans.push_back({"music", 1.0, secondsSince(start)});
+        spans.push_back({"music", 1.0, now()});
         for (const Moment& m : kMoments) {
-            const double from = secondsSince(start);
+            const double from = now();
             const std::string name = std::string("Music/") + m.effect;
             unsigned id = 0;
             for (int i = 0; i < m.count; ++i) {
@@ -77,7 +81,7 @@ TEST(MixRecording, TheLoudestMomentsNeitherClipNorJumpOutOfTheMusic) {
                 audio.stopEffect(id);
             }
             SDL_Delay(Uint32(m.tailMs));
-            spans.push_back({m.name, from, secondsSince(start)});
+            spans.push_back({m.name, from, now()});
         }
     }
     unsetenv("SDL_DISKAUDIOFILE");
