@@ -4,6 +4,7 @@
 #include "app/Config.h"
 #include "app/Language.h"
 #include "app/Screens.h"
+#include "app/SoundTable.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/KeyValueStore.h"
@@ -21,6 +22,7 @@ void tellPlayerProgressIsNotSaved() {
 bool GameApp::applicationDidFinishLaunching() {
     engine::Director& director = engine::Director::instance();
     engine::View& view = engine::View::shared();
+    SoundTable::install();
     engine::KeyValueStore::instance().setSaveFailureHandler(tellPlayerProgressIsNotSaved);
     Config::sharedConfig()->readData();
     Language::chooseAtLaunch();

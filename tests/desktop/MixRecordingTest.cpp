@@ -14,6 +14,7 @@
 #include "AudioFile.h"
 #include "LoudnessMeter.h"
 #include "TestSupport.h"
+#include "app/SoundTable.h"
 #include "sdl/SdlAudioBackend.h"
 
 namespace {
@@ -52,6 +53,7 @@ double recordedSeconds(const std::string& raw, int bytesPerSecond) {
 TEST(MixRecording, TheLoudestMomentsNeitherClipNorJumpOutOfTheMusic) {
     testsupport::TempDir dir;
     const std::string raw = dir.file("mix.raw");
+    SoundTable::install();
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
     std::vector<Span> spans;

@@ -58,11 +58,14 @@ TEST(AudioMix, ChooseVoice) {
     }
 }
 
-TEST(AudioMix, SoundTableRowsAndTheDefault) {
-    EXPECT_EQ(engine::soundRuleFor("Music/enemyBoom.mp3").mostAtOnce, 4);
-    EXPECT_FALSE(engine::soundRuleFor("Music/shot.mp3").ducksMusic) << "shots come ten a second";
-    EXPECT_LT(engine::soundRuleFor("Music/shot.mp3").priority, engine::soundRuleFor("Music/enemyBoom.mp3").priority);
-    EXPECT_EQ(engine::soundRuleFor("Music/no-such-sound.mp3").name, "");
+TEST(AudioMix, SoundRulesAreLookedUpByNameWithADefaultRow) {
+    constexpr engine::SoundRule kTable[] = {{"a.mp3", -3.0f, 2, 1, false}, {"b.mp3", 0.0f, 5, 3, true}};
+    engine::setSoundRules(kTable);
+    EXPECT_EQ(engine::soundRuleFor("b.mp3").priority, 5);
+    EXPECT_FALSE(engine::soundRuleFor("a.mp3").ducksMusic);
+    EXPECT_EQ(engine::soundRuleFor("c.mp3").name, "") << "an unnamed sound gets the default row";
+    engine::setSoundRules({});
+    EXPECT_EQ(engine::soundRuleFor("a.mp3").name, "") << "a new table replaces the old one";
     EXPECT_NEAR(engine::gainOfDb(-6.0206f), 0.5f, 1e-4f);
 }
 

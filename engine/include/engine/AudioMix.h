@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -18,6 +19,8 @@ struct SoundRule {
     bool ducksMusic = true;  // counts toward lowering the music while it sounds
 };
 
+// The game's sound table; the names must outlive the mix (string literals do).
+void setSoundRules(std::span<const SoundRule> table);
 // The table's row for a resource name, or the default row.
 const SoundRule& soundRuleFor(std::string_view name);
 

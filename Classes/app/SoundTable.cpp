@@ -1,17 +1,17 @@
-// The game's sounds in the mix. Each file is made at its own level against the music (the asset
-// generator levels them); the gains here only trim. The player's shots come ten a second, so they
-// sit lowest, never duck the music and give way to everything; explosions and coins may pile up
-// only so far before the newest takes the oldest one's place.
-#include <algorithm>
+#include "app/SoundTable.h"
+
 #include <array>
 
 #include "engine/AudioMix.h"
 
-namespace engine {
 namespace {
 
-constexpr SoundRule kDefault{"", 0.0f, 1, 4, true};
+using engine::SoundRule;
 
+// The game's sounds in the mix. Each file is made at its own level against the music (the asset
+// generator levels them); the gains here only trim. The player's shots come ten a second, so they
+// sit lowest, never duck the music and give way to everything; explosions and coins may pile up
+// only so far before the newest takes the oldest one's place.
 constexpr std::array kSounds{
     //        name                       gain dB  priority  most  ducks
     SoundRule{"Music/button.mp3", 0.0f, 3, 2, false},
@@ -32,9 +32,6 @@ constexpr std::array kSounds{
 
 }  // namespace
 
-const SoundRule& soundRuleFor(std::string_view name) {
-    const auto row = std::find_if(kSounds.begin(), kSounds.end(), [&](const SoundRule& r) { return r.name == name; });
-    return row == kSounds.end() ? kDefault : *row;
+void SoundTable::install() {
+    engine::setSoundRules(kSounds);
 }
-
-}  // namespace engine
