@@ -20,6 +20,8 @@ PELAGOR_FUZZ_PACKAGES=(clang libclang-rt-dev)
 # The browser build: the compiler, its JavaScript optimiser's parser, the tools to fetch, unpack
 # and configure Debian's source packages (expat builds with autotools).
 PELAGOR_WEB_PACKAGES=(emscripten node-acorn dpkg-dev autoconf automake libtool)
+# Its test plays the site in Debian's headless Chromium.
+PELAGOR_BROWSER_TEST_PACKAGES=("${PELAGOR_WEB_PACKAGES[@]}" chromium)
 # What the tests need on top: the JVM host, a virtual display, the validators of the installed
 # desktop entry, metainfo and man page, libpng for the bullet contrast test, and the package's tools.
 PELAGOR_TEST_PACKAGES=(
