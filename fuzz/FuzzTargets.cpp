@@ -1,5 +1,5 @@
 // libFuzzer targets for everything the game reads from files or the command line. One source,
-// one target per reader, chosen at compile time by PELAGOR_FUZZ_TARGET.
+// one target per reader, chosen at compile time by its name in PELAGOR_FUZZ_TARGET.
 #include <unistd.h>
 
 #include <cstddef>
@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/Config.h"
@@ -101,11 +102,34 @@ void fuzzImageHeader(const uint8_t* data, size_t size) {
     engine::readImageSizeFromMemory(std::string(reinterpret_cast<const char*>(data), size), width, height);
 }
 
+using Reader = void (*)(const uint8_t*, size_t);
+
+struct Target {
+    std::string_view name;
+    Reader read;
+};
+
+constexpr Target kTargets[] = {
+    {"level_file", fuzzLevelFile}, {"font", fuzzFont},     {"sheet", fuzzSheet},
+    {"store", fuzzStore},          {"script", fuzzScript}, {"replay", fuzzReplay},
+    {"image_header", fuzzImageHeader},
+};
+
+constexpr Reader chosenReader() {
+    for (const Target& target : kTargets) {
+        if (target.name == PELAGOR_FUZZ_TARGET) return target.read;
+    }
+    return nullptr;
+}
+
+constexpr Reader kReader = chosenReader();
+static_assert(kReader != nullptr, "PELAGOR_FUZZ_TARGET names no reader");
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     scratch();
-    PELAGOR_FUZZ_TARGET(data, size);
+    kReader(data, size);
     engine::AutoreleasePool::current().drain();
     return 0;
 }

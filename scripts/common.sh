@@ -1,20 +1,34 @@
-# Shared by play.sh and test.sh: install what is missing, configure and build into build/.
-# Sourced, not run.
+# Shared by the scripts: the packages each needs, installing the missing ones, configuring and
+# building a preset. Sourced, not run.
 
 PELAGOR_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# Parallel build and test jobs; the scripts use all cores unless told otherwise.
+PELAGOR_JOBS="${PELAGOR_JOBS:-$(nproc)}"
 
-# Debian packages that building and playing the game need.
-PELAGOR_PLAY_PACKAGES=(
+# Debian packages that configuring the default preset (build/) and building the game need; the
+# test and benchmark libraries are among them, since that preset builds the tests too.
+PELAGOR_BUILD_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libexpat1-dev libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
-)
-# What the tests need on top: test and benchmark libraries, the JVM host, a virtual display,
-# the validators of the installed desktop entry, metainfo and man page, and libpng for the bullet contrast test.
-PELAGOR_TEST_PACKAGES=(
-  "${PELAGOR_PLAY_PACKAGES[@]}"
   libgtest-dev libgmock-dev libbenchmark-dev
+)
+# The Debian package: CPack reads the program with file and dpkg-shlibdeps (dpkg-dev) for the
+# dependencies; lintian checks the result.
+PELAGOR_PACKAGE_PACKAGES=(dpkg-dev file lintian)
+# The fuzz targets: clang and its libFuzzer and sanitizer runtimes.
+PELAGOR_FUZZ_PACKAGES=(clang libclang-rt-dev)
+# The browser build: the compiler, its JavaScript optimiser's parser, the tools to fetch, unpack
+# and configure Debian's source packages (expat builds with autotools).
+PELAGOR_WEB_PACKAGES=(emscripten node-acorn dpkg-dev autoconf automake libtool)
+# Its test plays the site in Debian's headless Chromium.
+PELAGOR_BROWSER_TEST_PACKAGES=("${PELAGOR_WEB_PACKAGES[@]}" chromium)
+# What the tests need on top: the JVM host, a virtual display, the validators of the installed
+# desktop entry, metainfo and man page, libpng for the bullet contrast test, and the package's tools.
+PELAGOR_TEST_PACKAGES=(
+  "${PELAGOR_BUILD_PACKAGES[@]}"
   default-jdk-headless xvfb xauth desktop-file-utils appstream groff-base
   libpng-dev
+  "${PELAGOR_PACKAGE_PACKAGES[@]}"
 )
 
 pelagor_missing_packages() {
@@ -61,5 +75,6 @@ pelagor_build() {
   shift || true
   local targets=()
   [ "$#" -gt 0 ] && targets=(--target "$@")
-  (cd "$PELAGOR_ROOT" && cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" --parallel "${targets[@]}")
+  (cd "$PELAGOR_ROOT" && cmake --preset "$preset" >/dev/null &&
+    cmake --build --preset "$preset" --parallel "$PELAGOR_JOBS" "${targets[@]}")
 }

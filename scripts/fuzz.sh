@@ -6,11 +6,11 @@
 # build-fuzz/findings for a regression case.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
-pelagor_install_packages clang libclang-rt-dev
+pelagor_install_packages "${PELAGOR_BUILD_PACKAGES[@]}" "${PELAGOR_FUZZ_PACKAGES[@]}"
 
 seconds="${1:-3}"
 shift || true
-(cd "$PELAGOR_ROOT" && cmake --preset fuzz >/dev/null && cmake --build --preset fuzz --parallel)
+(cd "$PELAGOR_ROOT" && cmake --preset fuzz >/dev/null && cmake --build --preset fuzz --parallel "$PELAGOR_JOBS")
 
 targets=("$@")
 if [ "${#targets[@]}" -eq 0 ]; then

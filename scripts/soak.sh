@@ -5,8 +5,8 @@
 #   scripts/soak.sh          (about fifteen minutes on a fast machine)
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
-pelagor_install_packages
-(cd "$PELAGOR_ROOT" && cmake --preset asan >/dev/null && cmake --build --preset asan --target pelagor_soak --parallel)
+pelagor_install_packages "${PELAGOR_BUILD_PACKAGES[@]}"
+(cd "$PELAGOR_ROOT" && cmake --preset asan >/dev/null && cmake --build --preset asan --target pelagor_soak --parallel "$PELAGOR_JOBS")
 cd "$PELAGOR_ROOT"
 ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   build-asan/tools/soak/pelagor_soak

@@ -17,9 +17,8 @@ if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null 2>&1; then
 fi
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 
-jobs="$(nproc)"
 pelagor_build default
-(cd "$PELAGOR_ROOT" && ctest --preset default --parallel "$jobs")
+(cd "$PELAGOR_ROOT" && ctest --preset default --parallel "$PELAGOR_JOBS")
 
 # The browser build in headless Chromium; it says so when it has to skip.
 bash "$PELAGOR_ROOT/scripts/web-test.sh"
@@ -27,7 +26,7 @@ bash "$PELAGOR_ROOT/scripts/web-test.sh"
 if [ "${PELAGOR_SKIP_SANITIZERS:-0}" != "1" ]; then
   pelagor_build asan
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    bash -c "cd '$PELAGOR_ROOT' && ctest --preset asan --parallel $jobs"
+    bash -c "cd '$PELAGOR_ROOT' && ctest --preset asan --parallel $PELAGOR_JOBS"
   # Every reader's fuzz target, a few seconds each on its committed corpus.
   bash "$PELAGOR_ROOT/scripts/fuzz.sh" 3
 fi

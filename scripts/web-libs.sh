@@ -12,7 +12,7 @@ else
   PELAGOR_WEB_CACHE="${PELAGOR_WEB_CACHE:-/var/cache/pelagor-web}"
 fi
 # Bump when the recipe below changes, so old caches are rebuilt instead of reused.
-PELAGOR_WEB_LIBS_RECIPE=1
+PELAGOR_WEB_LIBS_RECIPE=2
 
 # source package, the -dev package whose installed version the desktop build uses
 PELAGOR_WEB_SOURCES=(
@@ -21,6 +21,8 @@ PELAGOR_WEB_SOURCES=(
   "libsdl2-mixer libsdl2-mixer-dev"
   "expat libexpat1-dev"
 )
+# "package=version" of each source package above, as chosen from the archive's lists today.
+PELAGOR_WEB_PICKED=()
 
 pelagor_web_prefix() { echo "$PELAGOR_WEB_CACHE/prefix"; }
 
@@ -45,68 +47,119 @@ EOF
   echo "$apt_dir/apt.conf"
 }
 
-# Fetch one source package: the desktop's version first, then whatever the archive offers.
-pelagor_web_fetch_source() {
-  local package="$1" dev_package="$2" apt_conf="$3" dest="$4"
-  local installed candidates=() version
-  installed="$(dpkg-query -W -f='${Version}' "$dev_package" 2>/dev/null || true)"
-  [ -n "$installed" ] && candidates+=("$package=$installed")
-  candidates+=("$package")
-  while read -r version; do
-    candidates+=("$package=$version")
-  done < <(APT_CONFIG="$apt_conf" apt-cache showsrc "$package" 2>/dev/null | sed -n 's/^Version: //p')
-  local candidate
-  for candidate in "${candidates[@]}"; do
-    if (cd "$dest" && APT_CONFIG="$apt_conf" apt-get source -qq --download-only "$candidate" >/dev/null 2>&1); then
-      echo "pelagor-web: fetched source $candidate"
-      return 0
-    fi
-  done
-  echo "pelagor-web: could not fetch the source package $package" >&2
-  return 1
+# Every version of one source package the archive lists, one a line.
+pelagor_web_offered_versions() {
+  local package="$1" apt_conf="$2"
+  APT_CONFIG="$apt_conf" apt-cache showsrc "$package" 2>/dev/null |
+    awk -v name="$package" '/^Package: / { ours = ($2 == name) } ours && /^Version: / { print $2 }'
 }
 
+# The source version to build: the installed -dev package's own while the archive has it; else
+# the newest revision of the same upstream version (a security update replaces the old one);
+# else the newest version offered.
+pelagor_web_pick_version() {
+  local package="$1" dev_package="$2" apt_conf="$3"
+  local installed upstream version newest="" same=""
+  installed="$(dpkg-query -W -f='${Version}' "$dev_package" 2>/dev/null || true)"
+  upstream="${installed%-*}"
+  while read -r version; do
+    if [ "$version" = "$installed" ]; then
+      echo "$version"
+      return 0
+    fi
+    if [ -z "$newest" ] || dpkg --compare-versions "$version" gt "$newest"; then newest="$version"; fi
+    if [ -n "$installed" ] && [ "${version%-*}" = "$upstream" ] &&
+      { [ -z "$same" ] || dpkg --compare-versions "$version" gt "$same"; }; then
+      same="$version"
+    fi
+  done < <(pelagor_web_offered_versions "$package" "$apt_conf")
+  [ -n "$newest" ] || return 1
+  echo "${same:-$newest}"
+}
+
+# Reads the archive's source lists as they are today and fills PELAGOR_WEB_PICKED.
+pelagor_web_pick_sources() {
+  local apt_conf="$1" entry package dev_package version installed
+  APT_CONFIG="$apt_conf" apt-get update -qq || return 1
+  PELAGOR_WEB_PICKED=()
+  for entry in "${PELAGOR_WEB_SOURCES[@]}"; do
+    read -r package dev_package <<<"$entry"
+    version="$(pelagor_web_pick_version "$package" "$dev_package" "$apt_conf")" || {
+      echo "pelagor-web: the archive lists no source package $package" >&2
+      return 1
+    }
+    installed="$(dpkg-query -W -f='${Version}' "$dev_package" 2>/dev/null || true)"
+    if [ -n "$installed" ] && [ "$installed" != "$version" ]; then
+      echo "pelagor-web: the archive no longer has the source of the installed $dev_package $installed; using $package=$version"
+    fi
+    PELAGOR_WEB_PICKED+=("$package=$version")
+  done
+}
+
+pelagor_web_version_of() {
+  local picked
+  for picked in "${PELAGOR_WEB_PICKED[@]}"; do
+    if [ "${picked%%=*}" = "$1" ]; then echo "${picked#*=}"; fi
+  done
+}
+
+# Fetches the chosen source packages and unpacks each into src/PACKAGE.
 pelagor_web_unpack_sources() {
-  local src="$PELAGOR_WEB_CACHE/src" apt_conf
+  local apt_conf="$1" src="$PELAGOR_WEB_CACHE/src" picked package version
   rm -rf "$src"
   mkdir -p "$src"
-  apt_conf="$(pelagor_web_apt_config)"
-  APT_CONFIG="$apt_conf" apt-get update -qq || {
-    echo "pelagor-web: apt-get update with the source lists failed" >&2
-    return 1
-  }
-  local entry
-  for entry in "${PELAGOR_WEB_SOURCES[@]}"; do
-    # shellcheck disable=SC2086
-    pelagor_web_fetch_source $entry "$apt_conf" "$src" || return 1
-  done
-  local dsc
-  for dsc in "$src"/*.dsc; do
+  for picked in "${PELAGOR_WEB_PICKED[@]}"; do
+    package="${picked%%=*}"
+    version="${picked#*=}"
+    if ! (cd "$src" && APT_CONFIG="$apt_conf" apt-get source -qq --download-only "$picked" >>"$src/fetch.log" 2>&1); then
+      echo "pelagor-web: could not fetch the source package $picked; see $src/fetch.log." \
+        "Retry with: bash scripts/web.sh --no-serve" >&2
+      return 1
+    fi
+    echo "pelagor-web: fetched source $picked"
     # apt has checked the files against the archive's signed index; dpkg-source's own
     # signature check only lacks the maintainers' keys, so its output goes to the log.
-    (cd "$src" && dpkg-source -x "$(basename "$dsc")" >>"$src/unpack.log" 2>&1) || {
-      echo "pelagor-web: could not unpack $dsc" >&2
+    (cd "$src" && dpkg-source -x "${package}_${version#*:}.dsc" "$package" >>"$src/unpack.log" 2>&1) || {
+      echo "pelagor-web: could not unpack $picked; see $src/unpack.log" >&2
       return 1
     }
   done
 }
 
-pelagor_web_source_dir() { ls -d "$PELAGOR_WEB_CACHE/src/$1"-[0-9]*/ | head -n 1; }
+# Says which library and version failed, shows the end of its log and how to try again.
+pelagor_web_failed() {
+  local name="$1" package="$2" log="$3"
+  tail -n 25 "$log" >&2
+  echo "pelagor-web: building $name from the source $package=$(pelagor_web_version_of "$package") failed;" \
+    "see $log. Retry with: bash scripts/web.sh --no-serve (it starts the libraries afresh)" >&2
+  return 1
+}
 
 # Configure, build and install one CMake project with emscripten's toolchain.
 pelagor_web_cmake_install() {
-  local name="$1" source_dir="$2"
+  local name="$1" package="$2"
   shift 2
   local build="$PELAGOR_WEB_CACHE/build/$name"
-  rm -rf "$build"
   echo "pelagor-web: building $name for WebAssembly"
-  emcmake cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  emcmake cmake -S "$PELAGOR_WEB_CACHE/src/$package" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$(pelagor_web_prefix)" -DBUILD_SHARED_LIBS=OFF "$@" >"$build.log" 2>&1 &&
-    cmake --build "$build" --parallel "${PELAGOR_JOBS:-6}" >>"$build.log" 2>&1 &&
-    cmake --install "$build" >>"$build.log" 2>&1 || {
-    echo "pelagor-web: building $name failed; see $build.log" >&2
-    return 1
-  }
+    cmake --build "$build" --parallel "$PELAGOR_JOBS" >>"$build.log" 2>&1 &&
+    cmake --install "$build" >>"$build.log" 2>&1 || pelagor_web_failed "$name" "$package" "$build.log"
+}
+
+# Expat the way Debian builds and tests it: autotools, with its default DTD support and the
+# allocation tracking (XML_GE) its security updates brought. The CMake files of these revisions
+# define XML_DTD empty where the patched parser compares it with 1, so they fail either way.
+pelagor_web_build_expat() {
+  local build="$PELAGOR_WEB_CACHE/build/expat" source_dir="$PELAGOR_WEB_CACHE/src/expat/expat"
+  echo "pelagor-web: building expat for WebAssembly"
+  mkdir -p "$build"
+  { (cd "$source_dir" && ./buildconf.sh) &&
+    (cd "$build" && CFLAGS="-O2 -DXML_GE=1" emconfigure "$source_dir/configure" \
+      --host=wasm32-unknown-emscripten --prefix="$(pelagor_web_prefix)" --disable-shared \
+      --without-xmlwf --without-examples --without-tests --without-docbook) &&
+    emmake make -C "$build" -j "$PELAGOR_JOBS" && make -C "$build" install; } >"$build.log" 2>&1 ||
+    pelagor_web_failed expat expat "$build.log"
 }
 
 pelagor_web_build_all_libs() {
@@ -114,49 +167,55 @@ pelagor_web_build_all_libs() {
   prefix="$(pelagor_web_prefix)"
   rm -rf "$prefix" "$PELAGOR_WEB_CACHE/build"
   mkdir -p "$PELAGOR_WEB_CACHE/build"
-  # No DTD support: the level files need none, and the security update tests XML_DTD by value,
-  # which CMake defines empty.
-  pelagor_web_cmake_install expat "$(pelagor_web_source_dir expat)expat" \
-    -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF \
-    -DEXPAT_SHARED_LIBS=OFF -DEXPAT_DTD=OFF || return 1
-  pelagor_web_cmake_install sdl2 "$(pelagor_web_source_dir libsdl2)" \
+  pelagor_web_build_expat || return 1
+  pelagor_web_cmake_install sdl2 libsdl2 \
     -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF || return 1
   # The satellites must find this SDL2, not the compiler's port configuration.
   local sdl_cmake="$prefix/lib/cmake/SDL2"
-  pelagor_web_cmake_install sdl2-image "$(pelagor_web_source_dir libsdl2-image)" \
+  pelagor_web_cmake_install sdl2-image libsdl2-image \
     -DSDL2_DIR="$sdl_cmake" -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF \
     -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_JPG=ON \
     -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF || return 1
-  pelagor_web_cmake_install sdl2-mixer "$(pelagor_web_source_dir libsdl2-mixer)" \
+  pelagor_web_cmake_install sdl2-mixer libsdl2-mixer \
     -DSDL2_DIR="$sdl_cmake" -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
     -DSDL2MIXER_MP3=ON -DSDL2MIXER_MP3_DRMP3=ON -DSDL2MIXER_MP3_MPG123=OFF \
     -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF \
     -DSDL2MIXER_WAVPACK=OFF -DSDL2MIXER_VORBIS=STB || return 1
 }
 
-# What the cached libraries were built from; a change rebuilds them.
+# What the cached libraries are built from: the recipe, the compiler, and the source versions
+# the archive offers today, so a new revision rebuilds them.
 pelagor_web_libs_key() {
-  local entry dev_package
   echo "recipe $PELAGOR_WEB_LIBS_RECIPE"
   emcc --version 2>/dev/null | head -n 1
-  for entry in "${PELAGOR_WEB_SOURCES[@]}"; do
-    dev_package="${entry#* }"
-    echo "$dev_package $(dpkg-query -W -f='${Version}' "$dev_package" 2>/dev/null || true)"
-  done
+  printf 'source %s\n' "${PELAGOR_WEB_PICKED[@]}"
 }
 
 # Build the libraries unless the cache already holds this exact set.
 pelagor_web_libs() {
-  local stamp="$PELAGOR_WEB_CACHE/libs.stamp" key
+  local stamp="$PELAGOR_WEB_CACHE/libs.stamp" apt_conf key
+  mkdir -p "$PELAGOR_WEB_CACHE"
+  apt_conf="$(pelagor_web_apt_config)"
+  if ! pelagor_web_pick_sources "$apt_conf"; then
+    if [ -f "$stamp" ]; then
+      echo "pelagor-web: the archive's source lists cannot be read; using the cached libraries built from" \
+        "$(sed -n 's/^source //p' "$stamp" | tr '\n' ' ')"
+      return 0
+    fi
+    echo "pelagor-web: the archive's source lists cannot be read (apt-get update with $apt_conf);" \
+      "check the network, then retry with: bash scripts/web.sh --no-serve" >&2
+    return 1
+  fi
   key="$(pelagor_web_libs_key)"
   if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$key" ]; then
+    echo "pelagor-web: cached libraries built from source ${PELAGOR_WEB_PICKED[*]}"
     return 0
   fi
-  mkdir -p "$PELAGOR_WEB_CACHE"
   local started=$SECONDS
   rm -f "$stamp"
-  pelagor_web_unpack_sources || return 1
+  pelagor_web_unpack_sources "$apt_conf" || return 1
   pelagor_web_build_all_libs || return 1
   echo "$key" >"$stamp"
-  echo "pelagor-web: libraries built in $((SECONDS - started)) s into $(pelagor_web_prefix)"
+  echo "pelagor-web: libraries built in $((SECONDS - started)) s from source ${PELAGOR_WEB_PICKED[*]}" \
+    "into $(pelagor_web_prefix)"
 }

@@ -8,7 +8,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/scripts/common.sh"
 
 # Node and npm may come from another package source than Debian's; only what is missing is asked for.
-packages=(emscripten node-acorn dpkg-dev chromium)
+packages=("${PELAGOR_BROWSER_TEST_PACKAGES[@]}")
 command -v node >/dev/null 2>&1 || packages+=(nodejs)
 command -v npm >/dev/null 2>&1 || packages+=(npm)
 pelagor_install_packages "${packages[@]}" || echo "pelagor-web: not every package could be installed"

@@ -6,9 +6,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/web-libs.sh"
 
-# The compiler, its JavaScript optimiser's parser, the tools to fetch and unpack Debian's
-# source packages, and node for the server (unless a node of another source is there).
-PELAGOR_WEB_PACKAGES=(emscripten node-acorn dpkg-dev)
+# Node for the server, unless a node of another source is there.
 command -v node >/dev/null 2>&1 || PELAGOR_WEB_PACKAGES+=(nodejs)
 
 pelagor_web_build() {
@@ -17,7 +15,7 @@ pelagor_web_build() {
   pelagor_web_libs
   (cd "$PELAGOR_ROOT" &&
     cmake --preset web -DPELAGOR_WEB_PREFIX="$(pelagor_web_prefix)" >/dev/null &&
-    cmake --build --preset web --parallel "${PELAGOR_JOBS:-6}")
+    cmake --build --preset web --parallel "$PELAGOR_JOBS")
   echo "pelagor-web: site built in $PELAGOR_ROOT/build-web/site"
 }
 

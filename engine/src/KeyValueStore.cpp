@@ -41,8 +41,12 @@ std::string_view takeField(std::string_view& line) {
     return field;
 }
 
+// Appended piece by piece: for "\"" + std::string GCC 12 at -O3 sees a memcpy overlap that is not there.
 std::string inQuotes(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted.append(1, '"').append(text).append(1, '"');
+    return quoted;
 }
 
 std::string asideNameFor(const std::string& path) {

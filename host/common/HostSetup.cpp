@@ -36,12 +36,14 @@ bool holdsResources(const std::string& dir) {
 }
 
 // A build finds the Resources beside it; an installed game in its data folder, found from the
-// folder the program was installed in (../share/pelagor unless the install was configured otherwise).
+// folder the program was installed in (../share/pelagor unless the install was configured otherwise);
+// last, a build anywhere finds those of the source tree it was configured from (a package has none).
 std::string defaultResourceRoot() {
     const std::string candidates[] = {programDir() + "/Resources", programDir() + "/../Resources",
-                                      programDir() + "/" + PELAGOR_DATA_FROM_BIN, "Resources"};
+                                      programDir() + "/" + PELAGOR_DATA_FROM_BIN, "Resources",
+                                      PELAGOR_SOURCE_RESOURCES};
     for (const std::string& candidate : candidates) {
-        if (holdsResources(candidate)) return candidate;
+        if (!candidate.empty() && holdsResources(candidate)) return candidate;
     }
     return "";
 }

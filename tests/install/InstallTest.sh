@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Install the build into a scratch prefix, check the layout and the validators, and start the
 # installed game headless from there, with no --resources: it must find its own.
-# Usage: InstallTest.sh BUILD_DIR
+# Usage: InstallTest.sh BUILD_DIR [REMEMBERED_RESOURCES]
+# (the source tree's Resources the build falls back on last; empty when it remembers none)
 set -euo pipefail
 build="$(cd "$1" && pwd)"
+remembered="${2:-}"
 prefix="$(mktemp -d)"
 trap 'rm -rf "$prefix"' EXIT
 fail() { echo "install test: $*" >&2; exit 1; }
@@ -54,12 +56,20 @@ if grep -q "cannot\|missing" "$prefix/err.txt"; then fail "the installed game mi
   >/dev/null 2>&1 && mv "$prefix/shot.json" "$prefix/build-shot.json") || fail "the build's game failed"
 (cd / && "$prefix/bin/pelagor" --headless --data-dir "$prefix/data2" --script "$prefix/script.txt" >/dev/null 2>&1)
 cmp -s "$prefix/build-shot.json" "$prefix/shot.json" || fail "the installed game shows other than the build"
-# The same program away from any resources says so and stops with status 2.
+# The same program away from its own resources falls back on the source tree's it remembers;
+# remembering none, it says so and stops with status 2.
 mkdir -p "$prefix/away/bin" && cp "$prefix/bin/pelagor" "$prefix/away/bin/"
+rm "$prefix/shot.json"
 status=0
-(cd / && "$prefix/away/bin/pelagor" --headless --frames 1 --data-dir "$prefix/data" 2>"$prefix/err.txt") || status=$?
-[ "$status" -eq 2 ] || fail "without resources the game exits $status, not 2"
-grep -q -- "--resources" "$prefix/err.txt" || fail "without resources the game does not name --resources"
+(cd / && "$prefix/away/bin/pelagor" --headless --data-dir "$prefix/data3" --script "$prefix/script.txt" \
+  >/dev/null 2>"$prefix/err.txt") || status=$?
+if [ -n "$remembered" ]; then
+  [ "$status" -eq 0 ] || fail "away from its resources the game did not fall back on $remembered: $(cat "$prefix/err.txt")"
+  cmp -s "$prefix/build-shot.json" "$prefix/shot.json" || fail "the game away shows other than the build"
+else
+  [ "$status" -eq 2 ] || fail "without resources the game exits $status, not 2"
+  grep -q -- "--resources" "$prefix/err.txt" || fail "without resources the game does not name --resources"
+fi
 # --resources naming a folder that is not there (the installed one, moved away) is the same error.
 mv "$prefix/share/pelagor" "$prefix/share/moved"
 status=0
