@@ -18,7 +18,7 @@ constexpr float kButtonSpread = 80;
 
 QuitQuestion* QuitQuestion::create(std::function<void()> quit) {
     auto* question = new QuitQuestion();
-    if (!question->init(std::move(quit))) {
+    if (!question->initWith(std::move(quit))) {
         delete question;
         return nullptr;
     }
@@ -26,7 +26,7 @@ QuitQuestion* QuitQuestion::create(std::function<void()> quit) {
     return question;
 }
 
-bool QuitQuestion::init(std::function<void()> quit) {
+bool QuitQuestion::initWith(std::function<void()> quit) {
     if (!engine::Layer::init())
         return false;
     quit_ = std::move(quit);

@@ -23,7 +23,7 @@ class QuitQuestion : public engine::Layer {
 
   private:
     QuitQuestion() = default;
-    bool init(std::function<void()> quit);
+    bool initWith(std::function<void()> quit);
     void answer(bool yes);
 
     std::function<void()> quit_;

@@ -37,7 +37,7 @@ engine::BitmapLabel* addText(engine::Node* parent, const std::string& chinese, f
 
 MessageDialog* MessageDialog::create(const std::string& message, const std::string& title) {
     auto* dialog = new MessageDialog();
-    if (!dialog->init(message, title)) {
+    if (!dialog->initWith(message, title)) {
         delete dialog;
         return nullptr;
     }
@@ -45,7 +45,7 @@ MessageDialog* MessageDialog::create(const std::string& message, const std::stri
     return dialog;
 }
 
-bool MessageDialog::init(const std::string& message, const std::string& title) {
+bool MessageDialog::initWith(const std::string& message, const std::string& title) {
     if (!engine::Layer::init())
         return false;
     const engine::Size screen = engine::Director::instance().winSize();

@@ -28,6 +28,6 @@ class MessageDialog : public engine::Layer {
 
   private:
     MessageDialog() = default;
-    bool init(const std::string& message, const std::string& title);
+    bool initWith(const std::string& message, const std::string& title);
     void close();
 };
