@@ -51,7 +51,32 @@ class RandomScenes {
         return chance(0.8f) ? engine::Size{std::round(size.width), std::round(size.height)} : size;
     }
 
+    // A threat of any kind somewhere round the ship.
+    pilot::Body threatNear(engine::Vec2 ship) {
+        engine::Size size;
+        switch (pick({0, 0, 0, 1, 2})) {
+            case 1:  // an enemy's body
+                size = {between(30, 160), between(30, 160)};
+                break;
+            case 2:  // a beam or a wall
+                size = chance(0.5f) ? engine::Size{between(2, 12), between(200, 900)}
+                                    : engine::Size{between(200, 600), between(2, 12)};
+                break;
+            default:
+                size = bulletSize();
+        }
+        size = whole(size);
+        const float reach = pick({40.0f, 120.0f, 260.0f, 500.0f});
+        return bodyNear(ship, size, reach);
+    }
+    // A bullet no further than `reach` from the ship along either axis.
+    pilot::Body bulletNear(engine::Vec2 ship, float reach) {
+        return bodyNear(ship, whole(bulletSize()), reach);
+    }
+
   private:
+    engine::Size bulletSize() { return {between(3, 26), between(3, 26)}; }
+
     engine::Vec2 shipPlace(engine::Size ship) {
         const float left = ship.width, right = pilot::kFieldWidth - ship.width;
         const float bottom = 0.75f * ship.height, top = pilot::kFieldHeight - ship.height;
@@ -87,21 +112,7 @@ class RandomScenes {
         }
     }
 
-    pilot::Body threatNear(engine::Vec2 ship) {
-        engine::Size size;
-        switch (pick({0, 0, 0, 1, 2})) {
-            case 1:  // an enemy's body
-                size = {between(30, 160), between(30, 160)};
-                break;
-            case 2:  // a beam or a wall
-                size = chance(0.5f) ? engine::Size{between(2, 12), between(200, 900)}
-                                    : engine::Size{between(200, 600), between(2, 12)};
-                break;
-            default:  // a bullet
-                size = {between(3, 26), between(3, 26)};
-        }
-        size = whole(size);
-        const float reach = pick({40.0f, 120.0f, 260.0f, 500.0f});
+    pilot::Body bodyNear(engine::Vec2 ship, engine::Size size, float reach) {
         engine::Vec2 centre = ship + engine::Vec2{between(-reach, reach), between(-reach, reach)};
         if (chance(0.3f))
             centre = snapped(centre);

@@ -2,11 +2,13 @@
 // The careful style's choice of move. Each frame every candidate move (standing still, or one
 // of 12 directions at 4, 8 or 12 points a frame) is held over the look-ahead against the
 // threats' observed motion: hits weigh more the sooner they come, the end point should be near
-// the aim, and nearby fire should stay at a distance even when it would miss.
+// the aim, and nearby fire should stay at a distance even when it would miss. Fire hurts only
+// the ship's core, and a move ends where the field stops the ship: its centre stays a ship's
+// width from the sides, its height from the top and three quarters of it from the bottom.
 //
-// The distance from the aim alone is a lower bound of a move's cost: moves are weighed nearest
-// the aim first until that bound passes the best cost, and a move is given up once its cost
-// passes the best.
+// The distance from the aim alone is a lower bound of a move's cost: the move nearest the aim
+// is weighed first, then only the moves whose bound is within the best cost so far, and a move
+// is given up once its cost passes the best.
 #include <vector>
 
 #include "app/GameShape.h"
