@@ -155,7 +155,7 @@ inline engine::Vec2 BattlePilot::motionOf(const engine::Node* node, const engine
 // One enemy bullet that may be on screen and near the ship; its motion matters only to the
 // look-ahead. Asked for most bullets near the ship every frame, from one place: inline.
 [[gnu::always_inline]] inline void BattlePilot::seeBullet(const engine::Node* bullet, engine::Vec2 shipAt) {
-    const engine::Rect box = boxOf(bullet);
+    const engine::Rect box = bullet->boundingBox();
     if (!onScreen(box)) return;
     ++bulletsShown_;
     if (!within(centre(box) - shipAt, kThreatRadius + std::max(box.size.width, box.size.height))) return;
@@ -164,7 +164,7 @@ inline engine::Vec2 BattlePilot::motionOf(const engine::Node* node, const engine
 
 // One enemy or pickup; asked for from two places every frame: inline.
 [[gnu::always_inline]] inline void BattlePilot::seeBody(const engine::Node* child, int tag, engine::Vec2 shipAt) {
-    const engine::Rect box = boxOf(child);
+    const engine::Rect box = child->boundingBox();
     if (!onScreen(box)) return;
     if (tag == kPickupTag) {
         pickups_.push_back(centre(box));

@@ -2,7 +2,6 @@
 // Reading the screen: small searches over the engine's node tree, as a player's eyes would.
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -70,39 +69,6 @@ inline float boxRadius(const engine::Node* node) {
     const float across = std::fabs(node->scaleX() * size.width) * farthest(anchor.x) +
                          std::fabs(node->scaleY() * size.height) * farthest(anchor.y);
     return across * 1.001f + 1;
-}
-
-// The node's box in its parent, bit for bit as the node's own boundingBox() has it. An unturned
-// node's box comes from its position, scale, anchor and size without making and keeping its
-// transform, by the same steps: two corners, as the transform's box of a rectangle takes them
-// when the scales are finite and the size finite and not negative. Inline: asked for every body
-// near the ship every frame.
-[[gnu::always_inline]] inline engine::Rect boxOf(const engine::Node* node) {
-    const engine::Size size = node->contentSize();
-    const float scaleX = node->scaleX(), scaleY = node->scaleY(), turn = node->rotation();
-    const float sizeX = std::fabs(scaleX), sizeY = std::fabs(scaleY);
-    constexpr float kLargest = std::numeric_limits<float>::max();
-    const bool plain = (turn == 0) & (sizeX <= kLargest) & (sizeY <= kLargest) & (size.width >= 0) &
-                       (size.width <= kLargest) & (size.height >= 0) & (size.height <= kLargest);
-    if (!plain) return node->boundingBox();
-    const float cosR = 1.0f, sinR = 0.0f;
-    const engine::Vec2 anchor = node->ignoresAnchorForPosition()
-                                    ? engine::Vec2{}
-                                    : engine::Vec2{node->anchorPoint().x * size.width, node->anchorPoint().y * size.height};
-    engine::Transform t;
-    t.a = cosR * scaleX;
-    t.b = sinR * scaleX;
-    t.c = -sinR * scaleY;
-    t.d = cosR * scaleY;
-    const engine::Vec2 at = node->position();
-    t.tx = at.x - (t.a * anchor.x + t.c * anchor.y);
-    t.ty = at.y - (t.b * anchor.x + t.d * anchor.y);
-    const engine::Rect r{0, 0, size.width, size.height};
-    const engine::Vec2 low = t.apply({r.minX(), r.minY()});
-    const engine::Vec2 high = t.apply({r.maxX(), r.maxY()});
-    const float minX = std::min(low.x, high.x), maxX = std::max(low.x, high.x);
-    const float minY = std::min(low.y, high.y), maxY = std::max(low.y, high.y);
-    return {minX, minY, maxX - minX, maxY - minY};
 }
 
 // Visible on screen: the node and all its parents are visible.
