@@ -40,8 +40,8 @@ protected:
     }
 };
 
-// Far more tags than the lookup starts with room for, a tag seen again after another, and a
-// second read of a smaller layer that must not see the first one's tags.
+// Many tags, a tag seen again after others, and a second read of a smaller layer that must not
+// see the first one's tags.
 TEST_F(SceneReaderTest, ChildrenByTagAnswersAsTheLayersOwnLookup) {
     engine::Node* crowded = addChild(scene(), 0, -1);
     for (int tag = 0; tag < 100; ++tag) {

@@ -23,9 +23,9 @@ engine::Node* findText(engine::Node* root, const std::string& text);
 // The first menu item of the subtree (the node a tap must hit).
 engine::Node* findMenuItem(engine::Node* root);
 
-// The first child of a node for each tag among its children, and the runs of children that
-// share a tag, read in one walk: a crowded battle layer is then walked once a frame, not once
-// per lookup. Valid until the tree changes.
+// The runs of a node's children that share a tag, read in one walk: a crowded battle layer is
+// then walked once a frame, not once per lookup (a few dozen runs against thousands of
+// children). Valid until the tree changes.
 class ChildrenByTag {
 public:
     // Children [begin, end) of the parent all have this tag.
@@ -35,26 +35,13 @@ public:
     };
 
     void read(const engine::Node* parent);
-    // What the parent's own lookup by tag would answer; null when no child has the tag.
+    // What the parent's own lookup by tag would answer: the first child with the tag, or null.
     engine::Node* find(int tag) const;
     // The parent's children as read, and their runs in order.
     const std::vector<engine::Node*>& children() const { return *children_; }
     const std::vector<Run>& runs() const { return runs_; }
 
 private:
-    // The first child for each tag, by open addressing; slots of an earlier read are free.
-    struct Slot {
-        int tag;
-        unsigned read;
-        engine::Node* node;
-    };
-    size_t slotOf(int tag) const;
-    void addFirst(int tag, engine::Node* node);
-    void grow();
-
-    std::vector<Slot> slots_ = std::vector<Slot>(64, Slot{0, 0, nullptr});
-    size_t used_ = 0;
-    unsigned reads_ = 1;  // no slot is filled before the first read
     const std::vector<engine::Node*>* children_ = nullptr;
     std::vector<Run> runs_;
 };
