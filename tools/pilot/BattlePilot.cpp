@@ -45,42 +45,31 @@ engine::Rect bodyReach(const engine::Node* enemy, const engine::Rect& shown) {
     return {at.x - w / 2, at.y - h / 2, w, h};
 }
 
-// The vector's length is below the limit; the root is taken only near the limit.
-bool within(engine::Vec2 v, float limit) {
-    const float squared = v.x * v.x + v.y * v.y;
-    if (squared < limit * limit * 0.98f) return true;
-    if (squared > limit * limit * 1.02f) return false;
-    return v.length() < limit;
+// Only threats this close matter for the look-ahead: the centre within the threat radius plus
+// the body's larger side.
+bool nearShip(const engine::Rect& box, engine::Vec2 ship) {
+    return (centre(box) - ship).length() < kThreatRadius + std::max(box.size.width, box.size.height);
 }
 
-// What a node's position and how far its box can reach tell without working out the box: that
-// it lies wholly in the field or wholly out of it, and how far its centre is at least from a
-// point along one axis.
-// Both are asked for most enemy bullets every frame: the sides are tested all at once, those
-// of the field as distances from its middle (their rounding is far inside the radius's room).
+// What a node's position and how far its box can reach (boxRadius) tell without working out the
+// box: that it lies wholly in the field or wholly out of it, or that it is surely too far from a
+// point to matter. The box's centre lies within the radius of the position along each axis, so
+// within 1.5 radii along any line, and its sides are within twice the radius.
 bool surelyInField(engine::Vec2 at, float radius) {
-    constexpr float kHalfWidth = kFieldWidth / 2, kHalfHeight = kFieldHeight / 2;
-    const float fromMiddleX = std::fabs(at.x - kHalfWidth), fromMiddleY = std::fabs(at.y - kHalfHeight);
-    return (fromMiddleX + radius < kHalfWidth) & (fromMiddleY + radius < kHalfHeight);
+    return at.x - radius > 0 && at.x + radius < kFieldWidth && at.y - radius > 0 && at.y + radius < kFieldHeight;
 }
 
 bool surelyOutOfField(engine::Vec2 at, float radius) {
-    return (at.x + radius < 0) | (at.x - radius > kFieldWidth) | (at.y + radius < 0) | (at.y - radius > kFieldHeight);
+    return at.x + radius < 0 || at.x - radius > kFieldWidth || at.y + radius < 0 || at.y - radius > kFieldHeight;
 }
 
 float leastDistance(engine::Vec2 at, float radius, engine::Vec2 point) {
     return std::max(std::fabs(at.x - point.x), std::fabs(at.y - point.y)) - radius;
 }
 
-// A body whose box lies within the radius of this position is no threat to a ship there: its
-// centre is within the radius along each axis, its sides within twice it, and the look-ahead
-// takes bodies whose centre comes within the threat radius plus their larger side (give or take
-// the rounding within() allows, well inside the margins here).
+// Further than nearShip() takes threats, with a point to spare for rounding.
 bool surelyNoThreat(engine::Vec2 at, float radius, engine::Vec2 ship) {
-    if (leastDistance(at, radius, ship) > kThreatRadius + 2 * radius) return true;
-    const float dx = at.x - ship.x, dy = at.y - ship.y;
-    const float beyond = 1.02f * (kThreatRadius + 2 * radius) + 1.5f * radius + 1;
-    return dx * dx + dy * dy > beyond * beyond;
+    return (at - ship).length() > kThreatRadius + 2 * radius + 1.5f * radius + 1;
 }
 
 engine::Vec2 limitStep(engine::Vec2 step) {
@@ -103,7 +92,7 @@ void BattlePilot::BodyIndex::index(const std::vector<Body>& bodies) {
     }
 }
 
-inline const Body* BattlePilot::BodyIndex::find(const engine::Node* node) const {
+const Body* BattlePilot::BodyIndex::find(const engine::Node* node) const {
     for (size_t slot = slotOf(node, mask_); slots_[slot] >= 0; slot = (slot + 1) & mask_) {
         const Body& body = (*bodies_)[static_cast<size_t>(slots_[slot])];
         if (body.node == node) return &body;
@@ -147,23 +136,22 @@ void BattlePilot::fly(const ChildrenByTag& layer, BattleRecord& record) {
 }
 
 // A body's motion since the last frame, from its box then; one not seen then is taken to fall.
-inline engine::Vec2 BattlePilot::motionOf(const engine::Node* node, const engine::Rect& box) const {
+engine::Vec2 BattlePilot::motionOf(const engine::Node* node, const engine::Rect& box) const {
     const Body* before = seen_.find(node);
     return before ? centre(box) - centre(before->box) : engine::Vec2{0, -3};
 }
 
 // One enemy bullet that may be on screen and near the ship; its motion matters only to the
-// look-ahead. Asked for most bullets near the ship every frame, from one place: inline.
-[[gnu::always_inline]] inline void BattlePilot::seeBullet(const engine::Node* bullet, engine::Vec2 shipAt) {
+// look-ahead.
+void BattlePilot::seeBullet(const engine::Node* bullet, engine::Vec2 shipAt) {
     const engine::Rect box = bullet->boundingBox();
     if (!onScreen(box)) return;
     ++bulletsShown_;
-    if (!within(centre(box) - shipAt, kThreatRadius + std::max(box.size.width, box.size.height))) return;
-    threats_.push_back({bullet, box, motionOf(bullet, box)});
+    if (nearShip(box, shipAt)) threats_.push_back({bullet, box, motionOf(bullet, box)});
 }
 
-// One enemy or pickup; asked for from two places every frame: inline.
-[[gnu::always_inline]] inline void BattlePilot::seeBody(const engine::Node* child, int tag, engine::Vec2 shipAt) {
+// One enemy or pickup.
+void BattlePilot::seeBody(const engine::Node* child, int tag, engine::Vec2 shipAt) {
     const engine::Rect box = child->boundingBox();
     if (!onScreen(box)) return;
     if (tag == kPickupTag) {
@@ -173,8 +161,7 @@ inline engine::Vec2 BattlePilot::motionOf(const engine::Node* node, const engine
     Body body{child, bodyReach(child, box), motionOf(child, box)};
     enemies_.push_back(body);
     boss_ |= tag == kBossTag;
-    if (within(centre(box) - shipAt, kThreatRadius + std::max(box.size.width, box.size.height)))
-        threats_.push_back(body);
+    if (nearShip(box, shipAt)) threats_.push_back(body);
 }
 
 // Gather this frame's ship, threats (enemy fire and bodies, with their motion), pickups, the
@@ -214,9 +201,9 @@ void BattlePilot::see(const ChildrenByTag& layer, const engine::Node*& ship) {
             for (size_t i = run.begin; i < run.end; ++i) {
                 const engine::Vec2 at = children[i]->position();
                 const float radius = boxRadius(children[i]);
-                const bool inField = surelyInField(at, radius);
-                if (inField ? surelyNoThreat(at, radius, shipAt) : surelyOutOfField(at, radius)) {
-                    bulletsShown_ += inField;
+                if (surelyOutOfField(at, radius)) continue;
+                if (surelyInField(at, radius) && surelyNoThreat(at, radius, shipAt)) {
+                    ++bulletsShown_;
                     continue;
                 }
                 seeBullet(children[i], shipAt);
