@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 
 #include "app/NodeTags.h"
@@ -32,9 +31,8 @@ bool onScreen(const engine::Rect& box) {
     return box.maxX() > 0 && box.minX() < kFieldWidth && box.maxY() > 0 && box.minY() < kFieldHeight;
 }
 
-size_t slotOf(const engine::Node* node, size_t mask) {
-    return (reinterpret_cast<uintptr_t>(node) >> 4) * 0x9E3779B97F4A7C15ull >> 32 & mask;
-}
+// Bodies in the order of their nodes, so last frame's are found by halving.
+bool byNode(const Body& a, const Body& b) { return std::less<const engine::Node*>()(a.node, b.node); }
 
 // Enemy bodies hurt from half their unscaled size around the centre, which for the small
 // ordinary craft reaches past the picture: a player soon learns to give them that room.
@@ -79,27 +77,6 @@ engine::Vec2 limitStep(engine::Vec2 step) {
 
 }  // namespace
 
-void BattlePilot::BodyIndex::index(const std::vector<Body>& bodies) {
-    bodies_ = &bodies;
-    size_t size = 16;
-    while (size < 2 * bodies.size()) size *= 2;
-    mask_ = size - 1;
-    slots_.assign(size, -1);
-    for (size_t i = 0; i < bodies.size(); ++i) {
-        size_t slot = slotOf(bodies[i].node, mask_);
-        while (slots_[slot] >= 0) slot = (slot + 1) & mask_;
-        slots_[slot] = static_cast<int>(i);
-    }
-}
-
-const Body* BattlePilot::BodyIndex::find(const engine::Node* node) const {
-    for (size_t slot = slotOf(node, mask_); slots_[slot] >= 0; slot = (slot + 1) & mask_) {
-        const Body& body = (*bodies_)[static_cast<size_t>(slots_[slot])];
-        if (body.node == node) return &body;
-    }
-    return nullptr;
-}
-
 void BattlePilot::reset() {
     fightFrames_ = 0;
     hitPoints_ = -1;
@@ -137,8 +114,9 @@ void BattlePilot::fly(const ChildrenByTag& layer, BattleRecord& record) {
 
 // A body's motion since the last frame, from its box then; one not seen then is taken to fall.
 engine::Vec2 BattlePilot::motionOf(const engine::Node* node, const engine::Rect& box) const {
-    const Body* before = seen_.find(node);
-    return before ? centre(box) - centre(before->box) : engine::Vec2{0, -3};
+    const auto before = std::lower_bound(previous_.begin(), previous_.end(), Body{node, {}, {}}, byNode);
+    if (before == previous_.end() || before->node != node) return {0, -3};
+    return centre(box) - centre(before->box);
 }
 
 // One enemy bullet that may be on screen and near the ship; its motion matters only to the
@@ -168,7 +146,7 @@ void BattlePilot::seeBody(const engine::Node* child, int tag, engine::Vec2 shipA
 // health bar and the enemy fire on screen.
 void BattlePilot::see(const ChildrenByTag& layer, const engine::Node*& ship) {
     std::swap(previous_, threats_);
-    seen_.index(previous_);
+    std::sort(previous_.begin(), previous_.end(), byNode);
     threats_.clear();
     enemies_.clear();
     pickups_.clear();
@@ -235,21 +213,10 @@ void BattlePilot::trackHitPoints(BattleRecord& record) {
 void BattlePilot::countSkillUse(const ChildrenByTag& layer, BattleRecord& record) {
     int* used[3] = {&record.bombs, &record.packs, &record.shields};
     for (int skill = 0; skill < 3; ++skill) {
-        const long count = countShown(layer.find(node_tags::kFirstSkillLabel + skill), skill);
+        const long count = numberIn(layer.find(node_tags::kFirstSkillLabel + skill), -1);
         if (counts_[skill] >= 0 && count >= 0 && count < counts_[skill]) *used[skill] += counts_[skill] - count;
         counts_[skill] = count;
     }
-}
-
-// A label's number; the text is read again only when it changed.
-long BattlePilot::countShown(const engine::Node* label, int skill) {
-    const std::string* text = label ? label->snapshotText() : nullptr;
-    if (!text) return -1;
-    if (*text != countTexts_[skill]) {
-        countTexts_[skill] = *text;
-        countsShown_[skill] = numberIn(label, -1);
-    }
-    return countsShown_[skill];
 }
 
 bool BattlePilot::tapSkill(const ChildrenByTag& layer, int skill) {
@@ -290,19 +257,12 @@ engine::Vec2 BattlePilot::aimPoint(engine::Vec2 ship) const {
         if (enemy.node->tag() == kBossTag) return 0;
         return enemy.velocity.length() < 0.6f ? 1 : 2;
     };
-    // The target's rank and height are kept at hand, not worked out again for every enemy.
     const Body* target = nullptr;
-    int targetRank = 0;
-    float targetY = 0;
     for (const Body& enemy : enemies_) {
         const engine::Vec2 at = centre(enemy.box);
         if (at.y < ship.y + 60 || at.y > kFieldHeight - 40) continue;
-        const int enemyRank = rank(enemy);
-        if (!target || enemyRank < targetRank || (enemyRank == targetRank && at.y < targetY)) {
+        if (!target || rank(enemy) < rank(*target) || (rank(enemy) == rank(*target) && at.y < centre(target->box).y))
             target = &enemy;
-            targetRank = enemyRank;
-            targetY = at.y;
-        }
     }
     if (!target) return {240, kCruiseHeight};
     const engine::Vec2 at = centre(target->box) + target->velocity * 8;
