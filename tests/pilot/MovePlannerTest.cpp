@@ -124,7 +124,7 @@ TEST(MovePlanner, TakesTheMoveThatEndsOnTheAim) {
     const std::vector<engine::Vec2> moves = candidateMoves();
     for (int n = 0; n < 2000; ++n) {
         PlannerScene scene;
-        scene.ship = scenes.whole({scenes.between(30, 110), scenes.between(40, 130)});
+        scene.ship = scenes.shipSize();
         const engine::Vec2 move = moves[size_t(scenes.between(0, float(moves.size())))];
         // Both the ship and the move's end well inside the field, where nothing stops the ship.
         const float left = scene.ship.width + 1, right = pilot::kFieldWidth - scene.ship.width - 1;
@@ -157,7 +157,7 @@ TEST(MovePlanner, HoldsStillAgainstTheFieldsEdges) {
     for (const Edge& edge : edges) {
         for (int n = 0; n < 300; ++n) {
             PlannerScene scene;
-            scene.ship = scenes.whole({scenes.between(30, 110), scenes.between(40, 130)});
+            scene.ship = scenes.shipSize();
             // The ship's centre stays a ship's width from the sides, its height from the top and
             // three quarters of it from the bottom.
             auto along = [&scenes](int out, float low, float high) {
@@ -191,7 +191,7 @@ TEST(MovePlanner, TakesNoEarlyHitWhenASlowMoveIsFree) {
     for (const Case& c : cases) {
         for (int n = 0; n < 4000; ++n) {
             PlannerScene scene;
-            scene.ship = scenes.whole({scenes.between(30, 70), scenes.between(40, 100)});
+            scene.ship = scenes.shipSize(70, 100);
             // Room for a slow move the whole look-ahead, so the field's edges stop none.
             const float room = 4 * MovePlanner::kLookAhead + 1;
             scene.at = {
@@ -224,7 +224,7 @@ TEST(MovePlanner, DodgesFireThatTouchesTheCoreOnly) {
         for (const bool touching : {true, false}) {
             for (int n = 0; n < 50; ++n) {
                 PlannerScene scene;
-                scene.ship = scenes.whole({scenes.between(30, 90), scenes.between(40, 130)});
+                scene.ship = scenes.shipSize(90);
                 scene.at = {scene.ship.width, 0.75f * scene.ship.height};
                 scene.aim = scene.at - engine::Vec2{200, 200};
                 const engine::Vec2 centre{scene.at.x, scene.at.y - scene.ship.height / 8};

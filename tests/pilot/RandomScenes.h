@@ -25,7 +25,7 @@ class RandomScenes {
 
     PlannerScene next() {
         PlannerScene scene;
-        scene.ship = whole({between(30, 110), between(40, 130)});
+        scene.ship = shipSize();
         scene.at = shipPlace(scene.ship);
         scene.aim = aimFor(scene.at);
         const int count = pick({0, 1, 2, 3, 6, 12, 25, 60, 120});
@@ -46,6 +46,10 @@ class RandomScenes {
     bool chance(float share) { return between(0, 1) < share; }
     // A place snapped to half points, as bodies on a grid meet exactly.
     engine::Vec2 snapped(engine::Vec2 p) { return {std::round(p.x * 2) / 2, std::round(p.y * 2) / 2}; }
+    // A ship's picture, at least 30 by 40 points.
+    engine::Size shipSize(float widest = 110, float tallest = 130) {
+        return whole({between(30, widest), between(40, tallest)});
+    }
     // Pictures mostly have whole sizes.
     engine::Size whole(engine::Size size) {
         return chance(0.8f) ? engine::Size{std::round(size.width), std::round(size.height)} : size;
