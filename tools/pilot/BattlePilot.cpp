@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "app/NodeTags.h"
 #include "SceneReader.h"
@@ -65,7 +66,8 @@ float leastDistance(engine::Vec2 at, float radius, engine::Vec2 point) {
     return std::max(std::fabs(at.x - point.x), std::fabs(at.y - point.y)) - radius;
 }
 
-// Further than nearShip() takes threats, with a point to spare for rounding.
+// Further than nearShip() takes threats: the threat radius, twice the radius for the larger side
+// and 1.5 radii from the position to the box's centre, with a point to spare for rounding.
 bool surelyNoThreat(engine::Vec2 at, float radius, engine::Vec2 ship) {
     return (at - ship).length() > kThreatRadius + 2 * radius + 1.5f * radius + 1;
 }
@@ -173,8 +175,7 @@ void BattlePilot::see(const ChildrenByTag& layer, const engine::Node*& ship) {
             continue;
         }
         // Most enemy fire is far from the ship and most pickups out of reach: their boxes need
-        // not be worked out. A box's centre lies within the radius of the position, its sides
-        // within twice it.
+        // not be worked out.
         if (run.tag == kEnemyBulletTag) {
             for (size_t i = run.begin; i < run.end; ++i) {
                 const engine::Vec2 at = children[i]->position();
