@@ -58,7 +58,8 @@ class MovePlanner {
     };
 
     // Where a move ends this frame and how far that is from the aim, across and along: their
-    // sum is the least the move can cost.
+    // sum is the least the move can cost. A cost adds them to the risk one after the other, as
+    // the choices have always been made (the rounding of the sum can settle a near tie).
     struct MoveEnd {
         engine::Vec2 at;
         float aimX, aimY;
