@@ -2,8 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
-#include <limits>
 
 #include "SceneReader.h"
 #include "TestSupport.h"
@@ -42,8 +40,8 @@ protected:
     }
 };
 
-// Far more tags than the lookup starts with room for, a tag seen again after another, and a
-// second read of a smaller layer that must not see the first one's tags.
+// Many tags, a tag seen again after others, and a second read of a smaller layer that must not
+// see the first one's tags.
 TEST_F(SceneReaderTest, ChildrenByTagAnswersAsTheLayersOwnLookup) {
     engine::Node* crowded = addChild(scene(), 0, -1);
     for (int tag = 0; tag < 100; ++tag) {
@@ -87,38 +85,6 @@ TEST_F(SceneReaderTest, BoxRadiusHoldsTheBoxAtAnyTransform) {
         EXPECT_LE(box.maxX(), 200 + radius) << c.rotation;
         EXPECT_GE(box.minY(), 300 - radius) << c.rotation;
         EXPECT_LE(box.maxY(), 300 + radius) << c.rotation;
-    }
-}
-
-// The box worked out without the node's transform must be the node's own, bit by bit (signed
-// zeros too): flips, zero and negative sizes, ignored anchors, anchors outside the picture,
-// positions at zero and turned or broken nodes that must be asked.
-TEST_F(SceneReaderTest, BoxOfIsTheNodesOwnBoxBitForBit) {
-    constexpr float kInf = std::numeric_limits<float>::infinity();
-    const Placement cases[] = {
-        {{12, 30}, {0.5f, 0.5f}, false, 1, 1, 0, {200.3f, 300.7f}},
-        {{12.7f, 30.1f}, {0.37f, 0.61f}, false, 1.3f, 0.77f, 0, {211.9f, 613.3f}},
-        {{9.3f, 17.9f}, {0.5f, 0.5f}, false, -0.45f, 1.9f, 0, {47.1f, 95.3f}},
-        {{12, 30}, {0.5f, 0.5f}, false, -1, 1, 0, {0, 0}},
-        {{12, 30}, {0, 0}, false, 0, -0.0f, 0, {-0.0f, 0}},
-        {{40, 10}, {1, 0.2f}, false, -1.5f, -2, 0, {-20, 900}},
-        {{20, 20}, {-0.5f, 1.5f}, true, 0.3f, 2, 0, {6, 6}},
-        {{0, 0}, {0.5f, 0.5f}, false, 1, 1, 0, {0, 0}},
-        {{-0.0f, 8}, {0.5f, 0.5f}, false, 1, 1, 0, {3, 4}},
-        {{-5, 8}, {0.5f, 0.5f}, false, 1, 1, 0, {3, 4}},
-        {{7, 8}, {0.5f, 0.5f}, false, kInf, 1, 0, {3, 4}},
-        {{7, kInf}, {0.5f, 0.5f}, false, 1, 1, 0, {3, 4}},
-        {{64, 16}, {0.5f, 0.5f}, false, 2.5f, 0.5f, -0.0f, {1e-30f, -1e-30f}},
-        {{64, 16}, {0.5f, 0.5f}, false, 2.5f, 0.5f, 33, {240, 427}},
-    };
-    for (const Placement& c : cases) {
-        engine::Node* node = placed(c);
-        const engine::Rect box = pilot::boxOf(node), own = node->boundingBox();
-        EXPECT_EQ(std::memcmp(&box, &own, sizeof box), 0)
-            << c.size.width << "x" << c.size.height << " scale " << c.scaleX << "," << c.scaleY << " turn "
-            << c.rotation << ": " << box.origin.x << "," << box.origin.y << " " << box.size.width << "x"
-            << box.size.height << " against " << own.origin.x << "," << own.origin.y << " " << own.size.width
-            << "x" << own.size.height;
     }
 }
 

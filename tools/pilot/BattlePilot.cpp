@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
+#include <functional>
 
 #include "app/NodeTags.h"
 #include "SceneReader.h"
@@ -32,9 +32,8 @@ bool onScreen(const engine::Rect& box) {
     return box.maxX() > 0 && box.minX() < kFieldWidth && box.maxY() > 0 && box.minY() < kFieldHeight;
 }
 
-size_t slotOf(const engine::Node* node, size_t mask) {
-    return (reinterpret_cast<uintptr_t>(node) >> 4) * 0x9E3779B97F4A7C15ull >> 32 & mask;
-}
+// Bodies in the order of their nodes, so last frame's are found by halving.
+bool byNode(const Body& a, const Body& b) { return std::less<const engine::Node*>()(a.node, b.node); }
 
 // Enemy bodies hurt from half their unscaled size around the centre, which for the small
 // ordinary craft reaches past the picture: a player soon learns to give them that room.
@@ -45,42 +44,32 @@ engine::Rect bodyReach(const engine::Node* enemy, const engine::Rect& shown) {
     return {at.x - w / 2, at.y - h / 2, w, h};
 }
 
-// The vector's length is below the limit; the root is taken only near the limit.
-bool within(engine::Vec2 v, float limit) {
-    const float squared = v.x * v.x + v.y * v.y;
-    if (squared < limit * limit * 0.98f) return true;
-    if (squared > limit * limit * 1.02f) return false;
-    return v.length() < limit;
+// Only threats this close matter for the look-ahead: the centre within the threat radius plus
+// the body's larger side.
+bool nearShip(const engine::Rect& box, engine::Vec2 ship) {
+    return (centre(box) - ship).length() < kThreatRadius + std::max(box.size.width, box.size.height);
 }
 
-// What a node's position and how far its box can reach tell without working out the box: that
-// it lies wholly in the field or wholly out of it, and how far its centre is at least from a
-// point along one axis.
-// Both are asked for most enemy bullets every frame: the sides are tested all at once, those
-// of the field as distances from its middle (their rounding is far inside the radius's room).
+// What a node's position and how far its box can reach (boxRadius) tell without working out the
+// box: that it lies wholly in the field or wholly out of it, or that it is surely too far from a
+// point to matter. The box's centre lies within the radius of the position along each axis, so
+// within 1.5 radii along any line, and its sides are within twice the radius.
 bool surelyInField(engine::Vec2 at, float radius) {
-    constexpr float kHalfWidth = kFieldWidth / 2, kHalfHeight = kFieldHeight / 2;
-    const float fromMiddleX = std::fabs(at.x - kHalfWidth), fromMiddleY = std::fabs(at.y - kHalfHeight);
-    return (fromMiddleX + radius < kHalfWidth) & (fromMiddleY + radius < kHalfHeight);
+    return at.x - radius > 0 && at.x + radius < kFieldWidth && at.y - radius > 0 && at.y + radius < kFieldHeight;
 }
 
 bool surelyOutOfField(engine::Vec2 at, float radius) {
-    return (at.x + radius < 0) | (at.x - radius > kFieldWidth) | (at.y + radius < 0) | (at.y - radius > kFieldHeight);
+    return at.x + radius < 0 || at.x - radius > kFieldWidth || at.y + radius < 0 || at.y - radius > kFieldHeight;
 }
 
 float leastDistance(engine::Vec2 at, float radius, engine::Vec2 point) {
     return std::max(std::fabs(at.x - point.x), std::fabs(at.y - point.y)) - radius;
 }
 
-// A body whose box lies within the radius of this position is no threat to a ship there: its
-// centre is within the radius along each axis, its sides within twice it, and the look-ahead
-// takes bodies whose centre comes within the threat radius plus their larger side (give or take
-// the rounding within() allows, well inside the margins here).
+// Further than nearShip() takes threats: the threat radius, twice the radius for the larger side
+// and 1.5 radii from the position to the box's centre, with a point to spare for rounding.
 bool surelyNoThreat(engine::Vec2 at, float radius, engine::Vec2 ship) {
-    if (leastDistance(at, radius, ship) > kThreatRadius + 2 * radius) return true;
-    const float dx = at.x - ship.x, dy = at.y - ship.y;
-    const float beyond = 1.02f * (kThreatRadius + 2 * radius) + 1.5f * radius + 1;
-    return dx * dx + dy * dy > beyond * beyond;
+    return (at - ship).length() > kThreatRadius + 2 * radius + 1.5f * radius + 1;
 }
 
 engine::Vec2 limitStep(engine::Vec2 step) {
@@ -89,27 +78,6 @@ engine::Vec2 limitStep(engine::Vec2 step) {
 }
 
 }  // namespace
-
-void BattlePilot::BodyIndex::index(const std::vector<Body>& bodies) {
-    bodies_ = &bodies;
-    size_t size = 16;
-    while (size < 2 * bodies.size()) size *= 2;
-    mask_ = size - 1;
-    slots_.assign(size, -1);
-    for (size_t i = 0; i < bodies.size(); ++i) {
-        size_t slot = slotOf(bodies[i].node, mask_);
-        while (slots_[slot] >= 0) slot = (slot + 1) & mask_;
-        slots_[slot] = static_cast<int>(i);
-    }
-}
-
-inline const Body* BattlePilot::BodyIndex::find(const engine::Node* node) const {
-    for (size_t slot = slotOf(node, mask_); slots_[slot] >= 0; slot = (slot + 1) & mask_) {
-        const Body& body = (*bodies_)[static_cast<size_t>(slots_[slot])];
-        if (body.node == node) return &body;
-    }
-    return nullptr;
-}
 
 void BattlePilot::reset() {
     fightFrames_ = 0;
@@ -147,24 +115,24 @@ void BattlePilot::fly(const ChildrenByTag& layer, BattleRecord& record) {
 }
 
 // A body's motion since the last frame, from its box then; one not seen then is taken to fall.
-inline engine::Vec2 BattlePilot::motionOf(const engine::Node* node, const engine::Rect& box) const {
-    const Body* before = seen_.find(node);
-    return before ? centre(box) - centre(before->box) : engine::Vec2{0, -3};
+engine::Vec2 BattlePilot::motionOf(const engine::Node* node, const engine::Rect& box) const {
+    const auto before = std::lower_bound(previous_.begin(), previous_.end(), Body{node, {}, {}}, byNode);
+    if (before == previous_.end() || before->node != node) return {0, -3};
+    return centre(box) - centre(before->box);
 }
 
 // One enemy bullet that may be on screen and near the ship; its motion matters only to the
-// look-ahead. Asked for most bullets near the ship every frame, from one place: inline.
-[[gnu::always_inline]] inline void BattlePilot::seeBullet(const engine::Node* bullet, engine::Vec2 shipAt) {
-    const engine::Rect box = boxOf(bullet);
+// look-ahead.
+void BattlePilot::seeBullet(const engine::Node* bullet, engine::Vec2 shipAt) {
+    const engine::Rect box = bullet->boundingBox();
     if (!onScreen(box)) return;
     ++bulletsShown_;
-    if (!within(centre(box) - shipAt, kThreatRadius + std::max(box.size.width, box.size.height))) return;
-    threats_.push_back({bullet, box, motionOf(bullet, box)});
+    if (nearShip(box, shipAt)) threats_.push_back({bullet, box, motionOf(bullet, box)});
 }
 
-// One enemy or pickup; asked for from two places every frame: inline.
-[[gnu::always_inline]] inline void BattlePilot::seeBody(const engine::Node* child, int tag, engine::Vec2 shipAt) {
-    const engine::Rect box = boxOf(child);
+// One enemy or pickup.
+void BattlePilot::seeBody(const engine::Node* child, int tag, engine::Vec2 shipAt) {
+    const engine::Rect box = child->boundingBox();
     if (!onScreen(box)) return;
     if (tag == kPickupTag) {
         pickups_.push_back(centre(box));
@@ -173,15 +141,14 @@ inline engine::Vec2 BattlePilot::motionOf(const engine::Node* node, const engine
     Body body{child, bodyReach(child, box), motionOf(child, box)};
     enemies_.push_back(body);
     boss_ |= tag == kBossTag;
-    if (within(centre(box) - shipAt, kThreatRadius + std::max(box.size.width, box.size.height)))
-        threats_.push_back(body);
+    if (nearShip(box, shipAt)) threats_.push_back(body);
 }
 
 // Gather this frame's ship, threats (enemy fire and bodies, with their motion), pickups, the
 // health bar and the enemy fire on screen.
 void BattlePilot::see(const ChildrenByTag& layer, const engine::Node*& ship) {
     std::swap(previous_, threats_);
-    seen_.index(previous_);
+    std::sort(previous_.begin(), previous_.end(), byNode);
     threats_.clear();
     enemies_.clear();
     pickups_.clear();
@@ -208,15 +175,14 @@ void BattlePilot::see(const ChildrenByTag& layer, const engine::Node*& ship) {
             continue;
         }
         // Most enemy fire is far from the ship and most pickups out of reach: their boxes need
-        // not be worked out. A box's centre lies within the radius of the position, its sides
-        // within twice it.
+        // not be worked out.
         if (run.tag == kEnemyBulletTag) {
             for (size_t i = run.begin; i < run.end; ++i) {
                 const engine::Vec2 at = children[i]->position();
                 const float radius = boxRadius(children[i]);
-                const bool inField = surelyInField(at, radius);
-                if (inField ? surelyNoThreat(at, radius, shipAt) : surelyOutOfField(at, radius)) {
-                    bulletsShown_ += inField;
+                if (surelyOutOfField(at, radius)) continue;
+                if (surelyInField(at, radius) && surelyNoThreat(at, radius, shipAt)) {
+                    ++bulletsShown_;
                     continue;
                 }
                 seeBullet(children[i], shipAt);
@@ -248,21 +214,10 @@ void BattlePilot::trackHitPoints(BattleRecord& record) {
 void BattlePilot::countSkillUse(const ChildrenByTag& layer, BattleRecord& record) {
     int* used[3] = {&record.bombs, &record.packs, &record.shields};
     for (int skill = 0; skill < 3; ++skill) {
-        const long count = countShown(layer.find(node_tags::kFirstSkillLabel + skill), skill);
+        const long count = numberIn(layer.find(node_tags::kFirstSkillLabel + skill), -1);
         if (counts_[skill] >= 0 && count >= 0 && count < counts_[skill]) *used[skill] += counts_[skill] - count;
         counts_[skill] = count;
     }
-}
-
-// A label's number; the text is read again only when it changed.
-long BattlePilot::countShown(const engine::Node* label, int skill) {
-    const std::string* text = label ? label->snapshotText() : nullptr;
-    if (!text) return -1;
-    if (*text != countTexts_[skill]) {
-        countTexts_[skill] = *text;
-        countsShown_[skill] = numberIn(label, -1);
-    }
-    return countsShown_[skill];
 }
 
 bool BattlePilot::tapSkill(const ChildrenByTag& layer, int skill) {
@@ -303,19 +258,12 @@ engine::Vec2 BattlePilot::aimPoint(engine::Vec2 ship) const {
         if (enemy.node->tag() == kBossTag) return 0;
         return enemy.velocity.length() < 0.6f ? 1 : 2;
     };
-    // The target's rank and height are kept at hand, not worked out again for every enemy.
     const Body* target = nullptr;
-    int targetRank = 0;
-    float targetY = 0;
     for (const Body& enemy : enemies_) {
         const engine::Vec2 at = centre(enemy.box);
         if (at.y < ship.y + 60 || at.y > kFieldHeight - 40) continue;
-        const int enemyRank = rank(enemy);
-        if (!target || enemyRank < targetRank || (enemyRank == targetRank && at.y < targetY)) {
+        if (!target || rank(enemy) < rank(*target) || (rank(enemy) == rank(*target) && at.y < centre(target->box).y))
             target = &enemy;
-            targetRank = enemyRank;
-            targetY = at.y;
-        }
     }
     if (!target) return {240, kCruiseHeight};
     const engine::Vec2 at = centre(target->box) + target->velocity * 8;

@@ -1,6 +1,5 @@
 #pragma once
 // The fight itself: reading the battle field and steering the ship with the finger.
-#include <string>
 #include <vector>
 
 #include "Autopilot.h"
@@ -35,7 +34,6 @@ private:
     bool useSkills(const ChildrenByTag& layer);
     bool tapSkill(const ChildrenByTag& layer, int skill);
     void countSkillUse(const ChildrenByTag& layer, BattleRecord& record);
-    long countShown(const engine::Node* label, int skill);
     engine::Vec2 carefulStep(const engine::Node* ship);
     engine::Vec2 weavingStep(const engine::Node* ship) const;
     engine::Vec2 aimPoint(engine::Vec2 ship) const;
@@ -49,25 +47,10 @@ private:
     int hitPoints_ = -1;
     int skillCooldown_ = 0;
     long counts_[3] = {-1, -1, -1};  // bomb, health pack, shield counts last seen
-    // The skill labels' last texts and their numbers (an empty text shows none).
-    std::string countTexts_[3];
-    long countsShown_[3] = {-1, -1, -1};
     int nextScheduled_ = 0;
     float nearestHit_ = 1e9f;
-    // Bodies by node, to find each one's place a frame ago.
-    class BodyIndex {
-    public:
-        void index(const std::vector<Body>& bodies);
-        const Body* find(const engine::Node* node) const;
-
-    private:
-        const std::vector<Body>* bodies_ = nullptr;
-        std::vector<int> slots_;  // indices into the bodies, -1 where free
-        size_t mask_ = 0;
-    };
-
-    std::vector<Body> threats_, previous_;
-    BodyIndex seen_;  // previous_ by node
+    std::vector<Body> threats_;
+    std::vector<Body> previous_;  // last frame's threats, in the order of their nodes
     std::vector<Body> enemies_;
     std::vector<engine::Vec2> pickups_;
     bool boss_ = false;

@@ -1,5 +1,6 @@
 #include "MenuPilot.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -14,7 +15,7 @@ namespace {
 constexpr int kMenuPace = 12;  // frames between taps, about a player's pace
 constexpr int kPromptTag = 600, kAcceptTag = 770, kDeclineTag = 771;
 constexpr int kResultsTag = 10000, kBattleShopTag = 932;
-constexpr int kStoryTags[] = {105, 106, 107, 108, 109, 110, 111};
+constexpr int kFirstStoryTag = 105, kLastStoryTag = 111;  // the story's pages over a battle
 constexpr int kSkillTab = 121, kModelTab = 122, kEscortTab = 123;
 constexpr int kNoticeDialogTag = 9000, kSuccessDialogTag = 9001;
 constexpr int kLifeLabelTag = 81;
@@ -249,15 +250,16 @@ bool MenuPilot::onBattleOverlay(const ChildrenByTag& layer, std::vector<BattleRe
         if (ready()) onResults(panel, battles);
         return true;
     }
-    for (int tag : kStoryTags) {
-        if (!layer.find(tag)) continue;
-        if (ready()) {
-            finger_.tap({240, 427});
-            wait_ = kMenuPace;
-        }
-        return true;
+    const std::vector<ChildrenByTag::Run>& runs = layer.runs();
+    const bool story = std::any_of(runs.begin(), runs.end(), [](const ChildrenByTag::Run& run) {
+        return run.tag >= kFirstStoryTag && run.tag <= kLastStoryTag;
+    });
+    if (!story) return false;
+    if (ready()) {
+        finger_.tap({240, 427});
+        wait_ = kMenuPace;
     }
-    return false;
+    return true;
 }
 
 void MenuPilot::onResults(engine::Node* panel, std::vector<BattleRecord>& battles) {

@@ -1,15 +1,14 @@
 #pragma once
-// The careful style's choice of move. Each frame every candidate velocity (standing still, or
-// one of 12 directions at 4, 8 or 12 points a frame) is held over the look-ahead against the
+// The careful style's choice of move. Each frame every candidate move (standing still, or one
+// of 12 directions at 4, 8 or 12 points a frame) is held over the look-ahead against the
 // threats' observed motion: hits weigh more the sooner they come, the end point should be near
-// the aim, and nearby fire should stay at a distance even when it would miss.
+// the aim, and nearby fire should stay at a distance even when it would miss. Fire hurts only
+// the ship's core, and a move ends where the field stops the ship: its centre stays a ship's
+// width from the sides, its height from the top and three quarters of it from the bottom.
 //
-// Candidates are weighed best first: the distance from the aim alone is a lower bound of a
-// move's cost, so once a move costs less than the next bound the rest need not be looked at.
-// Only the moves whose bound is within the nearest move's cost are put in order. Threats are
-// moved once per look-ahead step, and steps are worked on four at once; a threat whose path
-// misses every move's reach is left out of the hits altogether, and one that ends far from
-// every move's end out of the gaps.
+// The distance from the aim alone is a lower bound of a move's cost: the move nearest the aim
+// is weighed first, then only the moves whose bound is within the best cost so far, and a move
+// is given up once its cost passes the best.
 #include <vector>
 
 #include "app/GameShape.h"
@@ -33,7 +32,7 @@ struct Body {
 };
 
 class MovePlanner {
-public:
+  public:
     // Frames looked ahead, in steps of kLookStride.
     static constexpr int kLookAhead = 18;
     static constexpr int kLookStride = 2;
@@ -49,65 +48,42 @@ public:
     // candidate wins a tie.
     Choice choose(engine::Vec2 at, engine::Size ship, engine::Vec2 aim, const std::vector<Body>& threats);
 
-private:
-    static constexpr int kCandidates = 37;
+  private:
+    static constexpr int kMoves = 37;
     static constexpr int kSteps = kLookAhead / kLookStride;
 
-    struct Span {
-        float minX, maxX, minY, maxY;
+    struct Weighed {
+        float cost;
+        int firstHit;
     };
 
-    // This frame's ship: where each candidate ends and how far that is from the aim.
-    void placeShip(engine::Vec2 at, engine::Size size, engine::Vec2 aim);
+    // Where a move ends this frame and how far that is from the aim, across and along: their
+    // sum is the least the move can cost. A cost adds them to the risk one after the other, as
+    // the choices have always been made (the rounding of the sum can settle a near tie).
+    struct MoveEnd {
+        engine::Vec2 at;
+        float aimX, aimY;
+        float bound() const { return aimX + aimY; }
+    };
+
+    // Each threat's box at every look-ahead step where it may meet some move, and its centre a
+    // little ahead.
+    void moveThreats(const std::vector<Body>& threats);
+    // Where the ship is after holding this velocity for some frames, kept in the field.
+    engine::Vec2 shipAfter(engine::Vec2 velocity, float frames) const;
     // The part of the ship that enemy fire can hit, round this centre.
-    Span coreAt(engine::Vec2 centre) const;
-    // The box round every candidate's core at this step.
-    Span reach(int step) const;
-    // Each threat's path where it may meet some move, and its centre ahead where that may come
-    // within the gap of some move's end.
-    void sortThreats(const std::vector<Body>& threats);
-    // The cost of one candidate and the frames until its first hit; a cost past the limit may
-    // be cut short.
-    float cost(int candidate, float limit, int& firstHit) const;
+    engine::Rect coreAt(engine::Vec2 centre) const;
+    MoveEnd endOf(engine::Vec2 velocity) const;
+    // The cost of holding one velocity and the frames until its first hit. Every part of the
+    // cost only adds, so once it passes `limit` the move cannot win and the rest is not added.
+    Weighed weigh(engine::Vec2 velocity, const MoveEnd& end, float limit) const;
 
-    engine::Vec2 velocities_[kCandidates];
-    Span spread_[kSteps];  // the smallest and largest of the candidates' motions by each step
-
-    engine::Vec2 at_;
-    engine::Size size_;
-    float coreWidth_ = 0, coreHalfWidth_ = 0, coreHeight_ = 0, quarterHeight_ = 0;
-    // Where each candidate ends and how far from the aim, worked out four candidates at once
-    // (the places past the last candidate are never read).
-    static constexpr int kCandidateGroups = (kCandidates + 3) / 4;
-    static constexpr int kPlaces = 4 * kCandidateGroups;
-    float endX_[kPlaces], endY_[kPlaces], aimX_[kPlaces], aimY_[kPlaces], aimCost_[kPlaces];
-    // Threat boxes at the steps of the look-ahead, four steps side by side in a group (the
-    // places past the last step are never read), so a move's cores at four steps are held
-    // against them at once. The last group holds one step alone: there the boxes of four threats
-    // sit side by side instead, against one core, and unused places hold boxes that meet
-    // nothing. A group's list holds the threats that may meet some move's reach at one of its
-    // steps; the lists keep their memory from frame to frame.
-    using Lanes = float __attribute__((vector_size(16)));
-    using Counts = int __attribute__((vector_size(16)));
-    static constexpr int kGroups = (kSteps + 3) / 4;
-    static_assert(kSteps % 4 == 1, "the last group holds one step");
-    struct Boxes {
-        Lanes minX, maxX, minY, maxY;
-    };
-    // The touches of a move's cores in a group with the group's boxes, lane by lane.
-    Counts touching(int candidate, int group) const;
-    Lanes times_[kGroups];             // the frames ahead at each step
-    std::vector<Boxes> boxes_[kGroups];
-    size_t boxCount_[kGroups] = {};     // boxes in use in each list
-    // Each candidate's motion by each step, four steps side by side, and this frame's bounds
-    // of the ship's centre.
-    Lanes motionX_[kCandidates][kGroups], motionY_[kCandidates][kGroups];
-    Lanes endMotionX_[kCandidateGroups], endMotionY_[kCandidateGroups];
-    Lanes lowX_, highX_, lowY_, highY_;
-    // Threat centres six frames ahead, in threat order, that may come near enough to some
-    // move's end to cost a gap; four side by side, unused places far off the field.
-    std::vector<Lanes> nearX_, nearY_;
-    size_t nearCount_ = 0;
+    engine::Vec2 moves_[kMoves];
+    // This frame's ship, aim and threats.
+    engine::Vec2 at_, aim_;
+    engine::Size ship_;
+    std::vector<engine::Rect> threatBoxes_[kSteps];  // the threats' boxes at each step
+    std::vector<engine::Vec2> threatsAhead_;         // their centres six frames ahead
 };
 
 }  // namespace pilot

@@ -52,71 +52,23 @@ engine::Node* findMenuItem(engine::Node* root) {
     return findFirst(root, [](const engine::Node& n) { return std::strncmp(n.className(), "MenuItem", 8) == 0; });
 }
 
-namespace {
-
-// Where the run of children with this tag that goes on at `from` ends. Most of a battle layer is
-// a few long runs (the ship's fire above all): four children are looked at in a turn.
-size_t runEnd(engine::Node* const* children, size_t from, size_t count, int tag) {
-    size_t i = from;
-    for (; i + 4 <= count; i += 4) {
-        if (children[i]->tag() != tag) return i;
-        if (children[i + 1]->tag() != tag) return i + 1;
-        if (children[i + 2]->tag() != tag) return i + 2;
-        if (children[i + 3]->tag() != tag) return i + 3;
-    }
-    while (i < count && children[i]->tag() == tag) ++i;
-    return i;
-}
-
-}  // namespace
-
-inline size_t ChildrenByTag::slotOf(int tag) const {
-    return (static_cast<unsigned>(tag) * 2654435761u >> 8) & (slots_.size() - 1);
-}
-
-inline void ChildrenByTag::addFirst(int tag, engine::Node* node) {
-    if (2 * (used_ + 1) > slots_.size()) grow();
-    size_t at = slotOf(tag);
-    for (; slots_[at].read == reads_; at = (at + 1) & (slots_.size() - 1)) {
-        if (slots_[at].tag == tag) return;
-    }
-    slots_[at] = {tag, reads_, node};
-    ++used_;
-}
-
 void ChildrenByTag::read(const engine::Node* parent) {
-    if (++reads_ == 0) {
-        // After the count wraps round, no slot may look filled by this read.
-        for (Slot& slot : slots_) slot.read = 0;
-        reads_ = 1;
-    }
-    used_ = 0;
     runs_.clear();
     children_ = &parent->children();
-    const size_t count = children_->size();
-    engine::Node* const* children = children_->data();
+    const std::vector<engine::Node*>& children = *children_;
     // Children of one kind sit together (they share a drawing order).
-    for (size_t begin = 0; begin < count;) {
+    for (size_t begin = 0; begin < children.size();) {
         const int tag = children[begin]->tag();
-        addFirst(tag, children[begin]);
-        const size_t end = runEnd(children, begin + 1, count, tag);
+        size_t end = begin + 1;
+        while (end < children.size() && children[end]->tag() == tag) ++end;
         runs_.push_back({tag, begin, end});
         begin = end;
     }
 }
 
-void ChildrenByTag::grow() {
-    std::vector<Slot> old(2 * slots_.size(), Slot{0, 0, nullptr});
-    old.swap(slots_);
-    used_ = 0;
-    for (const Slot& slot : old) {
-        if (slot.read == reads_) addFirst(slot.tag, slot.node);
-    }
-}
-
 engine::Node* ChildrenByTag::find(int tag) const {
-    for (size_t at = slotOf(tag); slots_[at].read == reads_; at = (at + 1) & (slots_.size() - 1)) {
-        if (slots_[at].tag == tag) return slots_[at].node;
+    for (const Run& run : runs_) {
+        if (run.tag == tag) return (*children_)[run.begin];
     }
     return nullptr;
 }
