@@ -159,6 +159,32 @@ TEST_F(FileUtilsTest, AtomicWriteReplacesTheFileAndLeavesNoTemporary) {
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"pelagor.store"});
 }
 
+// A link planted where the game writes (its store, last-run.rec, window.txt) is replaced by the
+// new file; what it points to is neither changed nor created.
+TEST_F(FileUtilsTest, AtomicWriteReplacesAPlantedLinkInsteadOfFollowingIt) {
+    const std::string victim = dir.file("victim");
+    const struct {
+        const char* what;
+        bool victimExists;
+    } cases[] = {{"link to a file", true}, {"dangling link", false}};
+    for (const auto& c : cases) {
+        std::filesystem::remove(victim);
+        if (c.victimExists)
+            testsupport::writeFile(victim, "someone else's");
+        const std::string path = dir.file("last-run.rec");
+        std::filesystem::remove(path);
+        std::filesystem::create_symlink(victim, path);
+
+        EXPECT_TRUE(files.writeFileAtomically(path, "the game's")) << c.what;
+        EXPECT_FALSE(std::filesystem::is_symlink(path)) << c.what;
+        EXPECT_EQ(testsupport::readFile(path), "the game's") << c.what;
+        EXPECT_EQ(std::filesystem::exists(victim), c.victimExists) << c.what;
+        if (c.victimExists) {
+            EXPECT_EQ(testsupport::readFile(victim), "someone else's") << c.what;
+        }
+    }
+}
+
 TEST_F(FileUtilsTest, AtomicWriteIntoAMissingFolderFailsWithOneLogLine) {
     LogCapture log;
     const std::string path = dir.file("no-such-folder/pelagor.store");

@@ -46,10 +46,17 @@ class FileUtils {
     // ./pelagor-data), created on first use.
     std::string writableDir() const;
 
-    // Replace the file's content in one step (temporary file, sync, rename) and return true; on
-    // failure return false and put the reason in failure, or log it when failure is null.
+    // Replace the file's content in one step and return true; on failure return false and put
+    // the reason in failure, or log it when failure is null. The bytes go to a new temporary file
+    // beside it (never one or a link that was already there), are synced and renamed into place,
+    // so a link planted at fullPath is replaced, not followed. Every file the game writes goes
+    // through here.
     bool writeFileAtomically(const std::string& fullPath, const std::string& data,
                              std::string* failure = nullptr) const;
+
+    // What the names of writeFileAtomically's temporary files for fullPath begin with; the
+    // process id of their writer follows it, then a dot.
+    static std::string temporaryPrefix(const std::string& fullPath);
 
   private:
     FileUtils() = default;
