@@ -74,13 +74,22 @@ void fuzzSheet(const uint8_t* data, size_t size) {
     engine::SpriteFrameCache::instance().addSpriteFramesWithFile("sheet.plist");
 }
 
+// Whatever survives a damaged store is written back at once in a form the next start reads whole.
 void fuzzStore(const uint8_t* data, size_t size) {
     writeInput("store", data, size);
-    std::filesystem::remove(scratch() / "store.unreadable");
+    for (const char* aside : {"store.unreadable", "store.unreadable.1"})
+        std::filesystem::remove(scratch() / aside);
     engine::KeyValueStore& store = engine::KeyValueStore::instance();
-    store.setFilePath((scratch() / "store").string());
-    store.getInteger("coin", 30000);
-    store.getBool("isMusic", true);
+    const std::string path = (scratch() / "store").string();
+    int told = 0;
+    store.setFilePath(path);
+    store.setSetAsideHandler([&told] { ++told; });
+    const int coin = store.getInteger("coin", 30000);
+    const bool isMusic = store.getBool("isMusic", true);
+    store.setFilePath(path);
+    if (store.getInteger("coin", 30000) != coin || store.getBool("isMusic", true) != isMusic || told > 1)
+        std::abort();
+    store.setSetAsideHandler(nullptr);
 }
 
 void fuzzScript(const uint8_t* data, size_t size) {
