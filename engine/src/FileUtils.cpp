@@ -28,7 +28,8 @@ std::string defaultWritableDir() {
     const char* home = std::getenv("HOME");
     if (home && *home)
         return std::string(home) + "/.local/share/pelagor";
-    return "./pelagor-data";
+    // Not the working folder: saves would land wherever the game happened to start.
+    return "";
 }
 
 std::string directoryOf(const std::string& path) {
@@ -158,7 +159,7 @@ void FileUtils::setWritableDir(const std::string& dir) {
 
 std::string FileUtils::writableDir() const {
     const std::string dir = customWritableDir_.empty() ? defaultWritableDir() : customWritableDir_;
-    if (dir != createdWritableDir_) {
+    if (!dir.empty() && dir != createdWritableDir_) {
         std::error_code error;
         fs::create_directories(dir, error);
         if (error) {

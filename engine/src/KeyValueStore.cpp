@@ -168,8 +168,8 @@ void KeyValueStore::flush() {
     if (!changedSinceWrite_ || readOnly_)
         return;
     const std::string path = filePath();
-    std::string failure;
-    if (!FileUtils::instance().writeFileAtomically(path, serialize(entries_), &failure)) {
+    std::string failure = "there is no data folder";
+    if (path.empty() || !FileUtils::instance().writeFileAtomically(path, serialize(entries_), &failure)) {
         reportSaveFailure(path, failure);
         return;
     }
@@ -197,7 +197,10 @@ void KeyValueStore::setSaveFailureHandler(std::function<void()> handler) {
 }
 
 std::string KeyValueStore::filePath() const {
-    return customPath_.empty() ? FileUtils::instance().writableDir() + "/pelagor.store" : customPath_;
+    if (!customPath_.empty())
+        return customPath_;
+    const std::string dir = FileUtils::instance().writableDir();
+    return dir.empty() ? std::string() : dir + "/pelagor.store";
 }
 
 void KeyValueStore::setFilePath(const std::string& path) {
@@ -243,6 +246,8 @@ void KeyValueStore::ensureLoaded() {
         return;
     loaded_ = true;
     const std::string path = filePath();
+    if (path.empty())
+        return;
     if (!readOnly_ && DataFolderLock::isHeldHere(folderOf(path)))
         removeInterruptedSaves(path);
     std::error_code error;

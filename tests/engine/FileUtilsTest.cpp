@@ -130,17 +130,16 @@ TEST_F(FileUtilsTest, WritableDirFollowsTheEnvironmentAndIsCreated) {
     }
 }
 
-TEST_F(FileUtilsTest, WritableDirFallsBackToTheWorkingDirectory) {
+TEST_F(FileUtilsTest, WithoutHomeOrXdgDataHomeThereIsNoWritableDirAndNothingIsCreated) {
     ScopedEnv xdgEnv("XDG_DATA_HOME", nullptr);
     ScopedEnv homeEnv("HOME", nullptr);
     const auto oldCwd = std::filesystem::current_path();
     std::filesystem::current_path(dir.path());
     const std::string writable = files.writableDir();
-    const bool created = std::filesystem::is_directory(dir.file("pelagor-data"));
     std::filesystem::current_path(oldCwd);
 
-    EXPECT_EQ(writable, "./pelagor-data");
-    EXPECT_TRUE(created);
+    EXPECT_EQ(writable, "");
+    EXPECT_TRUE(dir.entries().empty());
 }
 
 TEST_F(FileUtilsTest, CustomWritableDirIsCreatedWithItsParents) {

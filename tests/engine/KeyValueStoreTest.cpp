@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstdlib>
 #include <filesystem>
 
 #include "TestSupport.h"
@@ -265,6 +266,30 @@ TEST_F(KeyValueStoreTest, OnlyTheLockHolderRemovesTheStoresStaleTemporariesAtIts
     EXPECT_EQ(log.linesWith("removed 3 temporary files left by an interrupted save"), 1u);
     kill(writing, SIGKILL);
     waitpid(writing, nullptr, 0);
+}
+
+TEST_F(KeyValueStoreTest, WithoutADataFolderNothingIsReadOrWrittenAndTheFailureIsToldOnce) {
+    const char* home = std::getenv("HOME");
+    const std::string savedHome = home ? home : "";
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const std::string savedXdg = xdg ? xdg : "";
+    ::unsetenv("HOME");
+    ::unsetenv("XDG_DATA_HOME");
+    store.resetForTests();
+    int told = 0;
+    store.setSaveFailureHandler([&told] { ++told; });
+    LogCapture log;
+    EXPECT_EQ(store.filePath(), "");
+    store.setInteger("coin", 3);
+    store.flush();
+    store.flush();
+    EXPECT_EQ(store.getInteger("coin", 0), 3) << "the session keeps its values";
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(log.linesWith("there is no data folder"), 1u);
+    if (home)
+        ::setenv("HOME", savedHome.c_str(), 1);
+    if (xdg)
+        ::setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
 }
 
 TEST_F(KeyValueStoreTest, DefaultFileLivesInTheWritableDir) {

@@ -42,8 +42,8 @@ class FileUtils {
     // Use this folder for the user's data instead of the default one; an empty dir restores the default.
     void setWritableDir(const std::string& dir);
 
-    // The user's data folder ($XDG_DATA_HOME/pelagor, else $HOME/.local/share/pelagor, else
-    // ./pelagor-data), created on first use.
+    // The user's data folder ($XDG_DATA_HOME/pelagor, else $HOME/.local/share/pelagor), created on
+    // first use; empty when neither variable is set and no folder was given, so nothing is saved.
     std::string writableDir() const;
 
     // Replace the file's content in one step and return true; on failure return false and put
