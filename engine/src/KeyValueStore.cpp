@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kHeader = "pelagor-store 1";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr size_t kMaxStoreBytes = 1024 * 1024;
+constexpr size_t kMaxStoreBytes = KeyValueStore::kMaxFileBytes;
 
 std::string folderOf(const std::string& path) {
     const fs::path parent = fs::path(path).parent_path();

@@ -5,6 +5,15 @@
 // The most frames a run or a script may name: about nineteen days of game time.
 inline constexpr long kMaxFrames = 100'000'000;
 
+// A day of the calendar from year 1 to 9999, as --date and a recording's date line must name.
+inline bool isCalendarDay(int year, int month, int day) {
+    constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1)
+        return false;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
 // What the command line asked for.
 struct HostOptions {
     bool headless = false;

@@ -1,6 +1,7 @@
 #pragma once
 // The saved-progress store: integers and bools by key, persisted at flush.
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <optional>
@@ -22,6 +23,9 @@ class KeyValueStore {
   public:
     // The one store the game saves its progress in.
     static KeyValueStore& instance();
+
+    // A file past this size is not read: no game's progress comes near it.
+    static constexpr size_t kMaxFileBytes = 1024 * 1024;
 
     // The integer stored under key, or defaultValue when there is none (or it is a bool).
     int getInteger(const std::string& key, int defaultValue);
