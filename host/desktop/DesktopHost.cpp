@@ -191,6 +191,7 @@ void DesktopSession::handleEvents() {
 void DesktopSession::handleWindowEvent(const SDL_WindowEvent& event) {
     switch (event.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+            window_.keepWithinLimit();
             syncFrameSize();
             if (!window_.isFullscreen())
                 windowedSize = window_.windowSize();
