@@ -204,6 +204,19 @@ bool FileUtils::writeFileAtomically(const std::string& fullPath, const std::stri
     return true;
 }
 
+bool FileUtils::canReplace(const std::string& fullPath, std::string* failure) const {
+    std::error_code error;
+    if (fs::is_directory(fs::symlink_status(fullPath, error)))
+        return reportWriteFailure(fullPath, "replacing a folder", EISDIR, failure);
+    std::string tempPath;
+    const int fd = createTemporaryBeside(fullPath, tempPath);
+    if (fd < 0)
+        return reportWriteFailure(fullPath, "creating a temporary file", errno, failure);
+    ::close(fd);
+    ::unlink(tempPath.c_str());
+    return true;
+}
+
 std::string FileUtils::temporaryPrefix(const std::string& fullPath) {
     return fullPath + kTemporaryInfix;
 }

@@ -40,6 +40,12 @@ SessionInputs::~SessionInputs() {
 }
 
 bool SessionInputs::prepare(HostOptions& options, std::vector<ScriptEvent>& scriptEvents) {
+    std::string failure;
+    if (!options.record.empty() && !engine::FileUtils::instance().canReplace(options.record, &failure)) {
+        std::fprintf(stderr, "pelagor: cannot write the recording \"%s\" (%s)\n", options.record.c_str(),
+                     failure.c_str());
+        return false;
+    }
     if (options.replay.empty()) return true;
     SessionRecording recording;
     if (!loadRecordingFile(options.replay, recording)) return false;

@@ -20,7 +20,8 @@ public:
 
     // Load the replay named by the options and take its start options; without a --data-dir it
     // plays in a scratch folder holding the progress it started from, removed at the end. Beside
-    // a replay the script keeps only its snapshot and screenshot events. False after printing why.
+    // a replay the script keeps only its snapshot and screenshot events. A --record file that
+    // could not be written is refused here, not at the end. False after printing why.
     bool prepare(HostOptions& options, std::vector<ScriptEvent>& scriptEvents);
     // Start recording to recordPath (none when empty) and the autopilot when asked for.
     void start(const HostOptions& options, const std::string& recordPath);

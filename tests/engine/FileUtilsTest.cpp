@@ -184,6 +184,25 @@ TEST_F(FileUtilsTest, AtomicWriteReplacesAPlantedLinkInsteadOfFollowingIt) {
     }
 }
 
+TEST_F(FileUtilsTest, CanReplaceTellsBeforehandWhetherAWriteCouldSucceed) {
+    std::filesystem::create_directory(dir.file("folder"));
+    const struct {
+        std::string path;
+        bool possible;
+        const char* reason;
+    } cases[] = {
+        {dir.file("new.rec"), true, ""},
+        {dir.file("folder"), false, "replacing a folder failed"},
+        {dir.file("missing/new.rec"), false, "creating a temporary file failed: No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        std::string failure;
+        EXPECT_EQ(files.canReplace(c.path, &failure), c.possible) << c.path;
+        EXPECT_NE(failure.find(c.reason), std::string::npos) << failure;
+    }
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"folder"}) << "nothing is left behind";
+}
+
 TEST_F(FileUtilsTest, AtomicWriteIntoAMissingFolderFailsWithOneLogLine) {
     LogCapture log;
     const std::string path = dir.file("no-such-folder/pelagor.store");

@@ -54,6 +54,10 @@ class FileUtils {
     bool writeFileAtomically(const std::string& fullPath, const std::string& data,
                              std::string* failure = nullptr) const;
 
+    // True when writeFileAtomically could replace fullPath now (a temporary beside it can be made
+    // and fullPath is no folder), so a run can refuse at its start what would fail at its end.
+    bool canReplace(const std::string& fullPath, std::string* failure) const;
+
     // What the names of writeFileAtomically's temporary files for fullPath begin with; the
     // process id of their writer follows it, then a dot.
     static std::string temporaryPrefix(const std::string& fullPath);
