@@ -15,6 +15,7 @@
 #include "InputScript.h"
 #include "MessageDialog.h"
 #include "NativeBridge.h"
+#include "QuitSignals.h"
 #include "SessionInputs.h"
 #include "ScriptedDevices.h"
 #include "Snapshot.h"
@@ -162,6 +163,8 @@ int DesktopSession::run() {
 }
 
 void DesktopSession::handleEvents() {
+    if (quitSignalled())
+        quit_ = true;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
@@ -346,6 +349,7 @@ bool DesktopSession::saveScreenshot(const std::string& path) {
 }  // namespace
 
 int runDesktopHost(const HostOptions& given) {
+    catchQuitSignals();
     HostOptions options = given;
     std::vector<ScriptEvent> events;
     if (!loadScriptFile(options.script, events))

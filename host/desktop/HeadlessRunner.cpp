@@ -9,6 +9,7 @@
 #include "HostSetup.h"
 #include "InputScript.h"
 #include "NativeBridge.h"
+#include "QuitSignals.h"
 #include "SessionInputs.h"
 #include "Snapshot.h"
 #include "engine/Director.h"
@@ -23,6 +24,7 @@ constexpr int kUsageError = 2;
 }  // namespace
 
 int runHeadless(const HostOptions& given) {
+    catchQuitSignals();
     HostOptions options = given;
     std::vector<ScriptEvent> events;
     if (!loadScriptFile(options.script, events)) return kUsageError;
@@ -68,14 +70,14 @@ int runHeadless(const HostOptions& given) {
     if (inputs.replaying() && options.frames < 0) frames = std::max(inputs.replayFrames(), player.lastFrame());
     engine::Director& director = engine::Director::instance();
     long frame = 0;
-    for (; frame < frames && !quitRequested; ++frame) {
+    for (; frame < frames && !quitRequested && !quitSignalled(); ++frame) {
         inputs.beforeStep(frame);
         player.applyFrame(frame);
         if (quitRequested) break;
         director.mainLoop(kFrameSeconds, draw);
     }
     // Events written for the frame after the last step (a final snapshot) still apply.
-    if (!quitRequested) player.applyFrame(frames);
+    if (!quitRequested && !quitSignalled()) player.applyFrame(frames);
     if (!inputs.finish(frame)) return 1;
     return snapshotFailed ? 1 : 0;
 }
