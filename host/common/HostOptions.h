@@ -22,6 +22,7 @@ struct HostOptions {
     bool verbose = false;         // trace lines on stderr too
     long frames = -1;             // headless: frames to run; < 0 runs until the script quits
     std::string dataDir;          // empty: the user's data directory
+    bool readOnly = false;        // headless: only read the data folder, even beside a game that holds it
     std::string resources;        // empty: the Resources folder found next to the program
     bool soundOn = true;          // the host's answer to the sound request
     std::string script;           // input script file

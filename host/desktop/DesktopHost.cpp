@@ -11,6 +11,7 @@
 
 #include "app/GameShape.h"
 #include "app/Screens.h"
+#include "DataFolderClaim.h"
 #include "HostSetup.h"
 #include "InputScript.h"
 #include "MessageDialog.h"
@@ -357,8 +358,16 @@ int runDesktopHost(const HostOptions& given) {
     SessionInputs inputs;
     if (!inputs.prepare(options, events))
         return kNoWindowStatus;
+    if (options.readOnly) {
+        std::fprintf(stderr, "pelagor: --read-only is for --headless runs; a window keeps its own files\n");
+        return kNoWindowStatus;
+    }
     if (!applyPathOptions(options))
         return kNoWindowStatus;
+    if (claimDataFolder(options) == FolderClaim::Refused) {
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Pelagor", kAlreadyRunning, nullptr);
+        return kNoWindowStatus;
+    }
     applyLanguageOptions(options);
     const std::string dataDir = engine::FileUtils::instance().writableDir();
     const WindowPlacement remembered = loadWindowPlacement(dataDir).value_or(WindowPlacement{});

@@ -6,6 +6,7 @@
 #include "app/GameShape.h"
 #include "app/ScoreTable.h"
 #include "app/Screens.h"
+#include "DataFolderClaim.h"
 #include "HostSetup.h"
 #include "InputScript.h"
 #include "NativeBridge.h"
@@ -30,7 +31,7 @@ int runHeadless(const HostOptions& given) {
     if (!loadScriptFile(options.script, events)) return kUsageError;
     SessionInputs inputs;
     if (!inputs.prepare(options, events)) return kUsageError;
-    if (!applyPathOptions(options)) return kUsageError;
+    if (!applyPathOptions(options) || claimDataFolder(options) == FolderClaim::Refused) return kUsageError;
     applyLanguageOptions(options);
 
     // Headless frames reach no screen; a script that takes snapshots or screenshots still has
