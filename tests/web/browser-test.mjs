@@ -1,8 +1,9 @@
 // The browser build in real headless Chromium: the page loads from a server on 127.0.0.1, the
 // player taps through the start menu into a battle, progress survives a reload and a closed tab,
 // an unreadable store is kept aside, quit and page visibility behave, each language's pictures
-// are fetched only for a player who sees them, each player's download stays under 6 MB, and no
-// error reaches the console. Run: node tests/web/browser-test.mjs SITE_DIR [--shots DIR] [--measure]
+// are fetched only for a player who sees them, each player's download stays under 6 MB, a failed
+// download offers to retry, two tabs never lose each other's progress, and no error reaches the
+// console. Run: node tests/web/browser-test.mjs SITE_DIR [--shots DIR] [--measure]
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -211,6 +212,27 @@ async function downloadedBytes(page) {
     if (existsSync(path)) total += gzipSync(readFileSync(path), { level: 9 }).length;
   }
   return total;
+}
+
+// Until the store holds the line and the last copy to IndexedDB has finished.
+async function waitForSavedLine(page, line) {
+  await page.waitForFunction((wanted) => {
+    const saves = Module.pelagorSaves;
+    try {
+      const text = Module.FS.readFile('/data/pelagor.store', { encoding: 'utf8' });
+      return text.includes(wanted) && !(saves && (saves.busy || saves.again));
+    } catch (error) {
+      return false;
+    }
+  }, line, { timeout: STEP_TIMEOUT_MS });
+}
+
+// The start step after the first frame, as openGame does once the page has loaded.
+async function tapToStart(page) {
+  await page.waitForFunction(() => window.pelagorFirstFrameMs, null, { timeout: STEP_TIMEOUT_MS });
+  await page.locator('#start-button:not([disabled])').click();
+  await page.locator('#start').waitFor({ state: 'hidden' });
+  await waitForScreen(page, 'StartMenu');
 }
 
 async function hasFile(page, path) {
@@ -486,6 +508,79 @@ try {
     expect((await readStore(page)) === saved, 'the store changed over the reload');
     await waitForScreen(page, 'StartMenu');
     expect((await pictureFile(page, 'start1.png')) === '/Resources/start1.png', 'the saved Chinese choice shows other pictures');
+  });
+
+  await check('a failed download of the game shows a message with Retry and one console line', async () => {
+    for (const name of ['pelagor.wasm', 'pelagor.data']) {
+      refusedPackages.add(name);
+      await page.route('**/' + name, (route) => route.abort());
+      const lines = [];
+      const listener = (message) => {
+        if (message.text().startsWith('pelagor:')) lines.push(message.text());
+      };
+      page.on('console', listener);
+      try {
+        await page.goto(url);
+        await page.locator('#start-button', { hasText: 'Retry' }).waitFor({ timeout: STEP_TIMEOUT_MS });
+        const said = await page.locator('#status').textContent();
+        expect(said.includes('could not be downloaded'), `${name}: the page says "${said}"`);
+        await page.unroute('**/' + name);
+        await page.locator('#start-button').click();
+        await tapToStart(page);
+        expect(lines.length === 1 && lines[0].includes(name), `${name}: console lines:\n` + lines.join('\n'));
+      } finally {
+        page.off('console', listener);
+        await page.unroute('**/' + name);
+      }
+    }
+  });
+
+  await check('two tabs: the second waits, takes over once the first has stopped and saved, and no progress is lost', async () => {
+    const first = page;
+    await openGame(first, url + '?lang=zh');
+    await waitForScreen(first, 'StartMenu');
+    await switchLanguage(first, 'English');
+    await waitForSavedLine(first, 'int language 1');
+    const second = await context.newPage();
+    watchConsole(second);
+    try {
+      await second.goto(url);
+      await second.locator('#status', { hasText: 'Pelagor is open in another tab' }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      expect(!(await second.evaluate(() => window.pelagorFirstFrameMs)), 'the second tab started beside the first');
+      // The first tab plays on and saves while the second waits: the second must start from this.
+      // (The tab in front is the one played; the browser slows the other's frames.)
+      await first.bringToFront();
+      await switchLanguage(first, '中文');
+      await waitForSavedLine(first, 'int language 0');
+      const lastOfFirst = await readStore(first);
+      await second.bringToFront();
+
+      await second.locator('#start-button', { hasText: 'Play here' }).click();
+      await first.locator('#status', { hasText: 'Pelagor is open in another tab' }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await tapToStart(second);
+      const handedOver = await readStore(second);
+      expect(handedOver === lastOfFirst, `the second tab started from another copy:\n${handedOver}`);
+      // The second tab's own progress: English again.
+      await switchLanguage(second, 'English');
+      await waitForSavedLine(second, 'int language 1');
+      const lastOfSecond = await readStore(second);
+      // The first tab, in front again, plays no more, and asked to save copies nothing (else the
+      // reload below would find its older copy).
+      await first.bringToFront();
+      const stoppedFrame = (await snapshot(first)).frame;
+      await first.evaluate(() => Module._pelagor_web_sync_saves());
+      await first.waitForTimeout(500);
+      expect((await snapshot(first)).frame === stoppedFrame, 'the first tab plays on after handing over');
+
+      // Taking the game back reloads the first tab, which then starts from the second's progress.
+      await first.locator('#start-button', { hasText: 'Play here' }).click();
+      await second.locator('#status', { hasText: 'Pelagor is open in another tab' }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await tapToStart(first);
+      const back = await readStore(first);
+      expect(back === lastOfSecond, `the first tab came back to another copy:\n${back}`);
+    } finally {
+      await second.close();
+    }
   });
 
   if (measure) {
