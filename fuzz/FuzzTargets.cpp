@@ -98,11 +98,16 @@ void fuzzScript(const uint8_t* data, size_t size) {
     parseScript(std::string(reinterpret_cast<const char*>(data), size), events, error);
 }
 
+// A recording that reads, written again, reads back to the very same text.
 void fuzzReplay(const uint8_t* data, size_t size) {
     SessionRecording recording;
     std::string error;
-    if (parseRecording(std::string(reinterpret_cast<const char*>(data), size), recording, error))
-        formatRecording(recording);
+    if (!parseRecording(std::string(reinterpret_cast<const char*>(data), size), recording, error))
+        return;
+    const std::string text = formatRecording(recording);
+    SessionRecording again;
+    if (!parseRecording(text, again, error) || formatRecording(again) != text)
+        std::abort();
 }
 
 void fuzzImageHeader(const uint8_t* data, size_t size) {
