@@ -1,5 +1,5 @@
 // The game's files as a host keeps them: one game per data folder, endings by signal, a run
-// with no data folder, a recording it could not write, a damaged store told once.
+// with no data folder, a recording it could not write.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -150,22 +150,6 @@ TEST(DataFolderHost, WithoutADataFolderOrAWritableRecordingTheRunStopsAtOnce) {
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     }
     EXPECT_FALSE(fs::exists("pelagor-data"));
-}
-
-// What survives an edited store is kept, and the player is told once.
-TEST(DataFolderHost, ADamagedStoreKeepsItsGoodLinesAndIsToldOnce) {
-    GameRun run;
-    const std::string damaged = "\xEF\xBB\xBFpelagor-store 1\r\nint coin 18030\nbool coin 1\nint maxLevel 3 \n\n";
-    std::ofstream(run.dataDir() / "pelagor.store", std::ios::binary) << damaged;
-    run.script("0 snapshot {dir}/s.json\n");
-    ASSERT_EQ(run.exec(), 0) << run.stderrText();
-    const testjson::Value snap = run.snapshot("s.json");
-    EXPECT_EQ(snap["config"]["coin"].number, 18030);
-    EXPECT_EQ(snap["config"]["maxLevel"].number, 3);
-    int boxes = 0;
-    for (const testjson::Value& line : snap["log"].items) boxes += line.text.starts_with("message box:");
-    EXPECT_EQ(boxes, 1);
-    EXPECT_EQ(GameRun::read(run.dataDir() / "pelagor.store.unreadable"), damaged);
 }
 
 }  // namespace

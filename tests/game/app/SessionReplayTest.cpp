@@ -160,40 +160,6 @@ TEST_F(SessionReplay, AnOlderRecordingWithoutItsStartingProgressStillReplays) {
     }
 }
 
-TEST_F(SessionReplay, RefusesAFieldOutOfItsRangeEvenUnderAValidChecksum) {
-    const std::string good = read(recorded, "session.rec");
-    // "\nend FRAMES ": the checksum covers what comes before it, so a changed length keeps it valid.
-    const size_t endLine = good.rfind("\nend ");
-    const std::string length = good.substr(endLine, good.find(' ', endLine + 5) + 1 - endLine);
-    const struct {
-        const char* what;
-        std::string from, to;
-        const char* message;
-    } cases[] = {
-        {"an endless run", length, "\nend 9000000000000000000 ", "is not from 0 to 100000000"},
-        {"a negative length", length, "\nend -5 ", "is not from 0 to"},
-        {"a start level", "\nstart-level -1\n", "\nstart-level -2147483648\n", "start level -2147483648 is not"},
-        {"a level past the last", "\nstart-level -1\n", "\nstart-level 36\n", "start level 36 is not"},
-        {"a language", "\nlanguage zh\n", "\nlanguage xx\n", "language \"xx\" is not zh or en"},
-        {"a day", "\ndate 0 0 0\n", "\ndate 2026 2 30\n", "date 2026 2 30 is not a day"},
-        {"a month", "\ndate 0 0 0\n", "\ndate 2026 13 1\n", "is not a day"},
-        {"the sound", "\nsound on\n", "\nsound loud\n", "sound \"loud\" is not on or off"},
-        {"the progress", "\nprogress fresh\n", "\nprogress saved pelagor-store%2\n", "damaged progress line"},
-    };
-    for (const auto& c : cases) {
-        std::string text = good;
-        const size_t at = text.find(c.from);
-        ASSERT_NE(at, std::string::npos) << c.what;
-        text.replace(at, c.from.size(), c.to);
-        GameRun run;
-        std::ofstream(run.path("bad.rec"), std::ios::binary) << resealed(text);
-        const auto started = std::chrono::steady_clock::now();
-        EXPECT_EQ(run.exec({"--replay", run.path("bad.rec").string()}), 2) << c.what;
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20)) << c.what;
-        EXPECT_NE(run.stderrText().find(c.message), std::string::npos) << c.what << ": " << run.stderrText();
-    }
-}
-
 TEST_F(SessionReplay, ARecordingPastItsSizeIsRefusedUnread) {
     GameRun run;
     const std::filesystem::path huge = run.path("huge.rec");
@@ -205,17 +171,31 @@ TEST_F(SessionReplay, ARecordingPastItsSizeIsRefusedUnread) {
         << run.stderrText();
 }
 
-TEST_F(SessionReplay, RefusesAnotherVersionAndDamage) {
+// Crafted ones too: a field out of its range is refused even under a checksum made anew.
+TEST_F(SessionReplay, RefusesAnotherVersionDamageAndFieldsOutOfTheirRange) {
     const std::string good = read(recorded, "session.rec");
+    // "\nend FRAMES ": the checksum covers what comes before it, so a changed length keeps it valid.
+    const size_t endLine = good.rfind("\nend ");
+    const std::string length = good.substr(endLine, good.find(' ', endLine + 5) + 1 - endLine);
     struct Case {
         const char* what;
         std::string from, to;
         const char* message;
+        bool resealed;
     };
     const Case cases[] = {
-        {"another version", "\nversion ", "\nversion 0.", "made by version 0."},
-        {"a changed event", "\n1000 began 0 112 508\n", "\n1000 began 0 112 509\n", "damaged"},
-        {"a cut-off end", "\nend ", "\nen", "cut short"},
+        {"another version", "\nversion ", "\nversion 0.", "made by version 0.", false},
+        {"a changed event", "\n1000 began 0 112 508\n", "\n1000 began 0 112 509\n", "damaged", false},
+        {"a cut-off end", "\nend ", "\nen", "cut short", false},
+        {"an endless run", length, "\nend 9000000000000000000 ", "is not from 0 to 100000000", false},
+        {"a negative length", length, "\nend -5 ", "is not from 0 to", false},
+        {"a start level", "\nstart-level -1\n", "\nstart-level -2147483648\n", "start level -2147483648 is not", true},
+        {"a level past the last", "\nstart-level -1\n", "\nstart-level 36\n", "start level 36 is not", true},
+        {"a language", "\nlanguage zh\n", "\nlanguage xx\n", "language \"xx\" is not zh or en", true},
+        {"a day", "\ndate 0 0 0\n", "\ndate 2026 2 30\n", "date 2026 2 30 is not a day", true},
+        {"a month", "\ndate 0 0 0\n", "\ndate 2026 13 1\n", "is not a day", true},
+        {"the sound", "\nsound on\n", "\nsound loud\n", "sound \"loud\" is not on or off", true},
+        {"the progress", "\nprogress fresh\n", "\nprogress saved pelagor-store%2\n", "damaged progress line", true},
     };
     for (const Case& c : cases) {
         std::string text = good;
@@ -223,8 +203,10 @@ TEST_F(SessionReplay, RefusesAnotherVersionAndDamage) {
         ASSERT_NE(at, std::string::npos) << c.what;
         text.replace(at, c.from.size(), c.to);
         GameRun run;
-        std::ofstream(run.path("bad.rec"), std::ios::binary) << text;
+        std::ofstream(run.path("bad.rec"), std::ios::binary) << (c.resealed ? resealed(text) : text);
+        const auto started = std::chrono::steady_clock::now();
         EXPECT_EQ(run.exec({"--replay", run.path("bad.rec").string()}), 2) << c.what;
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20)) << c.what;
         EXPECT_NE(run.stderrText().find(c.message), std::string::npos) << c.what << ": " << run.stderrText();
     }
 }
