@@ -11,13 +11,14 @@ import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
 import { serveSite } from './serve.mjs';
+import {
+  DESIGN, STEP_TIMEOUT_MS, expect, snapshot, findNode, tagged, labelled, waitForScreen, pagePoint, tap,
+  tapNode, readStore, openGame, pictureFile, switchLanguage, waitForSavedLine, tapToStart, hasFile,
+} from './game-page.mjs';
 
-const DESIGN = { width: 480, height: 854 };
 // A portrait phone's screen.
 const VIEWPORT = { width: 412, height: 780 };
 const CHROMIUM = process.env.PELAGOR_CHROMIUM || '/usr/bin/chromium';
-// What a slow or busy machine may take before a step counts as failed.
-const STEP_TIMEOUT_MS = 20000;
 // Page load to the first drawn frame: the budget is 2 s; the test fails only far beyond it.
 const FIRST_FRAME_LIMIT_MS = 10000;
 // What one player may download, compressed (zlib level 9 of every file the page fetched).
@@ -55,74 +56,7 @@ async function check(name, body) {
   }
 }
 
-function expect(condition, message) {
-  if (!condition) throw new Error(message);
-}
-
 // --- the game as the test sees it ---------------------------------------------------------------
-
-async function snapshot(page) {
-  return JSON.parse(await page.evaluate(() => Module.UTF8ToString(Module._pelagor_web_snapshot())));
-}
-
-function findNode(node, predicate) {
-  if (predicate(node)) return node;
-  for (const child of node.children || []) {
-    const found = findNode(child, predicate);
-    if (found) return found;
-  }
-  return null;
-}
-
-const ofClass = (name) => (node) => node.class === name;
-const tagged = (tag) => (node) => node.tag === tag;
-const labelled = (...texts) => (node) => (node.children || []).some((child) => texts.includes(child.text));
-
-// The screen now showing: the layer right under the running scene.
-function screenOf(snap) {
-  const layer = (snap.scene.children || [])[0];
-  return layer ? layer.class : null;
-}
-
-async function waitForScreen(page, name) {
-  const deadline = Date.now() + STEP_TIMEOUT_MS;
-  let seen = null;
-  while (Date.now() < deadline) {
-    const snap = await snapshot(page);
-    seen = screenOf(snap);
-    // A fade shows the new screen only once the transition has finished.
-    if (seen === name && snap.scene.class === 'Scene') return snap;
-    await page.waitForTimeout(100);
-  }
-  throw new Error(`screen ${name} did not show; last seen ${seen}`);
-}
-
-// Page pixels of a design point (origin bottom left, y up) on the letterboxed canvas.
-async function pagePoint(page, x, y) {
-  const box = await page.locator('#canvas').boundingBox();
-  return {
-    x: box.x + (x / DESIGN.width) * box.width,
-    y: box.y + ((DESIGN.height - y) / DESIGN.height) * box.height,
-  };
-}
-
-function centreOf(node) {
-  const [x, y, w, h] = node.box;
-  return [x + w / 2, y + h / 2];
-}
-
-// A finger tap, or a mouse click, on a design point.
-async function tap(page, x, y, { mouse = false } = {}) {
-  const point = await pagePoint(page, x, y);
-  if (mouse) await page.mouse.click(point.x, point.y);
-  else await page.touchscreen.tap(point.x, point.y);
-}
-
-async function tapNode(page, predicate, options) {
-  const node = findNode((await snapshot(page)).scene, predicate);
-  expect(node, 'the node to tap is not on the screen');
-  await tap(page, ...centreOf(node), options);
-}
 
 // The picture has many colours, not one flat fill: decoded by the page's own 2D canvas.
 async function colourCount(page, png) {
@@ -150,26 +84,6 @@ async function screenshot(page, name) {
   return colours;
 }
 
-async function readStore(page) {
-  return page.evaluate(() => {
-    try {
-      return Module.FS.readFile('/data/pelagor.store', { encoding: 'utf8' });
-    } catch (error) {
-      return null;
-    }
-  });
-}
-
-// Open the page, wait for its first drawn frame and tap the start step; returns the load time.
-async function openGame(page, url) {
-  await page.goto(url);
-  await page.waitForFunction(() => window.pelagorFirstFrameMs, null, { timeout: STEP_TIMEOUT_MS });
-  const firstFrameMs = await page.evaluate(() => window.pelagorFirstFrameMs);
-  await page.locator('#start-button:not([disabled])').click();
-  await page.locator('#start').waitFor({ state: 'hidden' });
-  return firstFrameMs;
-}
-
 // How many times the page asks for each language's package while body runs, as "zh N en N".
 async function packageFetches(page, body) {
   const counts = { zh: 0, en: 0 };
@@ -186,21 +100,6 @@ async function packageFetches(page, body) {
   return `zh ${counts.zh} en ${counts.en}`;
 }
 
-// The file the game loaded a picture from ('' when it is not loaded).
-async function pictureFile(page, name) {
-  return page.evaluate((picture) => Module.ccall('pelagor_web_picture_file', 'string', ['string'], [picture]), name);
-}
-
-// From the start menu: the options screen's language button, then back to the start menu.
-async function switchLanguage(page, buttonLabel, whileOptionsShow = async () => {}) {
-  await tap(page, 40, 30);
-  await waitForScreen(page, 'OptionLayer');
-  await tapNode(page, labelled(buttonLabel));
-  await whileOptionsShow();
-  await tapNode(page, labelled('返回', 'Back'));
-  await waitForScreen(page, 'StartMenu');
-}
-
 // Bytes, compressed at zlib level 9, of the site's files this page has fetched so far (the
 // browser's own record, which also lists what came from its cache).
 async function downloadedBytes(page) {
@@ -212,31 +111,6 @@ async function downloadedBytes(page) {
     if (existsSync(path)) total += gzipSync(readFileSync(path), { level: 9 }).length;
   }
   return total;
-}
-
-// Until the store holds the line and the last copy to IndexedDB has finished.
-async function waitForSavedLine(page, line) {
-  await page.waitForFunction((wanted) => {
-    const saves = Module.pelagorSaves;
-    try {
-      const text = Module.FS.readFile('/data/pelagor.store', { encoding: 'utf8' });
-      return text.includes(wanted) && !(saves && (saves.busy || saves.again));
-    } catch (error) {
-      return false;
-    }
-  }, line, { timeout: STEP_TIMEOUT_MS });
-}
-
-// The start step after the first frame, as openGame does once the page has loaded.
-async function tapToStart(page) {
-  await page.waitForFunction(() => window.pelagorFirstFrameMs, null, { timeout: STEP_TIMEOUT_MS });
-  await page.locator('#start-button:not([disabled])').click();
-  await page.locator('#start').waitFor({ state: 'hidden' });
-  await waitForScreen(page, 'StartMenu');
-}
-
-async function hasFile(page, path) {
-  return page.evaluate((name) => Module.FS.analyzePath(name).exists, path);
 }
 
 function watchConsole(page) {
