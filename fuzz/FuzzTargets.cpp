@@ -74,13 +74,22 @@ void fuzzSheet(const uint8_t* data, size_t size) {
     engine::SpriteFrameCache::instance().addSpriteFramesWithFile("sheet.plist");
 }
 
+// Whatever survives a damaged store is written back at once in a form the next start reads whole.
 void fuzzStore(const uint8_t* data, size_t size) {
     writeInput("store", data, size);
-    std::filesystem::remove(scratch() / "store.unreadable");
+    for (const char* aside : {"store.unreadable", "store.unreadable.1"})
+        std::filesystem::remove(scratch() / aside);
     engine::KeyValueStore& store = engine::KeyValueStore::instance();
-    store.setFilePath((scratch() / "store").string());
-    store.getInteger("coin", 30000);
-    store.getBool("isMusic", true);
+    const std::string path = (scratch() / "store").string();
+    int told = 0;
+    store.setFilePath(path);
+    store.setSetAsideHandler([&told] { ++told; });
+    const int coin = store.getInteger("coin", 30000);
+    const bool isMusic = store.getBool("isMusic", true);
+    store.setFilePath(path);
+    if (store.getInteger("coin", 30000) != coin || store.getBool("isMusic", true) != isMusic || told > 1)
+        std::abort();
+    store.setSetAsideHandler(nullptr);
 }
 
 void fuzzScript(const uint8_t* data, size_t size) {
@@ -89,11 +98,16 @@ void fuzzScript(const uint8_t* data, size_t size) {
     parseScript(std::string(reinterpret_cast<const char*>(data), size), events, error);
 }
 
+// A recording that reads, written again, reads back to the very same text.
 void fuzzReplay(const uint8_t* data, size_t size) {
     SessionRecording recording;
     std::string error;
-    if (parseRecording(std::string(reinterpret_cast<const char*>(data), size), recording, error))
-        formatRecording(recording);
+    if (!parseRecording(std::string(reinterpret_cast<const char*>(data), size), recording, error))
+        return;
+    const std::string text = formatRecording(recording);
+    SessionRecording again;
+    if (!parseRecording(text, again, error) || formatRecording(again) != text)
+        std::abort();
 }
 
 void fuzzImageHeader(const uint8_t* data, size_t size) {

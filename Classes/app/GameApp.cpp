@@ -17,6 +17,12 @@ constexpr float kMusicResumeDelaySeconds = 2;
 void tellPlayerProgressIsNotSaved() {
     engine::showMessageBox(Language::text("游戏进度将不能存下"), Language::text("提示"));
 }
+
+// Said once when part of the saved progress could not be read: the rest is kept, and so is the
+// damaged file, beside the new one.
+void tellPlayerSomeProgressWasSetAside() {
+    engine::showMessageBox(Language::text("游戏进度有的不能用，余下的已保留"), Language::text("提示"));
+}
 }  // namespace
 
 bool GameApp::applicationDidFinishLaunching() {
@@ -26,6 +32,8 @@ bool GameApp::applicationDidFinishLaunching() {
     engine::KeyValueStore::instance().setSaveFailureHandler(tellPlayerProgressIsNotSaved);
     Config::sharedConfig()->readData();
     Language::chooseAtLaunch();
+    // After the language is known, so the notice is in it.
+    engine::KeyValueStore::instance().setSetAsideHandler(tellPlayerSomeProgressWasSetAside);
     director.setView(&view);
     view.setDesignResolution({game_shape::kDesignWidth, game_shape::kDesignHeight}, engine::ResolutionPolicy::ExactFit);
     director.setAnimationInterval(1.0 / 60);

@@ -29,6 +29,7 @@ constexpr Row kRows[] = {
     {"提示：", "Note:"},
     {"提示", "Note"},
     {"游戏进度将不能存下", "Progress cannot be saved"},
+    {"游戏进度有的不能用，余下的已保留", "Some saved progress could not be read; the rest is kept"},
     {"回到主菜单", "Back to the menu"},
     {"退出游戏会丢失现在的", "Leaving loses every point"},
     {"所有得分，是否真的退出", "of this run. Leave anyway?"},

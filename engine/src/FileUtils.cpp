@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <random>
 
 #include "engine/Log.h"
 
@@ -18,6 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr const char* kTemporaryInfix = ".tmp.";
+
 std::string defaultWritableDir() {
     const char* xdgDataHome = std::getenv("XDG_DATA_HOME");
     if (xdgDataHome && *xdgDataHome)
@@ -25,7 +28,8 @@ std::string defaultWritableDir() {
     const char* home = std::getenv("HOME");
     if (home && *home)
         return std::string(home) + "/.local/share/pelagor";
-    return "./pelagor-data";
+    // Not the working folder: saves would land wherever the game happened to start.
+    return "";
 }
 
 std::string directoryOf(const std::string& path) {
@@ -57,6 +61,20 @@ void syncDirectory(const std::string& dir) {
         return;
     ::fsync(fd);
     ::close(fd);
+}
+
+// "<target>.tmp.<pid>.<random>": the writer's process id tells a clean-up whether it is gone.
+// O_EXCL with O_NOFOLLOW never opens a file or link that someone else put there first.
+int createTemporaryBeside(const std::string& fullPath, std::string& tempPath) {
+    static std::mt19937 random(std::random_device{}());
+    constexpr int kTries = 100;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        tempPath = fullPath + kTemporaryInfix + std::to_string(::getpid()) + "." + std::to_string(random());
+        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
 }
 
 bool reportWriteFailure(const std::string& path, const char* step, int error, std::string* failure) {
@@ -141,7 +159,7 @@ void FileUtils::setWritableDir(const std::string& dir) {
 
 std::string FileUtils::writableDir() const {
     const std::string dir = customWritableDir_.empty() ? defaultWritableDir() : customWritableDir_;
-    if (dir != createdWritableDir_) {
+    if (!dir.empty() && dir != createdWritableDir_) {
         std::error_code error;
         fs::create_directories(dir, error);
         if (error) {
@@ -158,8 +176,8 @@ std::string FileUtils::writableDir() const {
 bool FileUtils::writeFileAtomically(const std::string& fullPath, const std::string& data,
                                     std::string* failure) const {
     // The temporary file sits beside the target so the rename stays on one file system.
-    std::string tempPath = fullPath + ".tmp.XXXXXX";
-    const int fd = ::mkstemp(tempPath.data());
+    std::string tempPath;
+    const int fd = createTemporaryBeside(fullPath, tempPath);
     if (fd < 0)
         return reportWriteFailure(fullPath, "creating a temporary file", errno, failure);
     const char* failedStep = nullptr;
@@ -173,6 +191,7 @@ bool FileUtils::writeFileAtomically(const std::string& fullPath, const std::stri
         failedStep = "close";
         error = errno;
     }
+    // rename replaces a link planted at the target itself, never the file it points to.
     if (!failedStep && ::rename(tempPath.c_str(), fullPath.c_str()) != 0) {
         failedStep = "rename";
         error = errno;
@@ -183,6 +202,23 @@ bool FileUtils::writeFileAtomically(const std::string& fullPath, const std::stri
     }
     syncDirectory(directoryOf(fullPath));
     return true;
+}
+
+bool FileUtils::canReplace(const std::string& fullPath, std::string* failure) const {
+    std::error_code error;
+    if (fs::is_directory(fs::symlink_status(fullPath, error)))
+        return reportWriteFailure(fullPath, "replacing a folder", EISDIR, failure);
+    std::string tempPath;
+    const int fd = createTemporaryBeside(fullPath, tempPath);
+    if (fd < 0)
+        return reportWriteFailure(fullPath, "creating a temporary file", errno, failure);
+    ::close(fd);
+    ::unlink(tempPath.c_str());
+    return true;
+}
+
+std::string FileUtils::temporaryPrefix(const std::string& fullPath) {
+    return fullPath + kTemporaryInfix;
 }
 
 }  // namespace engine

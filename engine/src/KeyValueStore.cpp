@@ -1,10 +1,15 @@
 #include "engine/KeyValueStore.h"
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <filesystem>
 #include <optional>
 #include <system_error>
 
+#include "engine/DataFolderLock.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 
@@ -14,6 +19,13 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kHeader = "pelagor-store 1";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr size_t kMaxStoreBytes = KeyValueStore::kMaxFileBytes;
+
+std::string folderOf(const std::string& path) {
+    const fs::path parent = fs::path(path).parent_path();
+    return parent.empty() ? "." : parent.string();
+}
 
 // Anything printable except the space keeps a key on its own field of its own line.
 bool isValidKey(std::string_view key) {
@@ -69,23 +81,60 @@ std::string setAside(const std::string& path) {
     return "it is kept as " + aside;
 }
 
-// A save killed before its rename leaves its temporary file (see writeFileAtomically) behind;
-// the store in place is whole, so the leftovers only take space.
+// "<pid>.<random>" after the prefix; names without a process id come from builds before it was
+// written in. A writer that still runs (this game, or one that does not lock) keeps its file.
+bool writerIsGone(std::string_view suffix) {
+    int pid = 0;
+    const size_t dot = suffix.find('.');
+    if (dot == std::string_view::npos || !parseInt(suffix.substr(0, dot), pid) || pid <= 0)
+        return true;
+    return pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// A save killed before its rename leaves its temporary file behind; the store in place is whole,
+// so the leftovers only take space. Run only by the game that holds the folder's lock, so no
+// other game can be writing one meanwhile, and only on the store's own temporaries.
 void removeInterruptedSaves(const std::string& path) {
-    const fs::path store(path);
-    const std::string prefix = store.filename().string() + ".tmp.";
+    const std::string prefix = fs::path(FileUtils::temporaryPrefix(path)).filename().string();
     std::error_code error;
     int removed = 0;
-    for (fs::directory_iterator it(store.parent_path().empty() ? "." : store.parent_path(), error), end;
-         !error && it != end; it.increment(error)) {
+    for (fs::directory_iterator it(folderOf(path), error), end; !error && it != end; it.increment(error)) {
         const std::string name = it->path().filename().string();
         std::error_code ignored;
-        if (name.starts_with(prefix) && it->is_regular_file(ignored) && fs::remove(it->path(), ignored))
+        if (name.starts_with(prefix) && writerIsGone(std::string_view(name).substr(prefix.size())) &&
+            it->is_regular_file(ignored) && fs::remove(it->path(), ignored))
             ++removed;
     }
     if (removed > 0)
         log("KeyValueStore: removed %d temporary file%s left by an interrupted save beside %s", removed,
             removed == 1 ? "" : "s", path.c_str());
+}
+
+// One line without its end, and without what editors leave at it: a carriage return, spaces, tabs.
+std::string_view takeLine(std::string_view& text) {
+    const size_t newline = text.find('\n');
+    std::string_view line = text.substr(0, newline);
+    text = newline == std::string_view::npos ? std::string_view() : text.substr(newline + 1);
+    const size_t last = line.find_last_not_of(" \t\r");
+    return last == std::string_view::npos ? std::string_view() : line.substr(0, last + 1);
+}
+
+// Size first, so a huge file is never read; the bounded read still catches one that grows meanwhile.
+std::optional<std::string> readBounded(const std::string& path, std::string& refusal) {
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(path, error);
+    const std::string tooLarge = "it is over " + std::to_string(kMaxStoreBytes / 1024 / 1024) +
+                                 " MiB, more than saved progress can be, and was not read";
+    if (!error && size > kMaxStoreBytes) {
+        refusal = tooLarge;
+        return std::nullopt;
+    }
+    std::optional<std::string> text = FileUtils::instance().readFileStart(path, kMaxStoreBytes + 1);
+    if (!text)
+        refusal = "the file cannot be read";
+    else if (text->size() > kMaxStoreBytes)
+        refusal = tooLarge;
+    return refusal.empty() ? text : std::nullopt;
 }
 
 }  // namespace
@@ -116,11 +165,11 @@ void KeyValueStore::setBool(const std::string& key, bool value) {
 
 void KeyValueStore::flush() {
     ensureLoaded();
-    if (!changedSinceWrite_)
+    if (!changedSinceWrite_ || readOnly_)
         return;
     const std::string path = filePath();
-    std::string failure;
-    if (!FileUtils::instance().writeFileAtomically(path, serialize(entries_), &failure)) {
+    std::string failure = "there is no data folder";
+    if (path.empty() || !FileUtils::instance().writeFileAtomically(path, serialize(entries_), &failure)) {
         reportSaveFailure(path, failure);
         return;
     }
@@ -148,7 +197,10 @@ void KeyValueStore::setSaveFailureHandler(std::function<void()> handler) {
 }
 
 std::string KeyValueStore::filePath() const {
-    return customPath_.empty() ? FileUtils::instance().writableDir() + "/pelagor.store" : customPath_;
+    if (!customPath_.empty())
+        return customPath_;
+    const std::string dir = FileUtils::instance().writableDir();
+    return dir.empty() ? std::string() : dir + "/pelagor.store";
 }
 
 void KeyValueStore::setFilePath(const std::string& path) {
@@ -159,8 +211,10 @@ void KeyValueStore::setFilePath(const std::string& path) {
 void KeyValueStore::resetForTests() {
     forgetValues();
     customPath_.clear();
+    readOnly_ = false;
     flushListener_ = nullptr;
     saveFailureHandler_ = nullptr;
+    setAsideHandler_ = nullptr;
 }
 
 bool KeyValueStore::lookUp(const std::string& key, Type type, int& value) {
@@ -192,20 +246,59 @@ void KeyValueStore::ensureLoaded() {
         return;
     loaded_ = true;
     const std::string path = filePath();
-    removeInterruptedSaves(path);
+    if (path.empty())
+        return;
+    if (!readOnly_ && DataFolderLock::isHeldHere(folderOf(path)))
+        removeInterruptedSaves(path);
     std::error_code error;
     if (!fs::exists(fs::symlink_status(path, error)))
         return;
-    const std::optional<std::string> text = FileUtils::instance().readFile(path);
-    const std::string problem = text ? parse(*text, entries_) : "the file cannot be read";
-    if (problem.empty())
+    Damage damage;
+    if (const std::optional<std::string> text = readBounded(path, damage.refusal))
+        damage = parse(*text, entries_);
+    if (damage.refusal.empty() && damage.droppedLines == 0)
         return;
-    entries_.clear();
-    // The file is gone from its place now, so the next flush must write one even if nothing changes.
-    changedSinceWrite_ = true;
+    if (!damage.refusal.empty())
+        entries_.clear();
+    keepDamagedFileAside(path, damage);
+}
+
+void KeyValueStore::keepDamagedFileAside(const std::string& path, const Damage& damage) {
+    const std::string what =
+        damage.refusal.empty() ? "has " + std::to_string(damage.droppedLines) + " unreadable line" +
+                                     (damage.droppedLines == 1 ? "" : "s") + " (" + damage.firstDropped +
+                                     "); the rest is read"
+                               : "is unreadable (" + damage.refusal + "); starting empty";
+    if (readOnly_) {
+        log("KeyValueStore: saved progress %s %s, the file is left as it is", path.c_str(), what.c_str());
+        return;
+    }
     const std::string fate = setAside(path);
-    log("KeyValueStore: saved progress %s is unreadable (%s); starting empty, %s", path.c_str(),
-        problem.c_str(), fate.c_str());
+    log("KeyValueStore: saved progress %s %s, %s", path.c_str(), what.c_str(), fate.c_str());
+    // The file is gone from its place now: what was kept is written at once, so the next start
+    // finds it even if the game ends before its next save.
+    changedSinceWrite_ = true;
+    std::error_code error;
+    if (!fs::exists(fs::symlink_status(path, error)))
+        flush();
+    setAsideNoticePending_ = true;
+    tellSetAside();
+}
+
+void KeyValueStore::tellSetAside() {
+    if (!setAsideNoticePending_ || !setAsideHandler_)
+        return;
+    setAsideNoticePending_ = false;
+    setAsideHandler_();
+}
+
+void KeyValueStore::setSetAsideHandler(std::function<void()> handler) {
+    setAsideHandler_ = std::move(handler);
+    tellSetAside();
+}
+
+void KeyValueStore::setReadOnly(bool readOnly) {
+    readOnly_ = readOnly;
 }
 
 void KeyValueStore::forgetValues() {
@@ -213,6 +306,7 @@ void KeyValueStore::forgetValues() {
     loaded_ = false;
     changedSinceWrite_ = false;
     saveFailureReported_ = false;
+    setAsideNoticePending_ = false;
 }
 
 const KeyValueStore::TypeNames& KeyValueStore::typeNames() {
@@ -236,31 +330,33 @@ std::string_view KeyValueStore::nameOf(Type type) {
     return {};
 }
 
-std::string KeyValueStore::parse(const std::string& text, Entries& entries) {
+KeyValueStore::Damage KeyValueStore::parse(const std::string& text, Entries& entries) {
     std::string_view rest = text;
-    int lineNumber = 0;
-    while (!rest.empty()) {
-        const size_t newline = rest.find('\n');
-        std::string_view line = rest.substr(0, newline);
-        if (line.ends_with('\r'))
-            line.remove_suffix(1);
-        rest = newline == std::string_view::npos ? std::string_view() : rest.substr(newline + 1);
-        ++lineNumber;
-        std::string problem;
-        if (lineNumber == 1) {
-            if (line != kHeader)
-                problem = "it does not start with " + inQuotes(kHeader);
-        } else {
-            problem = parseLine(line, entries);
+    if (rest.starts_with(kByteOrderMark))
+        rest.remove_prefix(kByteOrderMark.size());
+    Damage damage;
+    bool headerSeen = false;
+    for (int lineNumber = 1; !rest.empty(); ++lineNumber) {
+        const std::string_view line = takeLine(rest);
+        if (line.empty())
+            continue;
+        const std::string at = "line " + std::to_string(lineNumber) + ": ";
+        if (!headerSeen && line != kHeader) {
+            // Another format or version: none of its lines can be trusted.
+            damage.refusal = at + "it does not start with " + inQuotes(kHeader);
+            return damage;
         }
-        if (!problem.empty())
-            return "line " + std::to_string(lineNumber) + ": " + problem;
+        const std::string problem = headerSeen ? parseLine(line, entries) : std::string();
+        headerSeen = true;
+        if (!problem.empty() && damage.droppedLines++ == 0)
+            damage.firstDropped = at + problem;
     }
-    if (lineNumber == 0)
-        return "the file is empty";
-    return {};
+    if (!headerSeen)
+        damage.refusal = text.empty() ? "the file is empty" : "it holds only blank lines";
+    return damage;
 }
 
+// The first valid line of a key wins: a later one, of either type, is what an edit got wrong.
 std::string KeyValueStore::parseLine(std::string_view line, Entries& entries) {
     std::string_view rest = line;
     const std::optional<Type> type = typeNamed(takeField(rest));
@@ -270,7 +366,8 @@ std::string KeyValueStore::parseLine(std::string_view line, Entries& entries) {
                        (*type == Type::Integer || value == 0 || value == 1);
     if (!valid)
         return "bad entry " + inQuotes(line.substr(0, 60));
-    entries.insert_or_assign(std::string(key), Entry{*type, value});
+    if (!entries.try_emplace(std::string(key), Entry{*type, value}).second)
+        return "a second entry for " + inQuotes(key);
     return {};
 }
 

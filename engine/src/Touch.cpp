@@ -80,6 +80,8 @@ void TouchDispatcher::touchBegan(int id, Vec2 location) {
     tell(InputEvent::Kind::Began, id, location);
     if (!enabled_) return;
     std::erase_if(touches_, [id](const Touch& t) { return t.id == id; });
+    if (touches_.size() >= kMaxTouches)
+        dispatchFollowUp(touches_.front().id, touches_.front().location, Phase::Cancelled);
     touches_.push_back({id, location, location, location});
     const Touch touch = touches_.back();
     dispatching_ = true;

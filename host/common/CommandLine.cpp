@@ -83,14 +83,13 @@ Apply choice(std::function<void(HostOptions&, const std::string&)> store) {
         };
 }
 
-// A calendar day written YYYY-MM-DD; months 1 to 12, days 1 to 31.
+// A calendar day written YYYY-MM-DD.
 std::string applyDate(const CommandLineOption& self, HostOptions& options, const char* value) {
     int year = 0;
     int month = 0;
     int day = 0;
     char tail = 0;
-    if (std::sscanf(value, "%4d-%2d-%2d%c", &year, &month, &day, &tail) != 3 || year < 1 || month < 1 ||
-        month > 12 || day < 1 || day > 31)
+    if (std::sscanf(value, "%4d-%2d-%2d%c", &year, &month, &day, &tail) != 3 || !isCalendarDay(year, month, day))
         return printed("%s needs a day written %s, not \"%s\"", self.name, self.value, value);
     options.dateYear = year;
     options.dateMonth = month;
@@ -113,6 +112,9 @@ std::vector<CommandLineOption> buildOptions() {
          kDesktop, number(0, kMaxFrames, "a number", [](HostOptions& o, long n) { o.frames = n; })},
         {"--data-dir", "DIR", "keep the saved progress in DIR instead of the user's data folder", kDesktop,
          text(&HostOptions::dataDir)},
+        {"--read-only", nullptr,
+         "headless: only read the data folder, saving nothing, even while another game holds it", kDesktop,
+         flag(&HostOptions::readOnly)},
         {"--resources", "DIR", "read the game's assets from DIR", kDesktop, text(&HostOptions::resources)},
         {"--sound", "on|off", "the host's answer to the game's sound question (default on)", kDesktop,
          choice([](HostOptions& o, const std::string& word) { o.soundOn = word == "on"; })},

@@ -5,6 +5,15 @@
 // The most frames a run or a script may name: about nineteen days of game time.
 inline constexpr long kMaxFrames = 100'000'000;
 
+// A day of the calendar from year 1 to 9999, as --date and a recording's date line must name.
+inline bool isCalendarDay(int year, int month, int day) {
+    constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1)
+        return false;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
 // What the command line asked for.
 struct HostOptions {
     bool headless = false;
@@ -13,6 +22,7 @@ struct HostOptions {
     bool verbose = false;         // trace lines on stderr too
     long frames = -1;             // headless: frames to run; < 0 runs until the script quits
     std::string dataDir;          // empty: the user's data directory
+    bool readOnly = false;        // headless: only read the data folder, even beside a game that holds it
     std::string resources;        // empty: the Resources folder found next to the program
     bool soundOn = true;          // the host's answer to the sound request
     std::string script;           // input script file

@@ -83,6 +83,12 @@ bool applyPathOptions(const HostOptions& options) {
     }
     files.setResourceRoot(resources);
     if (!options.dataDir.empty()) files.setWritableDir(options.dataDir);
+    if (options.dataDir.empty() && files.writableDir().empty()) {
+        std::fprintf(stderr,
+                     "pelagor: neither HOME nor XDG_DATA_HOME is set, so there is no folder for the saved "
+                     "progress; name one with --data-dir DIR\n");
+        return false;
+    }
     return prepareDataDir(options.dataDir.empty() ? files.writableDir() : options.dataDir);
 }
 

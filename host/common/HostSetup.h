@@ -5,7 +5,8 @@
 #include "HostOptions.h"
 
 // Point the engine at the resource folder and the data folder the options name; false after
-// saying why when the resources are missing or the data folder cannot be created.
+// saying why when the resources are missing or the data folder cannot be created, or when
+// neither the options nor the environment (HOME, XDG_DATA_HOME) name one.
 bool applyPathOptions(const HostOptions& options);
 
 // Tell the game the system locale (a headless run's is always Chinese, so runs match on every

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "app/GameShape.h"
+#include "DataFolderClaim.h"
 #include "HostSetup.h"
 #include "NativeBridge.h"
 #include "PilotInput.h"
@@ -87,7 +88,7 @@ std::string campaignTable(const std::vector<pilot::BattleRecord>& battles) {
 int runCampaign(const HostOptions& given) {
     HostOptions options = given;
     if (options.dataDir.empty()) options.dataDir = freshDataDir();
-    if (!applyPathOptions(options)) return 2;
+    if (!applyPathOptions(options) || claimDataFolder(options) == FolderClaim::Refused) return 2;
     registerHostMethods(options.soundOn, [] {});
     // The game's log would drown the table; a campaign keeps only its own output.
     engine::setLogToStderr(false);

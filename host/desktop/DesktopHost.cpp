@@ -11,10 +11,12 @@
 
 #include "app/GameShape.h"
 #include "app/Screens.h"
+#include "DataFolderClaim.h"
 #include "HostSetup.h"
 #include "InputScript.h"
 #include "MessageDialog.h"
 #include "NativeBridge.h"
+#include "QuitSignals.h"
 #include "SessionInputs.h"
 #include "ScriptedDevices.h"
 #include "Snapshot.h"
@@ -162,6 +164,8 @@ int DesktopSession::run() {
 }
 
 void DesktopSession::handleEvents() {
+    if (quitSignalled())
+        quit_ = true;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
@@ -191,6 +195,7 @@ void DesktopSession::handleEvents() {
 void DesktopSession::handleWindowEvent(const SDL_WindowEvent& event) {
     switch (event.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+            window_.keepWithinLimit();
             syncFrameSize();
             if (!window_.isFullscreen())
                 windowedSize = window_.windowSize();
@@ -345,6 +350,7 @@ bool DesktopSession::saveScreenshot(const std::string& path) {
 }  // namespace
 
 int runDesktopHost(const HostOptions& given) {
+    catchQuitSignals();
     HostOptions options = given;
     std::vector<ScriptEvent> events;
     if (!loadScriptFile(options.script, events))
@@ -352,8 +358,16 @@ int runDesktopHost(const HostOptions& given) {
     SessionInputs inputs;
     if (!inputs.prepare(options, events))
         return kNoWindowStatus;
+    if (options.readOnly) {
+        std::fprintf(stderr, "pelagor: --read-only is for --headless runs; a window keeps its own files\n");
+        return kNoWindowStatus;
+    }
     if (!applyPathOptions(options))
         return kNoWindowStatus;
+    if (claimDataFolder(options) == FolderClaim::Refused) {
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Pelagor", kAlreadyRunning, nullptr);
+        return kNoWindowStatus;
+    }
     applyLanguageOptions(options);
     const std::string dataDir = engine::FileUtils::instance().writableDir();
     const WindowPlacement remembered = loadWindowPlacement(dataDir).value_or(WindowPlacement{});

@@ -6,9 +6,11 @@
 #include "app/GameShape.h"
 #include "app/ScoreTable.h"
 #include "app/Screens.h"
+#include "DataFolderClaim.h"
 #include "HostSetup.h"
 #include "InputScript.h"
 #include "NativeBridge.h"
+#include "QuitSignals.h"
 #include "SessionInputs.h"
 #include "Snapshot.h"
 #include "engine/Director.h"
@@ -23,12 +25,13 @@ constexpr int kUsageError = 2;
 }  // namespace
 
 int runHeadless(const HostOptions& given) {
+    catchQuitSignals();
     HostOptions options = given;
     std::vector<ScriptEvent> events;
     if (!loadScriptFile(options.script, events)) return kUsageError;
     SessionInputs inputs;
     if (!inputs.prepare(options, events)) return kUsageError;
-    if (!applyPathOptions(options)) return kUsageError;
+    if (!applyPathOptions(options) || claimDataFolder(options) == FolderClaim::Refused) return kUsageError;
     applyLanguageOptions(options);
 
     // Headless frames reach no screen; a script that takes snapshots or screenshots still has
@@ -68,14 +71,14 @@ int runHeadless(const HostOptions& given) {
     if (inputs.replaying() && options.frames < 0) frames = std::max(inputs.replayFrames(), player.lastFrame());
     engine::Director& director = engine::Director::instance();
     long frame = 0;
-    for (; frame < frames && !quitRequested; ++frame) {
+    for (; frame < frames && !quitRequested && !quitSignalled(); ++frame) {
         inputs.beforeStep(frame);
         player.applyFrame(frame);
         if (quitRequested) break;
         director.mainLoop(kFrameSeconds, draw);
     }
     // Events written for the frame after the last step (a final snapshot) still apply.
-    if (!quitRequested) player.applyFrame(frames);
+    if (!quitRequested && !quitSignalled()) player.applyFrame(frames);
     if (!inputs.finish(frame)) return 1;
     return snapshotFailed ? 1 : 0;
 }

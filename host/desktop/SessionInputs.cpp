@@ -1,14 +1,60 @@
 #include "SessionInputs.h"
 
+#include <stdlib.h>
+
 #include <cstdio>
+#include <filesystem>
 
 #include "PilotInput.h"
+#include "engine/FileUtils.h"
+
+namespace {
+
+// A replay plays on the progress its recording started from, in a folder of its own, so the
+// player's progress is neither used nor changed. Empty after saying why when it cannot be made.
+std::string makeReplayFolder(const SessionRecording& recording) {
+    std::error_code error;
+    std::string pattern = (std::filesystem::temp_directory_path(error) / "pelagor-replay-XXXXXX").string();
+    if (error || !::mkdtemp(pattern.data())) {
+        std::fprintf(stderr, "pelagor: cannot make a scratch data folder for the replay in %s\n", pattern.c_str());
+        return "";
+    }
+    std::string failure;
+    if (recording.startProgress &&
+        !engine::FileUtils::instance().writeFileAtomically(pattern + "/pelagor.store", *recording.startProgress,
+                                                           &failure)) {
+        std::fprintf(stderr, "pelagor: cannot lay out the replay's progress in %s (%s)\n", pattern.c_str(),
+                     failure.c_str());
+        std::filesystem::remove_all(pattern, error);
+        return "";
+    }
+    return pattern;
+}
+
+}  // namespace
+
+SessionInputs::~SessionInputs() {
+    std::error_code ignored;
+    if (!scratchDir_.empty())
+        std::filesystem::remove_all(scratchDir_, ignored);
+}
 
 bool SessionInputs::prepare(HostOptions& options, std::vector<ScriptEvent>& scriptEvents) {
+    std::string failure;
+    if (!options.record.empty() && !engine::FileUtils::instance().canReplace(options.record, &failure)) {
+        std::fprintf(stderr, "pelagor: cannot write the recording \"%s\" (%s)\n", options.record.c_str(),
+                     failure.c_str());
+        return false;
+    }
     if (options.replay.empty()) return true;
     SessionRecording recording;
     if (!loadRecordingFile(options.replay, recording)) return false;
     applyRecordedOptions(recording, options);
+    if (options.dataDir.empty()) {
+        scratchDir_ = makeReplayFolder(recording);
+        if (scratchDir_.empty()) return false;
+        options.dataDir = scratchDir_;
+    }
     replay_.emplace(std::move(recording));
     // A script beside a replay may only look: its input would change the session.
     const size_t before = scriptEvents.size();

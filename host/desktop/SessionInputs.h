@@ -13,8 +13,15 @@
 
 class SessionInputs {
 public:
-    // Load the replay named by the options and take its start options; beside a replay the
-    // script keeps only its snapshot and screenshot events. False after printing why.
+    SessionInputs() = default;
+    ~SessionInputs();
+    SessionInputs(const SessionInputs&) = delete;
+    SessionInputs& operator=(const SessionInputs&) = delete;
+
+    // Load the replay named by the options and take its start options; without a --data-dir it
+    // plays in a scratch folder holding the progress it started from, removed at the end. Beside
+    // a replay the script keeps only its snapshot and screenshot events. A --record file that
+    // could not be written is refused here, not at the end. False after printing why.
     bool prepare(HostOptions& options, std::vector<ScriptEvent>& scriptEvents);
     // Start recording to recordPath (none when empty) and the autopilot when asked for.
     void start(const HostOptions& options, const std::string& recordPath);
@@ -33,4 +40,5 @@ private:
     std::unique_ptr<SessionRecorder> recorder_;
     std::unique_ptr<pilot::Autopilot> autopilot_;
     std::string recordPath_;
+    std::string scratchDir_;
 };

@@ -1,13 +1,17 @@
 #include "SessionRecording.h"
 
+#include <charconv>
 #include <cinttypes>
 #include <cstdio>
-#include <fstream>
+#include <filesystem>
 #include <sstream>
+#include <string_view>
 
 #include "NativeBridge.h"
+#include "app/GameShape.h"
 #include "app/Language.h"
 #include "engine/FileUtils.h"
+#include "engine/KeyValueStore.h"
 
 namespace {
 
@@ -51,6 +55,117 @@ uint64_t checksum(const std::string& text) {
 
 SessionRecorder* activeRecorder = nullptr;
 
+constexpr std::string_view kProgressFresh = "progress fresh";
+constexpr std::string_view kProgressSaved = "progress saved ";
+
+// The store's bytes on one line and in one field: anything outside the printable ASCII range,
+// the space and '%' itself as %XX.
+std::string escapeBytes(const std::string& bytes) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string text;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte > 0x20 && byte < 0x7F && byte != '%') {
+            text += c;
+        } else {
+            text += '%';
+            text += kHex[byte >> 4];
+            text += kHex[byte & 0xF];
+        }
+    }
+    return text;
+}
+
+bool unescapeBytes(std::string_view text, std::string& bytes) {
+    bytes.clear();
+    for (size_t at = 0; at < text.size(); ++at) {
+        if (text[at] != '%') {
+            bytes += text[at];
+            continue;
+        }
+        unsigned value = 0;
+        const char* digits = text.data() + at + 1;
+        if (at + 2 >= text.size() || std::from_chars(digits, digits + 2, value, 16).ptr != digits + 2)
+            return false;
+        bytes += static_cast<char>(value);
+        at += 2;
+    }
+    return true;
+}
+
+std::string progressLine(const SessionRecording& recording) {
+    if (!recording.startProgress)
+        return std::string(kProgressFresh) + "\n";
+    return std::string(kProgressSaved) + escapeBytes(*recording.startProgress) + "\n";
+}
+
+// The header's fields within the ranges the command line allows; empty when they all are.
+std::string headerFieldProblem(const SessionRecording& recording, const std::string& sound) {
+    if (recording.startLevel < -1 || recording.startLevel > game_shape::kLastLevelIndex)
+        return "start level " + std::to_string(recording.startLevel) + " is not -1 or a level index from 0 to " +
+               std::to_string(game_shape::kLastLevelIndex);
+    if (sound != "on" && sound != "off")
+        return "sound \"" + sound + "\" is not on or off";
+    const int* date = recording.date;
+    const bool realDay = date[0] == 0 && date[1] == 0 && date[2] == 0;
+    if (!realDay && !isCalendarDay(date[0], date[1], date[2]))
+        return "date " + std::to_string(date[0]) + " " + std::to_string(date[1]) + " " + std::to_string(date[2]) +
+               " is not a day";
+    if (recording.language != "zh" && recording.language != "en")
+        return "language \"" + recording.language + "\" is not zh or en";
+    return {};
+}
+
+// "end FRAMES CHECKSUM": false when either is missing or FRAMES is beyond what a run may last.
+// A store past its bound is kept only to its bound and a byte, so a replay refuses it alike.
+std::optional<std::string> storeFileAsFound() {
+    const std::string path = engine::KeyValueStore::instance().filePath();
+    if (path.empty())
+        return std::nullopt;
+    return engine::FileUtils::instance().readFileStart(path, engine::KeyValueStore::kMaxFileBytes + 1);
+}
+
+bool parseEndLine(std::string_view line, long& frames, uint64_t& stored) {
+    line.remove_prefix(std::string_view("end ").size());
+    const char* end = line.data() + line.size();
+    const auto [afterFrames, framesError] = std::from_chars(line.data(), end, frames);
+    if (framesError != std::errc() || afterFrames == end || *afterFrames != ' ')
+        return false;
+    const auto [afterSum, sumError] = std::from_chars(afterFrames + 1, end, stored, 16);
+    return sumError == std::errc() && (afterSum == end || *afterSum == '\n');
+}
+
+// The progress line (older recordings have none), then the events in frame order.
+bool parseBody(std::istream& in, SessionRecording& recording, std::string& error) {
+    std::string line;
+    long previous = 0;
+    for (bool first = true; std::getline(in, line); first = false) {
+        if (first && line == kProgressFresh)
+            continue;
+        if (first && line.starts_with(kProgressSaved)) {
+            std::string bytes;
+            if (!unescapeBytes(std::string_view(line).substr(kProgressSaved.size()), bytes)) {
+                error = "damaged progress line";
+                return false;
+            }
+            recording.startProgress = std::move(bytes);
+            continue;
+        }
+        std::istringstream fields(line);
+        SessionRecording::Event e;
+        std::string kind;
+        if (!(fields >> e.frame >> kind >> e.id >> e.location.x >> e.location.y) || !kindFromName(kind, e.kind) ||
+            e.frame < previous || e.frame > recording.frames ||
+            (e.kind == Kind::Command && (e.id < 0 || e.id > static_cast<int>(engine::KeyCommand::Skill3)))) {
+            error = "damaged event line \"" + line.substr(0, 80) + "\"";
+            return false;
+        }
+        previous = e.frame;
+        recording.events.push_back(e);
+    }
+    return true;
+}
+
 }  // namespace
 
 const char* recordingVersion() { return PELAGOR_VERSION; }
@@ -62,6 +177,7 @@ std::string formatRecording(const SessionRecording& recording) {
     text += "date " + std::to_string(recording.date[0]) + " " + std::to_string(recording.date[1]) + " " +
             std::to_string(recording.date[2]) + "\n";
     text += "language " + recording.language + "\n";
+    text += progressLine(recording);
     char line[128];
     for (const SessionRecording::Event& e : recording.events) {
         // %.9g gives back the very same float when read again.
@@ -98,35 +214,36 @@ bool parseRecording(const std::string& text, SessionRecording& recording, std::s
         error = "damaged header";
         return false;
     }
-    recording.soundOn = sound == "on";
     uint64_t stored = 0;
-    if (std::sscanf(text.c_str() + endLine + 1, "end %ld %" SCNx64, &recording.frames, &stored) != 2 ||
+    if (!parseEndLine(std::string_view(text).substr(endLine + 1), recording.frames, stored) ||
         stored != checksum(body)) {
         error = "damaged (its checksum does not match)";
         return false;
     }
+    error = headerFieldProblem(recording, sound);
+    if (recording.frames < 0 || recording.frames > kMaxFrames)
+        error = "its length of " + std::to_string(recording.frames) + " frames is not from 0 to " +
+                std::to_string(kMaxFrames) + ", the most a run may have";
+    if (!error.empty())
+        return false;
+    recording.soundOn = sound == "on";
     std::getline(in, line);
-    long previous = 0;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        SessionRecording::Event e;
-        std::string kind;
-        if (!(fields >> e.frame >> kind >> e.id >> e.location.x >> e.location.y) || !kindFromName(kind, e.kind) ||
-            e.frame < previous || e.frame > recording.frames ||
-            (e.kind == Kind::Command && (e.id < 0 || e.id > static_cast<int>(engine::KeyCommand::Skill3)))) {
-            error = "damaged event line \"" + line + "\"";
-            return false;
-        }
-        previous = e.frame;
-        recording.events.push_back(e);
-    }
-    return true;
+    return parseBody(in, recording, error);
 }
 
 bool loadRecordingFile(const std::string& path, SessionRecording& recording) {
-    const std::optional<std::string> text = engine::FileUtils::instance().readFile(path);
-    std::string error = "cannot be read";
-    if (text && parseRecording(*text, recording, error)) return true;
+    std::error_code sizeError;
+    const std::uintmax_t bytes = std::filesystem::file_size(path, sizeError);
+    if (!sizeError && bytes > std::uintmax_t(kMaxRecordingBytes)) {
+        std::fprintf(stderr, "pelagor: recording \"%s\" is %ju bytes, more than the %ld a recording may have\n",
+                     path.c_str(), bytes, kMaxRecordingBytes);
+        return false;
+    }
+    const std::optional<std::string> text =
+        engine::FileUtils::instance().readFileStart(path, size_t(kMaxRecordingBytes) + 1);
+    std::string error = text && text->size() > size_t(kMaxRecordingBytes) ? "it grew past the size a recording may have"
+                                                                           : "cannot be read";
+    if (text && text->size() <= size_t(kMaxRecordingBytes) && parseRecording(*text, recording, error)) return true;
     std::fprintf(stderr, "pelagor: recording \"%s\": %s\n", path.c_str(), error.c_str());
     return false;
 }
@@ -141,6 +258,7 @@ void applyRecordedOptions(const SessionRecording& recording, HostOptions& option
 }
 
 SessionRecorder::SessionRecorder(const HostOptions& options) {
+    recording_.startProgress = storeFileAsFound();
     recording_.startLevel = options.startLevel;
     recording_.soundOn = options.soundOn;
     recording_.date[0] = options.dateYear;
@@ -171,10 +289,9 @@ void SessionRecorder::noteLifecycle(bool background) {
 bool SessionRecorder::save(const std::string& path, long framesRun) const {
     SessionRecording done = recording_;
     done.frames = framesRun;
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << formatRecording(done);
-    if (file.flush()) return true;
-    std::fprintf(stderr, "pelagor: cannot write the recording \"%s\"\n", path.c_str());
+    std::string failure;
+    if (engine::FileUtils::instance().writeFileAtomically(path, formatRecording(done), &failure)) return true;
+    std::fprintf(stderr, "pelagor: cannot write the recording \"%s\" (%s)\n", path.c_str(), failure.c_str());
     return false;
 }
 

@@ -4,8 +4,10 @@
 // A recording is text: a header naming the build's version and the start options, one line per
 // input event ("FRAME VERB ID X Y", applied before that frame's step), and a last line
 // "end FRAMES CHECKSUM" with the number of frames run and an FNV-1a checksum of everything
-// before it. Played back from the same fresh (or the same given) data folder, it gives the same
-// session frame by frame.
+// before it. The header also holds the saved progress the session started from, so a replay can
+// start from it in a scratch folder; played back from there (or from the same given data
+// folder), it gives the same session frame by frame.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,9 @@ struct SessionRecording {
     bool soundOn = true;
     int date[3] = {0, 0, 0};  // --date: year, month, day; 0 for the real day
     std::string language = "zh";  // the language the session was shown in: zh or en
+    // The bytes of the store file the session started with; none when it started fresh (or the
+    // recording is older than this line).
+    std::optional<std::string> startProgress;
     long frames = 0;
     std::vector<Event> events;
 };
@@ -31,7 +36,11 @@ struct SessionRecording {
 // The build's version as recordings name it.
 const char* recordingVersion();
 
-// Text of a recording, and back; parse fails with a message for another version or damage.
+// Recordings past this size are refused unread: a real one of the longest run is far smaller.
+inline constexpr long kMaxRecordingBytes = 64L << 20;
+
+// Text of a recording, and back; parse fails with a message for another version, damage or a
+// field out of its range.
 std::string formatRecording(const SessionRecording& recording);
 bool parseRecording(const std::string& text, SessionRecording& recording, std::string& error);
 // Read and check a recording file; false after printing why.
@@ -42,6 +51,7 @@ void applyRecordedOptions(const SessionRecording& recording, HostOptions& option
 // Writes down every input fed to the game while it exists (one at a time).
 class SessionRecorder {
 public:
+    // Notes the options and the store file as the session finds it (none: a fresh start).
     SessionRecorder(const HostOptions& options);
     ~SessionRecorder();
     SessionRecorder(const SessionRecorder&) = delete;
@@ -49,7 +59,8 @@ public:
 
     // The frame whose step comes next; events are stamped with it.
     void setFrame(long frame) { frame_ = frame; }
-    // Write the recording of the frames run so far; logs nothing, false when it cannot.
+    // Write the recording of the frames run so far (safely: a planted link is replaced, not
+    // followed); logs nothing, false when it cannot.
     bool save(const std::string& path, long framesRun) const;
     // Going to the background or coming back is input too; the one recorder in use hears it.
     static void noteLifecycle(bool background);

@@ -87,6 +87,12 @@ EMSCRIPTEN_KEEPALIVE void pelagor_web_play() {
         session->play();
 }
 
+// The page's save lock went to another tab.
+EMSCRIPTEN_KEEPALIVE void pelagor_web_hand_over() {
+    if (session)
+        session->handOver();
+}
+
 EMSCRIPTEN_KEEPALIVE const char* pelagor_web_snapshot() {
     lastSnapshot = session ? session->snapshot() : "null";
     return lastSnapshot.c_str();

@@ -12,6 +12,7 @@
 #include "app/Screens.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
+#include "engine/KeyValueStore.h"
 #include "engine/Log.h"
 #include "sdl/SdlAudioBackend.h"
 
@@ -131,13 +132,25 @@ void WebSession::step(bool draw) {
 void WebSession::quit() {
     if (quit_)
         return;
+    stopPlaying();
+    engine::log("web: the player quit; the page offers to start again");
+    EM_ASM({ if (Module.onGameQuit) Module.onGameQuit(); });
+}
+
+void WebSession::handOver() {
+    engine::KeyValueStore::instance().setReadOnly(true);
+    if (quit_)
+        return;
+    stopPlaying();
+    engine::log("web: another tab took the saved progress over; this one stops");
+}
+
+void WebSession::stopPlaying() {
     quit_ = true;
     input_.cancelTouch();
     controls_.releaseAll();
     if (!hidden_)
         pelagor::enterBackground();
-    engine::log("web: the player quit; the page offers to start again");
-    EM_ASM({ if (Module.onGameQuit) Module.onGameQuit(); });
 }
 
 void WebSession::setVisibleFromPage(bool visible) {

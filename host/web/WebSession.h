@@ -35,6 +35,9 @@ class WebSession {
     FrameTimes takeFrameTimes();
     // The page was hidden or shown again: background and foreground.
     void setVisibleFromPage(bool visible);
+    // Another tab takes the saved progress over: this one stops as at a quit and never saves
+    // again (the page offers to reload instead of to play).
+    void handOver();
 
   private:
     static void frameCallback(void* session);
@@ -43,6 +46,7 @@ class WebSession {
     void runDueSteps();
     void step(bool draw);
     void quit();
+    void stopPlaying();
     void resetClock();
 
     SDL_Renderer* sdlRenderer_;

@@ -6,8 +6,10 @@
 
 namespace {
 
-// One copy to IndexedDB at a time: a flush during a copy asks for one more after it.
+// One copy to IndexedDB at a time: a flush during a copy asks for one more after it. A tab that
+// handed the saved progress over to another copies nothing more.
 EM_JS(void, syncDataDirToIndexedDb, (), {
+    if (Module.pelagorSavesStopped) return;
     const state = Module.pelagorSaves || (Module.pelagorSaves = {busy: false, again: false});
     if (state.busy) {
         state.again = true;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <string>
@@ -546,6 +547,18 @@ TEST_F(SdlRendererTest, ScreenshotToAnUnwritablePlaceFailsWithALogLine) {
     EXPECT_FALSE(renderer->saveScreenshot(scratch.file("no/such/folder/shot.png")));
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_NE(log.lines()[0].find("screenshot"), std::string::npos) << log.lines()[0];
+}
+
+TEST_F(SdlRendererTest, AScreenshotReplacesALinkPlantedAtItsNameInsteadOfFollowingIt) {
+    const std::string victim = scratch.file("victim");
+    testsupport::writeFile(victim, "someone else's");
+    const std::string shot = scratch.file("shot.png");
+    std::filesystem::create_symlink(victim, shot);
+    renderer->beginFrame();
+    ASSERT_TRUE(renderer->saveScreenshot(shot));
+    EXPECT_FALSE(std::filesystem::is_symlink(shot));
+    EXPECT_EQ(testsupport::readFile(victim), "someone else's");
+    EXPECT_EQ(desktoptest::Picture(shot).width(), int(window->pixelSize().width));
 }
 
 TEST_F(SdlRendererTest, DirectorFramesPresentWithoutErrors) {

@@ -41,6 +41,31 @@ TEST_F(SdlWindowTest, FullscreenTogglesBackAndForth) {
     EXPECT_FALSE(SDL_GetWindowFlags(window->window()) & SDL_WINDOW_FULLSCREEN);
 }
 
+// A window manager that ignores the size hints, or a resize storm, may make the window any size;
+// the window goes back within the display and the renderer's limit, once said.
+TEST_F(SdlWindowTest, ASizePastTheLimitIsBroughtBackWithinIt) {
+    SDL_Rect usable;
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0) << SDL_GetError();
+    const engine::Size limit = window->sizeLimit();
+    EXPECT_LE(limit.width, float(usable.w));
+    EXPECT_LE(limit.height, float(usable.h));
+    int maxWidth = 0, maxHeight = 0;
+    SDL_GetWindowMaximumSize(window->window(), &maxWidth, &maxHeight);
+    EXPECT_EQ(engine::Size(float(maxWidth), float(maxHeight)), limit) << "the window manager is told the limit";
+
+    testsupport::LogCapture log;
+    for (const int side : {16000, 9000, 1}) {
+        SDL_SetWindowMaximumSize(window->window(), 20000, 20000);
+        SDL_SetWindowSize(window->window(), side, side);
+        SDL_PumpEvents();
+        window->keepWithinLimit();
+        const engine::Size size = window->windowSize();
+        EXPECT_LE(size.width, limit.width) << side;
+        EXPECT_LE(size.height, limit.height) << side;
+    }
+    EXPECT_EQ(log.linesWith("larger than the"), 1u);
+}
+
 TEST(SdlWindowOpenTest, WithoutADisplayOpeningFailsWithAReason) {
     // The dummy driver is not a display; only a bad driver name makes SDL refuse everywhere.
     setenv("SDL_VIDEODRIVER", "no-such-driver", 1);

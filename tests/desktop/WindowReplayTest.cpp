@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -24,8 +25,9 @@ std::string readFile(const std::string& path) {
     return text.str();
 }
 
-int runPelagor(const std::string& arguments, const std::string& errors) {
-    const std::string command = kChildEnvironment + "SDL_AUDIODRIVER=dummy '" + PELAGOR_BINARY_DIR +
+// environment: "NAME=VALUE " words for the game's own environment.
+int runPelagor(const std::string& arguments, const std::string& errors, const std::string& environment = "") {
+    const std::string command = kChildEnvironment + environment + "SDL_AUDIODRIVER=dummy '" + PELAGOR_BINARY_DIR +
                                 "/pelagor' --resources '" + PELAGOR_SOURCE_DIR + "/Resources' " + arguments +
                                 " >/dev/null 2>'" + errors + "'";
     const int status = std::system(command.c_str());
@@ -57,6 +59,21 @@ TEST(WindowReplay, LastRunReplaysHeadlessToTheSameSnapshot) {
     const std::string shown = readFile(window.file("w.json"));
     ASSERT_NE(shown.find("\"Juqing\""), std::string::npos) << "the session did not reach the story";
     EXPECT_TRUE(shown == readFile(headless.file("h.json")));
+
+    // The window's own replay, with no --data-dir, plays in a scratch folder made from the
+    // recording: the same session, and the player's progress stays byte for byte as it was.
+    testsupport::TempDir player;
+    const std::string playerData = player.file("home/.local/share/pelagor");
+    std::filesystem::create_directories(playerData);
+    const std::string playerStore = "pelagor-store 1\nint coin 16930\nbool isFirstGame 0\n";
+    std::ofstream(playerData + "/pelagor.store") << playerStore;
+    std::ofstream(player.file("looks.txt")) << "420 snapshot " << player.file("r.json") << "\n";
+    ASSERT_EQ(runPelagor("--no-vsync --replay '" + recording + "' --script '" + player.file("looks.txt") + "'",
+                         player.file("err.txt"), "HOME='" + player.file("home") + "' XDG_DATA_HOME= "),
+              0)
+        << readFile(player.file("err.txt"));
+    EXPECT_TRUE(shown == readFile(player.file("r.json")));
+    EXPECT_EQ(readFile(playerData + "/pelagor.store"), playerStore);
 }
 
 }  // namespace

@@ -130,17 +130,16 @@ TEST_F(FileUtilsTest, WritableDirFollowsTheEnvironmentAndIsCreated) {
     }
 }
 
-TEST_F(FileUtilsTest, WritableDirFallsBackToTheWorkingDirectory) {
+TEST_F(FileUtilsTest, WithoutHomeOrXdgDataHomeThereIsNoWritableDirAndNothingIsCreated) {
     ScopedEnv xdgEnv("XDG_DATA_HOME", nullptr);
     ScopedEnv homeEnv("HOME", nullptr);
     const auto oldCwd = std::filesystem::current_path();
     std::filesystem::current_path(dir.path());
     const std::string writable = files.writableDir();
-    const bool created = std::filesystem::is_directory(dir.file("pelagor-data"));
     std::filesystem::current_path(oldCwd);
 
-    EXPECT_EQ(writable, "./pelagor-data");
-    EXPECT_TRUE(created);
+    EXPECT_EQ(writable, "");
+    EXPECT_TRUE(dir.entries().empty());
 }
 
 TEST_F(FileUtilsTest, CustomWritableDirIsCreatedWithItsParents) {
@@ -157,6 +156,51 @@ TEST_F(FileUtilsTest, AtomicWriteReplacesTheFileAndLeavesNoTemporary) {
     EXPECT_TRUE(files.writeFileAtomically(path, "new content"));
     EXPECT_EQ(testsupport::readFile(path), "new content");
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"pelagor.store"});
+}
+
+// A link planted where the game writes (its store, last-run.rec, window.txt) is replaced by the
+// new file; what it points to is neither changed nor created.
+TEST_F(FileUtilsTest, AtomicWriteReplacesAPlantedLinkInsteadOfFollowingIt) {
+    const std::string victim = dir.file("victim");
+    const struct {
+        const char* what;
+        bool victimExists;
+    } cases[] = {{"link to a file", true}, {"dangling link", false}};
+    for (const auto& c : cases) {
+        std::filesystem::remove(victim);
+        if (c.victimExists)
+            testsupport::writeFile(victim, "someone else's");
+        const std::string path = dir.file("last-run.rec");
+        std::filesystem::remove(path);
+        std::filesystem::create_symlink(victim, path);
+
+        EXPECT_TRUE(files.writeFileAtomically(path, "the game's")) << c.what;
+        EXPECT_FALSE(std::filesystem::is_symlink(path)) << c.what;
+        EXPECT_EQ(testsupport::readFile(path), "the game's") << c.what;
+        EXPECT_EQ(std::filesystem::exists(victim), c.victimExists) << c.what;
+        if (c.victimExists) {
+            EXPECT_EQ(testsupport::readFile(victim), "someone else's") << c.what;
+        }
+    }
+}
+
+TEST_F(FileUtilsTest, CanReplaceTellsBeforehandWhetherAWriteCouldSucceed) {
+    std::filesystem::create_directory(dir.file("folder"));
+    const struct {
+        std::string path;
+        bool possible;
+        const char* reason;
+    } cases[] = {
+        {dir.file("new.rec"), true, ""},
+        {dir.file("folder"), false, "replacing a folder failed"},
+        {dir.file("missing/new.rec"), false, "creating a temporary file failed: No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        std::string failure;
+        EXPECT_EQ(files.canReplace(c.path, &failure), c.possible) << c.path;
+        EXPECT_NE(failure.find(c.reason), std::string::npos) << failure;
+    }
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"folder"}) << "nothing is left behind";
 }
 
 TEST_F(FileUtilsTest, AtomicWriteIntoAMissingFolderFailsWithOneLogLine) {

@@ -1,6 +1,7 @@
 // Saves that survive being killed: a child process saves as fast as it can and is killed with
 // SIGKILL at a random moment, again and again. After every kill the store must load whole (the
-// old or the new content, never a mix, never reset) and no temporary file may pile up.
+// old or the new content, never a mix, never reset), the killed game's lock on the folder must be
+// free again, and no temporary file may pile up.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "TestSupport.h"
+#include "engine/DataFolderLock.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
 
@@ -32,6 +34,11 @@ void writeRound(KeyValueStore& store, int round) {
 
 [[noreturn]] void saveForever(const std::string& path) {
     engine::setLogToStderr(false);
+    engine::DataFolderLock::Outcome outcome{};
+    std::string reason;
+    const auto lock = engine::DataFolderLock::take(std::filesystem::path(path).parent_path().string(), outcome, reason);
+    if (!lock)
+        _exit(3);
     KeyValueStore& store = KeyValueStore::instance();
     store.setFilePath(path);
     for (int round = store.getInteger("round", 0) + 1;; ++round) {
@@ -70,10 +77,16 @@ TEST(StoreKillTest, EveryKillLeavesTheOldOrTheNewStoreAndNoLeftovers) {
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "kill " << kill << ": the child could not lock the folder";
         const int leftovers = temporaryFiles(dir.path());
         ASSERT_LE(leftovers, 1) << "kill " << kill << ": temporary files pile up";
         killsMidSave += leftovers;
 
+        // The next start: the kernel gave the lock back, and its holder may tidy the folder.
+        engine::DataFolderLock::Outcome outcome{};
+        std::string reason;
+        const auto lock = engine::DataFolderLock::take(dir.path(), outcome, reason);
+        ASSERT_TRUE(lock) << "kill " << kill << ": " << reason;
         testsupport::LogCapture log;
         store.setFilePath(path);
         const int round = store.getInteger("round", 0);

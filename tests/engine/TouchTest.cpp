@@ -140,6 +140,32 @@ TEST_F(TouchTest, TouchesAreTrackedPerFinger) {
     EXPECT_EQ(firstOnly.ended, std::vector<int>{1});
 }
 
+// Fingers that never lift: past the bound the oldest is cancelled, so a flood of them stays cheap.
+TEST_F(TouchTest, FingersBeyondTheBoundCancelTheOldestOne) {
+    struct Claimer : engine::TouchDelegate {
+        std::vector<int> cancelled;
+        int moved = 0;
+        bool onTouchBegan(const engine::Touch&) override { return true; }
+        void onTouchMoved(const engine::Touch&) override { ++moved; }
+        void onTouchCancelled(const engine::Touch& t) override { cancelled.push_back(t.id); }
+    } claimer;
+    dispatcher().addTargetedDelegate(&claimer, 0, false);
+    const int bound = static_cast<int>(TouchDispatcher::kMaxTouches);
+    for (int id = 0; id < bound; ++id) dispatcher().touchBegan(id, {1, 1});
+    EXPECT_TRUE(claimer.cancelled.empty());
+    dispatcher().touchBegan(bound, {1, 1});
+    EXPECT_EQ(claimer.cancelled, std::vector<int>{0});
+    dispatcher().touchMoved(0, {2, 2});
+    dispatcher().touchMoved(1, {2, 2});
+    EXPECT_EQ(claimer.moved, 1) << "the cancelled finger is forgotten, the next oldest still followed";
+
+    constexpr int kFlood = 400000;
+    for (int id = bound + 1; id < kFlood; ++id) dispatcher().touchBegan(id, {1, 1});
+    EXPECT_EQ(claimer.cancelled.size(), size_t(kFlood - bound));
+    EXPECT_EQ(claimer.cancelled.back(), kFlood - bound - 1);
+    dispatcher().removeDelegate(&claimer);
+}
+
 TEST_F(TouchTest, HandlerAddedDuringDispatchWaitsForTheNextTouch) {
     Recorder& first = add("first", 0, false, true);
     first.onBegan = [this] {

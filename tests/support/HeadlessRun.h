@@ -52,7 +52,7 @@ public:
         const auto given = [&extra](const char* option) {
             return std::find(extra.begin(), extra.end(), option) != extra.end();
         };
-        if (!given("--data-dir"))
+        if (!given("--data-dir") && withDataDir)
             args.insert(args.end(), {"--data-dir", dataDir().string()});
         if (!given("--resources"))
             args.insert(args.end(), {"--resources", std::string(PELAGOR_SOURCE_DIR) + "/Resources"});
@@ -61,7 +61,7 @@ public:
             args.push_back((dir_ / "script.txt").string());
         }
         args.insert(args.end(), extra.begin(), extra.end());
-        std::string command;
+        std::string command = environment.empty() ? "" : "env " + environment + " ";
         for (const std::string& arg : args) command += "'" + arg + "' ";
         command += "2>'" + (dir_ / "stderr.txt").string() + "' >'" + (dir_ / "stdout.txt").string() + "'";
         const int status = std::system(command.c_str());
@@ -69,6 +69,11 @@ public:
     }
 
     std::string stderrText() const { return read(dir_ / "stderr.txt"); }
+
+    // "NAME=VALUE" words (or "-u NAME") for env(1) before the game's command; empty: as inherited.
+    std::string environment;
+    // False: no --data-dir of the run's own, so the game looks for the user's data folder.
+    bool withDataDir = true;
 
     // A snapshot the script wrote, parsed; a null value when missing or not JSON.
     testjson::Value snapshot(const std::string& name) const {

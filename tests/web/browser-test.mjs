@@ -1,8 +1,9 @@
 // The browser build in real headless Chromium: the page loads from a server on 127.0.0.1, the
 // player taps through the start menu into a battle, progress survives a reload and a closed tab,
 // an unreadable store is kept aside, quit and page visibility behave, each language's pictures
-// are fetched only for a player who sees them, each player's download stays under 6 MB, and no
-// error reaches the console. Run: node tests/web/browser-test.mjs SITE_DIR [--shots DIR] [--measure]
+// are fetched only for a player who sees them, each player's download stays under 6 MB, a failed
+// download offers to retry, two tabs never lose each other's progress, and no error reaches the
+// console. Run: node tests/web/browser-test.mjs SITE_DIR [--shots DIR] [--measure]
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -10,13 +11,14 @@ import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
 import { serveSite } from './serve.mjs';
+import {
+  DESIGN, STEP_TIMEOUT_MS, expect, snapshot, findNode, tagged, labelled, waitForScreen, pagePoint, tap,
+  tapNode, readStore, openGame, pictureFile, switchLanguage, waitForSavedLine, tapToStart, hasFile,
+} from './game-page.mjs';
 
-const DESIGN = { width: 480, height: 854 };
 // A portrait phone's screen.
 const VIEWPORT = { width: 412, height: 780 };
 const CHROMIUM = process.env.PELAGOR_CHROMIUM || '/usr/bin/chromium';
-// What a slow or busy machine may take before a step counts as failed.
-const STEP_TIMEOUT_MS = 20000;
 // Page load to the first drawn frame: the budget is 2 s; the test fails only far beyond it.
 const FIRST_FRAME_LIMIT_MS = 10000;
 // What one player may download, compressed (zlib level 9 of every file the page fetched).
@@ -54,74 +56,7 @@ async function check(name, body) {
   }
 }
 
-function expect(condition, message) {
-  if (!condition) throw new Error(message);
-}
-
 // --- the game as the test sees it ---------------------------------------------------------------
-
-async function snapshot(page) {
-  return JSON.parse(await page.evaluate(() => Module.UTF8ToString(Module._pelagor_web_snapshot())));
-}
-
-function findNode(node, predicate) {
-  if (predicate(node)) return node;
-  for (const child of node.children || []) {
-    const found = findNode(child, predicate);
-    if (found) return found;
-  }
-  return null;
-}
-
-const ofClass = (name) => (node) => node.class === name;
-const tagged = (tag) => (node) => node.tag === tag;
-const labelled = (...texts) => (node) => (node.children || []).some((child) => texts.includes(child.text));
-
-// The screen now showing: the layer right under the running scene.
-function screenOf(snap) {
-  const layer = (snap.scene.children || [])[0];
-  return layer ? layer.class : null;
-}
-
-async function waitForScreen(page, name) {
-  const deadline = Date.now() + STEP_TIMEOUT_MS;
-  let seen = null;
-  while (Date.now() < deadline) {
-    const snap = await snapshot(page);
-    seen = screenOf(snap);
-    // A fade shows the new screen only once the transition has finished.
-    if (seen === name && snap.scene.class === 'Scene') return snap;
-    await page.waitForTimeout(100);
-  }
-  throw new Error(`screen ${name} did not show; last seen ${seen}`);
-}
-
-// Page pixels of a design point (origin bottom left, y up) on the letterboxed canvas.
-async function pagePoint(page, x, y) {
-  const box = await page.locator('#canvas').boundingBox();
-  return {
-    x: box.x + (x / DESIGN.width) * box.width,
-    y: box.y + ((DESIGN.height - y) / DESIGN.height) * box.height,
-  };
-}
-
-function centreOf(node) {
-  const [x, y, w, h] = node.box;
-  return [x + w / 2, y + h / 2];
-}
-
-// A finger tap, or a mouse click, on a design point.
-async function tap(page, x, y, { mouse = false } = {}) {
-  const point = await pagePoint(page, x, y);
-  if (mouse) await page.mouse.click(point.x, point.y);
-  else await page.touchscreen.tap(point.x, point.y);
-}
-
-async function tapNode(page, predicate, options) {
-  const node = findNode((await snapshot(page)).scene, predicate);
-  expect(node, 'the node to tap is not on the screen');
-  await tap(page, ...centreOf(node), options);
-}
 
 // The picture has many colours, not one flat fill: decoded by the page's own 2D canvas.
 async function colourCount(page, png) {
@@ -149,26 +84,6 @@ async function screenshot(page, name) {
   return colours;
 }
 
-async function readStore(page) {
-  return page.evaluate(() => {
-    try {
-      return Module.FS.readFile('/data/pelagor.store', { encoding: 'utf8' });
-    } catch (error) {
-      return null;
-    }
-  });
-}
-
-// Open the page, wait for its first drawn frame and tap the start step; returns the load time.
-async function openGame(page, url) {
-  await page.goto(url);
-  await page.waitForFunction(() => window.pelagorFirstFrameMs, null, { timeout: STEP_TIMEOUT_MS });
-  const firstFrameMs = await page.evaluate(() => window.pelagorFirstFrameMs);
-  await page.locator('#start-button:not([disabled])').click();
-  await page.locator('#start').waitFor({ state: 'hidden' });
-  return firstFrameMs;
-}
-
 // How many times the page asks for each language's package while body runs, as "zh N en N".
 async function packageFetches(page, body) {
   const counts = { zh: 0, en: 0 };
@@ -185,21 +100,6 @@ async function packageFetches(page, body) {
   return `zh ${counts.zh} en ${counts.en}`;
 }
 
-// The file the game loaded a picture from ('' when it is not loaded).
-async function pictureFile(page, name) {
-  return page.evaluate((picture) => Module.ccall('pelagor_web_picture_file', 'string', ['string'], [picture]), name);
-}
-
-// From the start menu: the options screen's language button, then back to the start menu.
-async function switchLanguage(page, buttonLabel, whileOptionsShow = async () => {}) {
-  await tap(page, 40, 30);
-  await waitForScreen(page, 'OptionLayer');
-  await tapNode(page, labelled(buttonLabel));
-  await whileOptionsShow();
-  await tapNode(page, labelled('返回', 'Back'));
-  await waitForScreen(page, 'StartMenu');
-}
-
 // Bytes, compressed at zlib level 9, of the site's files this page has fetched so far (the
 // browser's own record, which also lists what came from its cache).
 async function downloadedBytes(page) {
@@ -211,10 +111,6 @@ async function downloadedBytes(page) {
     if (existsSync(path)) total += gzipSync(readFileSync(path), { level: 9 }).length;
   }
   return total;
-}
-
-async function hasFile(page, path) {
-  return page.evaluate((name) => Module.FS.analyzePath(name).exists, path);
 }
 
 function watchConsole(page) {
@@ -486,6 +382,79 @@ try {
     expect((await readStore(page)) === saved, 'the store changed over the reload');
     await waitForScreen(page, 'StartMenu');
     expect((await pictureFile(page, 'start1.png')) === '/Resources/start1.png', 'the saved Chinese choice shows other pictures');
+  });
+
+  await check('a failed download of the game shows a message with Retry and one console line', async () => {
+    for (const name of ['pelagor.wasm', 'pelagor.data']) {
+      refusedPackages.add(name);
+      await page.route('**/' + name, (route) => route.abort());
+      const lines = [];
+      const listener = (message) => {
+        if (message.text().startsWith('pelagor:')) lines.push(message.text());
+      };
+      page.on('console', listener);
+      try {
+        await page.goto(url);
+        await page.locator('#start-button', { hasText: 'Retry' }).waitFor({ timeout: STEP_TIMEOUT_MS });
+        const said = await page.locator('#status').textContent();
+        expect(said.includes('could not be downloaded'), `${name}: the page says "${said}"`);
+        await page.unroute('**/' + name);
+        await page.locator('#start-button').click();
+        await tapToStart(page);
+        expect(lines.length === 1 && lines[0].includes(name), `${name}: console lines:\n` + lines.join('\n'));
+      } finally {
+        page.off('console', listener);
+        await page.unroute('**/' + name);
+      }
+    }
+  });
+
+  await check('two tabs: the second waits, takes over once the first has stopped and saved, and no progress is lost', async () => {
+    const first = page;
+    await openGame(first, url + '?lang=zh');
+    await waitForScreen(first, 'StartMenu');
+    await switchLanguage(first, 'English');
+    await waitForSavedLine(first, 'int language 1');
+    const second = await context.newPage();
+    watchConsole(second);
+    try {
+      await second.goto(url);
+      await second.locator('#status', { hasText: 'Pelagor is open in another tab' }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      expect(!(await second.evaluate(() => window.pelagorFirstFrameMs)), 'the second tab started beside the first');
+      // The first tab plays on and saves while the second waits: the second must start from this.
+      // (The tab in front is the one played; the browser slows the other's frames.)
+      await first.bringToFront();
+      await switchLanguage(first, '中文');
+      await waitForSavedLine(first, 'int language 0');
+      const lastOfFirst = await readStore(first);
+      await second.bringToFront();
+
+      await second.locator('#start-button', { hasText: 'Play here' }).click();
+      await first.locator('#status', { hasText: 'Pelagor is open in another tab' }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await tapToStart(second);
+      const handedOver = await readStore(second);
+      expect(handedOver === lastOfFirst, `the second tab started from another copy:\n${handedOver}`);
+      // The second tab's own progress: English again.
+      await switchLanguage(second, 'English');
+      await waitForSavedLine(second, 'int language 1');
+      const lastOfSecond = await readStore(second);
+      // The first tab, in front again, plays no more, and asked to save copies nothing (else the
+      // reload below would find its older copy).
+      await first.bringToFront();
+      const stoppedFrame = (await snapshot(first)).frame;
+      await first.evaluate(() => Module._pelagor_web_sync_saves());
+      await first.waitForTimeout(500);
+      expect((await snapshot(first)).frame === stoppedFrame, 'the first tab plays on after handing over');
+
+      // Taking the game back reloads the first tab, which then starts from the second's progress.
+      await first.locator('#start-button', { hasText: 'Play here' }).click();
+      await second.locator('#status', { hasText: 'Pelagor is open in another tab' }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await tapToStart(first);
+      const back = await readStore(first);
+      expect(back === lastOfSecond, `the first tab came back to another copy:\n${back}`);
+    } finally {
+      await second.close();
+    }
   });
 
   if (measure) {

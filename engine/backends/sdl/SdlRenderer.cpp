@@ -17,6 +17,7 @@
 #include "engine/Log.h"
 #include "engine/Texture.h"
 #include "sdl/PictureDecoder.h"
+#include "sdl/PngFile.h"
 #include "sdl/QuadClip.h"
 
 namespace engine {
@@ -514,7 +515,7 @@ bool SdlRenderer::saveScreenshot(const std::string& path) {
     const bool saved = surface &&
                        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, surface->pixels,
                                             surface->pitch) == 0 &&
-                       IMG_SavePNG(surface.get(), path.c_str()) == 0;
+                       savePngFile(surface.get(), path);
     if (!saved)
         log("screenshot: cannot save \"%s\" (%s)", path.c_str(), SDL_GetError());
     return saved;

@@ -17,6 +17,15 @@ Size usableDisplaySize(Size fallback) {
     return {float(bounds.w), float(bounds.h)};
 }
 
+// A window or screenshot past the renderer's texture limit could not be drawn or read whole.
+Size withinTextureLimit(Size size, SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (!renderer || SDL_GetRendererInfo(renderer, &info) != 0)
+        return size;
+    const auto cap = [](float side, int limit) { return limit > 0 ? std::min(side, float(limit)) : side; };
+    return {cap(size.width, info.max_texture_width), cap(size.height, info.max_texture_height)};
+}
+
 // Drivers that open no visible window: without a display SDL falls back to them silently.
 constexpr const char* kInvisibleDrivers[] = {"offscreen", "dummy", "evdev"};
 
@@ -88,6 +97,9 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, Size design
     }
     auto opened = std::unique_ptr<SdlWindow>(new SdlWindow(window, renderer));
     opened->windowedSize_ = size;
+    const Size limit = opened->sizeLimit();
+    SDL_SetWindowMaximumSize(window, int(limit.width), int(limit.height));
+    opened->keepWithinLimit();
     return opened;
 }
 
@@ -115,6 +127,28 @@ Size SdlWindow::windowSize() const {
     int height = 0;
     SDL_GetWindowSize(window_, &width, &height);
     return {float(width), float(height)};
+}
+
+Size SdlWindow::sizeLimit() const {
+    return withinTextureLimit(usableDisplaySize({16384, 16384}), renderer_);
+}
+
+bool SdlWindow::keepWithinLimit() {
+    if (isFullscreen())
+        return false;
+    const Size limit = sizeLimit();
+    const Size size = windowSize();
+    if (size.width <= limit.width && size.height <= limit.height)
+        return false;
+    const Size kept{std::min(size.width, limit.width), std::min(size.height, limit.height)};
+    // A resize storm would say it at every step.
+    if (!limitReported_)
+        log("window: %d x %d is larger than the %d x %d the display and renderer allow; kept at %d x %d",
+        int(size.width), int(size.height), int(limit.width), int(limit.height), int(kept.width), int(kept.height));
+    limitReported_ = true;
+    SDL_SetWindowSize(window_, int(kept.width), int(kept.height));
+    windowedSize_ = kept;
+    return true;
 }
 
 bool SdlWindow::setIcon(const unsigned char* bytes, size_t size) {

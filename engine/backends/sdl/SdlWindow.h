@@ -40,6 +40,11 @@ class SdlWindow {
     bool isFullscreen() const;
     // The window's size when not fullscreen, in screen units.
     Size windowSize() const;
+    // The largest window: the display's usable area, within what the renderer can draw into.
+    Size sizeLimit() const;
+    // Shrink a window made larger than sizeLimit (by a window manager, a script, a resize storm)
+    // back into it; true when it had to.
+    bool keepWithinLimit();
     // Give the window its own icon from a picture file's bytes; false when they are no picture.
     bool setIcon(const unsigned char* bytes, size_t size);
 
@@ -49,6 +54,7 @@ class SdlWindow {
     SDL_Window* window_;
     SDL_Renderer* renderer_;
     Size windowedSize_;  // the size to have when not fullscreen
+    bool limitReported_ = false;
 };
 
 }  // namespace engine

@@ -42,14 +42,25 @@ class FileUtils {
     // Use this folder for the user's data instead of the default one; an empty dir restores the default.
     void setWritableDir(const std::string& dir);
 
-    // The user's data folder ($XDG_DATA_HOME/pelagor, else $HOME/.local/share/pelagor, else
-    // ./pelagor-data), created on first use.
+    // The user's data folder ($XDG_DATA_HOME/pelagor, else $HOME/.local/share/pelagor), created on
+    // first use; empty when neither variable is set and no folder was given, so nothing is saved.
     std::string writableDir() const;
 
-    // Replace the file's content in one step (temporary file, sync, rename) and return true; on
-    // failure return false and put the reason in failure, or log it when failure is null.
+    // Replace the file's content in one step and return true; on failure return false and put
+    // the reason in failure, or log it when failure is null. The bytes go to a new temporary file
+    // beside it (never one or a link that was already there), are synced and renamed into place,
+    // so a link planted at fullPath is replaced, not followed. Every file the game writes goes
+    // through here.
     bool writeFileAtomically(const std::string& fullPath, const std::string& data,
                              std::string* failure = nullptr) const;
+
+    // True when writeFileAtomically could replace fullPath now (a temporary beside it can be made
+    // and fullPath is no folder), so a run can refuse at its start what would fail at its end.
+    bool canReplace(const std::string& fullPath, std::string* failure) const;
+
+    // What the names of writeFileAtomically's temporary files for fullPath begin with; the
+    // process id of their writer follows it, then a dot.
+    static std::string temporaryPrefix(const std::string& fullPath);
 
   private:
     FileUtils() = default;

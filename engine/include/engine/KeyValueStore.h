@@ -1,6 +1,7 @@
 #pragma once
 // The saved-progress store: integers and bools by key, persisted at flush.
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <optional>
@@ -12,13 +13,19 @@ namespace engine {
 
 // Typed values by key in a text file under the user's data folder; values reach the file only at flush.
 //
-// The file is "pelagor-store 1" followed by one "int KEY VALUE" or "bool KEY 0|1" line per entry;
-// lines may end in CRLF, as an editor on Windows leaves them.
+// The file is "pelagor-store 1" followed by one "int KEY VALUE" or "bool KEY 0|1" line per entry.
+// What editors leave is read as nothing: a byte-order mark, blank lines, spaces or tabs at a line's
+// end, CRLF. A line that cannot be read costs that line only (its key keeps its default) and a
+// key's first valid line wins; the damaged file is then kept aside and the game told once.
+// A file that is not a store at all, or over 1 MiB, is kept aside whole and the store starts empty.
 // Keys may not be empty or hold whitespace or control characters, so a key can never corrupt the file.
 class KeyValueStore {
   public:
     // The one store the game saves its progress in.
     static KeyValueStore& instance();
+
+    // A file past this size is not read: no game's progress comes near it.
+    static constexpr size_t kMaxFileBytes = 1024 * 1024;
 
     // The integer stored under key, or defaultValue when there is none (or it is a bool).
     int getInteger(const std::string& key, int defaultValue);
@@ -50,6 +57,14 @@ class KeyValueStore {
     // game can tell the player; the failure itself is logged once, and later saves keep trying.
     void setSaveFailureHandler(std::function<void()> handler);
 
+    // Called once when a damaged file was kept aside, at once if that happened before the call,
+    // so the game can tell the player in its own language.
+    void setSetAsideHandler(std::function<void()> handler);
+
+    // A second game on a folder another one holds only reads: it never writes, moves or tidies
+    // anything there.
+    void setReadOnly(bool readOnly);
+
     // Forget the in-memory values and any custom path (tests only).
     void resetForTests();
 
@@ -62,6 +77,13 @@ class KeyValueStore {
     };
 
     using Entries = std::map<std::string, Entry, std::less<>>;
+
+    // What reading found wrong: the whole file (refusal: nothing kept) or some of its lines.
+    struct Damage {
+        std::string refusal;
+        int droppedLines = 0;
+        std::string firstDropped;
+    };
     using TypeNames = std::array<std::pair<Type, std::string_view>, 2>;
 
     KeyValueStore() = default;
@@ -71,9 +93,11 @@ class KeyValueStore {
     void ensureLoaded();
     void forgetValues();
     void reportSaveFailure(const std::string& path, const std::string& reason);
+    void keepDamagedFileAside(const std::string& path, const Damage& damage);
+    void tellSetAside();
 
-    // Fills entries from the file's text; returns what is wrong with it, empty when it is fine.
-    static std::string parse(const std::string& text, Entries& entries);
+    // Fills entries from the file's text with every line that reads.
+    static Damage parse(const std::string& text, Entries& entries);
     static std::string parseLine(std::string_view line, Entries& entries);
     static std::string serialize(const Entries& entries);
     static const TypeNames& typeNames();
@@ -87,6 +111,9 @@ class KeyValueStore {
     std::function<void()> flushListener_;
     bool saveFailureReported_ = false;
     std::function<void()> saveFailureHandler_;
+    bool readOnly_ = false;
+    bool setAsideNoticePending_ = false;
+    std::function<void()> setAsideHandler_;
 };
 
 }  // namespace engine

@@ -46,6 +46,10 @@ public:
     void touchEnded(int id, Vec2 location);
     void touchCancelled(int id, Vec2 location);
 
+    // The most fingers followed at once; a touch beyond them cancels the oldest one, so input
+    // that never lets go (a stuck device, a crafted recording) costs neither time nor memory.
+    static constexpr size_t kMaxTouches = 32;
+
     // Transitions turn dispatching off while scenes swap.
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }

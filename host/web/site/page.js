@@ -1,7 +1,8 @@
 // The page around the game: the canvas fitted to the window, the "tap to start" step that
 // unlocks audio (its fullscreen button stays off the game's own buttons), and the saved-progress
 // folder mounted from IndexedDB before the game reads it. The pictures with text are a package per
-// language, fetched only for a player who will see them.
+// language, fetched only for a player who will see them. One tab at a time plays (a Web Lock on
+// the saved progress; another tab may take it over), and a failed download offers to retry.
 (function () {
   'use strict';
   const DESIGN_WIDTH = 480;
@@ -29,10 +30,33 @@
   window.addEventListener('resize', fitCanvas);
   fitCanvas();
 
-  function showStart(label) {
+  // What a tap on the dimmed page does now: start the game, retry a download, take over.
+  let overlayAction = null;
+
+  function showOverlay(label, message, action) {
     startButton.textContent = label;
     startButton.disabled = false;
+    status.textContent = message;
+    overlayAction = action;
     overlay.hidden = false;
+  }
+
+  function showLoading() {
+    overlayAction = null;
+    startButton.textContent = 'Loading…';
+    startButton.disabled = true;
+    status.textContent = '';
+  }
+
+  function startGame() {
+    unlockAudio();
+    overlay.hidden = true;
+    canvas.focus();
+    Module._pelagor_web_play();
+  }
+
+  function showStart(label) {
+    showOverlay(label, '', startGame);
   }
 
   function unlockAudio() {
@@ -46,11 +70,11 @@
 
   // The whole dimmed page starts the game, except the fullscreen button on it.
   overlay.addEventListener('click', function (event) {
-    if (startButton.disabled || event.target === fullscreenButton) return;
-    unlockAudio();
-    overlay.hidden = true;
-    canvas.focus();
-    Module._pelagor_web_play();
+    if (startButton.disabled || event.target === fullscreenButton || !overlayAction) return;
+    const action = overlayAction;
+    overlayAction = null;
+    startButton.disabled = true;
+    action();
   });
 
   if (document.fullscreenEnabled || document.webkitFullscreenEnabled) {
@@ -161,18 +185,24 @@
     printErr: function (text) { console.warn(text); },
     setStatus: function (text) { status.textContent = text; },
     preRun: [function () {
-      // Saved progress lives in IndexedDB; the game must not start before it has been read.
+      // Saved progress lives in IndexedDB; the game must not start before it has been read,
+      // and this tab reads it only once it holds the save lock.
       const FS = Module.FS;
       FS.mkdir(DATA_DIR);
       FS.mount(FS.filesystems.IDBFS, {}, DATA_DIR);
       Module.addRunDependency('saved-progress');
-      FS.syncfs(true, function (error) {
-        if (error) console.warn('pelagor: saved progress could not be read from IndexedDB: ' + error);
-        loadPicturesBeforeStart(startLanguage(FS));
-        Module.removeRunDependency('saved-progress');
+      saveLockHeld.then(function () {
+        FS.syncfs(true, function (error) {
+          if (error) console.warn('pelagor: saved progress could not be read from IndexedDB: ' + error);
+          gameLoaded = true;
+          loadPicturesBeforeStart(startLanguage(FS));
+          Module.removeRunDependency('saved-progress');
+        });
       });
     }],
     onFirstFrame: function () {
+      // Handed over while it was starting: it stays stopped.
+      if (lockState === 'given up') return Module._pelagor_web_hand_over();
       window.pelagorFirstFrameMs = performance.now();
       showStart('Tap to start');
       status.textContent = '';
@@ -193,4 +223,127 @@
       status.textContent = 'The game stopped: ' + what;
     },
   };
+
+  // --- one tab at a time ---------------------------------------------------------------------
+  // The tab holding the lock plays and saves. A tab that finds it held waits, and offers to take
+  // over: the holder then stops, copies its last progress to IndexedDB and lets go, and only then
+  // does the new tab read the saved progress, so it never starts from an older copy. A holder
+  // that does not answer has the lock taken from it, and stops saving the moment it learns so.
+  const SAVE_LOCK = 'pelagor-saved-progress';
+  const TAKE_OVER = 'take over';
+  const OTHER_TAB = 'Pelagor is open in another tab';
+  const HOLDER_ANSWER_MS = 5000;
+  const channel = window.BroadcastChannel ? new BroadcastChannel('pelagor') : null;
+  let lockState = 'waiting';  // then 'held', and 'given up' once another tab has it
+  let releaseSaveLock = function () {};
+  let gameLoaded = false;
+
+  function takeSaveLock(options, granted) {
+    navigator.locks.request(SAVE_LOCK, options, function () {
+      lockState = 'held';
+      showLoading();
+      granted();
+      return new Promise(function (release) { releaseSaveLock = release; });
+    }).catch(function (error) {
+      // A waiting request cancelled for a steal says nothing; a held lock taken away stops the tab.
+      if (lockState === 'held') stopSaving('the other tab took over without waiting');
+      else if (error.name !== 'AbortError') console.warn('pelagor: the save lock failed: ' + error);
+    });
+  }
+
+  function holdSaveLock() {
+    if (!navigator.locks) return Promise.resolve();
+    return new Promise(function (granted) {
+      const waiting = new AbortController();
+      takeSaveLock({ signal: waiting.signal }, granted);
+      const takeOver = function () {
+        status.textContent = 'Waiting for the other tab…';
+        if (channel) channel.postMessage(TAKE_OVER);
+        setTimeout(function () {
+          if (lockState === 'held') return;
+          waiting.abort();
+          takeSaveLock({ steal: true }, granted);
+        }, HOLDER_ANSWER_MS);
+      };
+      if (sessionStorage.getItem(TAKE_OVER)) {
+        sessionStorage.removeItem(TAKE_OVER);
+        takeOver();
+      }
+      // A moment's grace: a reload's old page may not have let go yet.
+      setTimeout(function () {
+        if (lockState !== 'held') showOverlay('Play here', OTHER_TAB, takeOver);
+      }, 1000);
+    });
+  }
+
+  // This tab saves no more; its player may take the game back, which reloads it.
+  function stopSaving(why) {
+    if (lockState === 'given up') return;
+    lockState = 'given up';
+    Module.pelagorSavesStopped = true;
+    if (gameLoaded) Module._pelagor_web_hand_over();
+    console.log('pelagor: ' + OTHER_TAB + ' (' + why + '); this one stopped saving');
+    showOverlay('Play here', OTHER_TAB, function () {
+      sessionStorage.setItem(TAKE_OVER, '1');
+      location.reload();
+    });
+  }
+
+  function whenSavesIdle(then) {
+    const saves = Module.pelagorSaves;
+    if (saves && (saves.busy || saves.again)) setTimeout(function () { whenSavesIdle(then); }, 50);
+    else then();
+  }
+
+  if (channel) {
+    channel.onmessage = function (event) {
+      if (event.data !== TAKE_OVER || lockState !== 'held') return;
+      stopSaving('it asked to take over');
+      whenSavesIdle(function () {
+        if (!gameLoaded) return releaseSaveLock();
+        Module.FS.syncfs(false, function (error) {
+          if (error) console.warn('pelagor: the last progress could not be written to IndexedDB: ' + error);
+          releaseSaveLock();
+        });
+      });
+    };
+  }
+
+  // --- downloads -----------------------------------------------------------------------------
+  // The page fetches the game's code and its package itself, so a failed download is one line
+  // and a Retry button, never a page stuck on "Loading…".
+  function fetchBytes(name) {
+    return fetch(name).then(function (response) {
+      if (!response.ok) throw new Error(name + ': ' + response.status + ' ' + response.statusText);
+      return response.arrayBuffer();
+    }).catch(function (error) {
+      throw new Error(error.message.startsWith(name) ? error.message : name + ': ' + error.message);
+    });
+  }
+
+  function downloadGame() {
+    const code = Module.wasmBinary ? Promise.resolve() : fetchBytes('pelagor.wasm').then(function (bytes) {
+      Module.wasmBinary = bytes;
+    });
+    const data = fetchedPackages['pelagor.data'] ? Promise.resolve() : fetchBytes('pelagor.data').then(function (bytes) {
+      fetchedPackages['pelagor.data'] = bytes;
+    });
+    // Fetched alongside for the browser's cache; run once the rest is here.
+    const glue = fetchBytes('pelagor.js');
+    return Promise.all([code, data, glue]).then(function () { return addScript('pelagor.js'); });
+  }
+
+  function download() {
+    downloadGame().catch(function (error) {
+      console.warn('pelagor: the game could not be downloaded (' + error.message + ')');
+      showOverlay('Retry', 'The game could not be downloaded. Check the connection and try again.', function () {
+        showLoading();
+        download();
+      });
+    });
+  }
+
+  // Both at once: the download while another tab may still hold the saved progress.
+  const saveLockHeld = holdSaveLock();
+  download();
 })();

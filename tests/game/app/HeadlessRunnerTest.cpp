@@ -191,20 +191,36 @@ TEST(HeadlessRunner, VersionIsPrinted) {
     EXPECT_EQ(GameRun::read(run.path("stdout.txt")), std::string("pelagor ") + PELAGOR_VERSION + "\n");
 }
 
-TEST(HeadlessRunner, UnreadableStoreIsReportedKeptAsideAndDefaultsUsed) {
-    GameRun run;
-    const std::string garbage = "this is not our store\n\x01\x02";
-    std::ofstream(run.dataDir() / "pelagor.store", std::ios::binary) << garbage;
-    run.script("0 snapshot {dir}/s.json\n");
-    ASSERT_EQ(run.exec(), 0) << run.stderrText();
-    const testjson::Value snap = run.snapshot("s.json");
-    EXPECT_EQ(snap["config"]["coin"].number, 30000);
-    int storeLines = 0;
-    for (const testjson::Value& line : snap["log"].items) {
-        if (line.text.find("pelagor.store") != std::string::npos) ++storeLines;
+// A store that is not one starts fresh; one an editor damaged keeps its good lines. Either way
+// it is said in one line, kept aside, and the player is told once.
+TEST(HeadlessRunner, ADamagedStoreIsReportedKeptAsideAndWhatReadsIsKept) {
+    const struct {
+        const char* what;
+        std::string content;
+        double coin;
+        double maxLevel;
+    } cases[] = {
+        {"not a store", "this is not our store\n\x01\x02", 30000, 1},
+        {"edited", "\xEF\xBB\xBFpelagor-store 1\r\nint coin 18030\nbool coin 1\nint maxLevel 3 \n\n", 18030, 3},
+    };
+    for (const auto& c : cases) {
+        GameRun run;
+        std::ofstream(run.dataDir() / "pelagor.store", std::ios::binary) << c.content;
+        run.script("0 snapshot {dir}/s.json\n");
+        ASSERT_EQ(run.exec(), 0) << run.stderrText();
+        const testjson::Value snap = run.snapshot("s.json");
+        EXPECT_EQ(snap["config"]["coin"].number, c.coin) << c.what;
+        EXPECT_EQ(snap["config"]["maxLevel"].number, c.maxLevel) << c.what;
+        int storeLines = 0;
+        int boxes = 0;
+        for (const testjson::Value& line : snap["log"].items) {
+            storeLines += line.text.find("pelagor.store") != std::string::npos;
+            boxes += line.text.starts_with("message box:");
+        }
+        EXPECT_EQ(storeLines, 1) << c.what;
+        EXPECT_EQ(boxes, 1) << c.what;
+        EXPECT_EQ(GameRun::read(run.dataDir() / "pelagor.store.unreadable"), c.content) << c.what;
     }
-    EXPECT_EQ(storeLines, 1);
-    EXPECT_EQ(GameRun::read(run.dataDir() / "pelagor.store.unreadable"), garbage);
 }
 
 TEST(HeadlessRunner, BadScriptLineNamesItsLineAndFails) {
