@@ -31,6 +31,13 @@ constexpr int kGunSpeed = 900;
 constexpr float kBankFrameDelay = 0.08f;
 constexpr float kFlameFrameDelay = 0.04f;
 
+// The ship is hit only on its cockpit, as shooters of this kind do: a 10-point square, the width
+// of the canopy (8 to 11 points across on the seven models) and about an eighth of the ship's
+// span, centred 27 points above the middle of the picture, where every model's canopy is centred
+// within a point or two. Shots that cross the wings or the nose pass, so fire can be weaved through.
+constexpr engine::Vec2 kCockpitCentre{0, 27};
+constexpr engine::Size kCockpitSize{10, 10};
+
 // A weapon kind's volleys: per level 0..3, either the dx of each bullet (all of the weapon's
 // own bullet kind) or, for the fan, the bullet kind of each (all at dx 0).
 struct WeaponKind {
@@ -129,6 +136,7 @@ Ship* Ship::create() {
 
 bool Ship::init() {
     setAnchorPoint({0.5f, 0.5f});
+    cockpit = HitArea::around(kCockpitCentre, kCockpitSize);
     engine::SpriteFrameCache::instance().addSpriteFramesWithFile("ship2.plist");
     chargeNormal();
 
@@ -271,12 +279,6 @@ void Ship::hurt() {
     Widgets::playFightSound(FightSound::ShipHit);
     canHurt = false;
     runAction(engine::Sequence::create({engine::Blink::create(0.5f, 2), call(this, &Ship::makeAttack2)}));
-}
-
-engine::Rect Ship::collideRect() {
-    const engine::Vec2 at = position();
-    const engine::Size size = contentSize();
-    return {at.x - size.width / 6, at.y - size.height / 4, size.width / 3, size.height / 4};
 }
 
 void Ship::destroy() {

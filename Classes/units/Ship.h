@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "units/HitArea.h"
 #include "units/UnitSprite.h"
 #include "engine/Ref.h"
 #include "engine/SpriteFrame.h"
@@ -23,8 +24,9 @@ class Ship final : public UnitSprite {
     void destroy() override;
     // Take one hit when hits count, then stay immune for a short blink.
     void hurt() override;
-    // One third of the picture wide and a quarter high, just below the centre.
-    engine::Rect collideRect() override;
+    // A small square on the cockpit, far inside the picture (the reasons are by kCockpitSize).
+    engine::Rect collideRect() override { return cockpit.on(*this); }
+    void writeSnapshotFields(engine::JsonWriter& out) const override { cockpit.writeField(out, *this); }
     // False once the hit points are used up.
     bool isActive() override { return active; }
 
@@ -102,4 +104,5 @@ class Ship final : public UnitSprite {
     bool bankRightOk = false;
     bool flameIdle = false;
     bool swingOn = false;
+    HitArea cockpit;
 };

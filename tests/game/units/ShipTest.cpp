@@ -173,6 +173,7 @@ TEST_F(ShipBehaviour, LooksAndEscortsFollowTheShopSelection) {
         {0, 1, "fj02_01.png", "bd02.png"},
         {5, 4, "fj07_01.png", "bd05.png"},
     };
+    engine::Rect firstArea;
     for (const Case& c : cases) {
         Config::resetForTests();
         bool* planes[] = {&config().isSelectPlane0, &config().isSelectPlane1, &config().isSelectPlane2,
@@ -194,10 +195,17 @@ TEST_F(ShipBehaviour, LooksAndEscortsFollowTheShopSelection) {
             EXPECT_FLOAT_EQ(child->position().y, 40.0f);
         }
         EXPECT_EQ(escortsShown, 2) << c.escortFrame;
-        const engine::Rect box = made->collideRect();
-        const engine::Size size = made->contentSize();
-        EXPECT_EQ(
-            box, engine::Rect(240 - size.width / 6, -100 - size.height / 4, size.width / 3, size.height / 4));
+        // Every model is hit on the same small square on its centre line, in the top third of its
+        // picture, where each canopy is drawn.
+        const engine::Rect area = made->collideRect();
+        const engine::Rect drawn = made->boundingBox();
+        if (&c == cases)
+            firstArea = area;
+        EXPECT_EQ(area, firstArea);
+        EXPECT_FLOAT_EQ(area.midX(), drawn.midX());
+        EXPECT_GT(area.minY(), drawn.maxY() - drawn.size.height / 3);
+        EXPECT_LT(area.maxY(), drawn.maxY());
+        EXPECT_LE(area.size.width, drawn.size.width / 6);
     }
 }
 
