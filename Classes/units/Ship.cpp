@@ -38,6 +38,12 @@ constexpr float kFlameFrameDelay = 0.04f;
 constexpr engine::Vec2 kCockpitCentre{0, 27};
 constexpr engine::Size kCockpitSize{10, 10};
 
+// The dot over the hit area: the pale ball no enemy fires, its bright body as wide as the area.
+constexpr const char* kHitDotFrame = "W9.png";
+constexpr const char* kHitDotSheet = "packer1.plist";
+constexpr int kHitDotTag = 104;
+constexpr int kHitDotZOrder = 10;
+
 // A weapon kind's volleys: per level 0..3, either the dx of each bullet (all of the weapon's
 // own bullet kind) or, for the fan, the bullet kind of each (all at dx 0).
 struct WeaponKind {
@@ -279,6 +285,26 @@ void Ship::hurt() {
     Widgets::playFightSound(FightSound::ShipHit);
     canHurt = false;
     runAction(engine::Sequence::create({engine::Blink::create(0.5f, 2), call(this, &Ship::makeAttack2)}));
+}
+
+void Ship::showHitDot(bool shown) {
+    if (shown == hitDotShown())
+        return;
+    if (!shown) {
+        hitDot->removeFromParent();
+        hitDot = nullptr;
+        return;
+    }
+    engine::SpriteFrameCache::instance().addSpriteFramesWithFile(kHitDotSheet);
+    hitDot = engine::Sprite::create();
+    Effect::showFrame(hitDot, kHitDotFrame);
+    const HitArea ball = HitArea::ofPicture(kHitDotFrame, hitDot->contentSize(), hitDot->anchorPoint());
+    const float ballWidth = ball.on(*hitDot).size.width;
+    if (ballWidth > 0)
+        hitDot->setScale(kCockpitSize.width / ballWidth);
+    const engine::Size size = contentSize();
+    hitDot->setPosition(size.width / 2 + kCockpitCentre.x, size.height / 2 + kCockpitCentre.y);
+    addChild(hitDot, kHitDotZOrder, kHitDotTag);
 }
 
 void Ship::destroy() {

@@ -38,6 +38,10 @@ class Ship final : public UnitSprite {
     void overaction();
     // Drawing order given to the ship's bullets.
     int getZoder() const { return zoder; }
+    // Show or hide a small glowing dot over the hit area, so a player weaving slowly through fire
+    // sees what must stay clear.
+    void showHitDot(bool shown);
+    bool hitDotShown() const { return hitDot != nullptr; }
 
     // Start the three fire timers.
     void shipShoot();
@@ -105,4 +109,5 @@ class Ship final : public UnitSprite {
     bool flameIdle = false;
     bool swingOn = false;
     HitArea cockpit;
+    engine::Sprite* hitDot = nullptr;  // a child while shown
 };

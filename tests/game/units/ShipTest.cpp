@@ -209,4 +209,31 @@ TEST_F(ShipBehaviour, LooksAndEscortsFollowTheShopSelection) {
     }
 }
 
+TEST_F(ShipBehaviour, TheHitDotShowsTheHitAreaOnlyWhileAsked) {
+    fightingShip();
+    EXPECT_FALSE(ship->hitDotShown());
+    const size_t children = ship->children().size();
+    for (int shown = 0; shown < 2; ++shown) ship->showHitDot(true);
+    ASSERT_TRUE(ship->hitDotShown());
+    ASSERT_EQ(ship->children().size(), children + 1) << "one dot, however often it is shown";
+    const engine::Node* dot = ship->children().back();
+    EXPECT_EQ(dot->snapshotFrame(), "W9.png");
+    EXPECT_TRUE(dot->isVisible());
+    // The dot's bright ball, 34 of its picture's 44 pixels, spans the hit area, on its centre.
+    const engine::Rect area = ship->collideRect();
+    const engine::Rect drawn = dot->worldBoundingBox();
+    EXPECT_NEAR(drawn.midX(), area.midX(), 1e-3);
+    EXPECT_NEAR(drawn.midY(), area.midY(), 1e-3);
+    EXPECT_NEAR(drawn.size.width * 34 / 44, area.size.width, 1e-3);
+    EXPECT_GT(dot->zOrder(), 0) << "over the ship's picture";
+
+    // The dot rides with the ship, and goes when hidden.
+    ship->setPosition(ship->position() + engine::Vec2{30, 40});
+    EXPECT_NEAR(dot->worldBoundingBox().midX(), ship->collideRect().midX(), 1e-3);
+    EXPECT_NEAR(dot->worldBoundingBox().midY(), ship->collideRect().midY(), 1e-3);
+    for (int hidden = 0; hidden < 2; ++hidden) ship->showHitDot(false);
+    EXPECT_FALSE(ship->hitDotShown());
+    EXPECT_EQ(ship->children().size(), children);
+}
+
 }  // namespace
