@@ -17,12 +17,6 @@ namespace {
 using engine::Rect;
 using engine::Vec2;
 
-constexpr int kEnemyTag = 1000;
-constexpr int kBossTag = 1050;
-constexpr int kPlayerBulletTag = 950;
-constexpr int kEnemyBulletTag = 900;
-constexpr int kPickupTag = 1100;
-constexpr int kShipTag = 1001;
 constexpr float kBossScale = 1.2f;  // as the spawner brings the boss in
 constexpr Vec2 kTarget{240, 520};
 
@@ -43,7 +37,7 @@ class HitAreas : public battle::BattleTest {
         Enemy* enemy = Enemy::create(row);
         enemy->setPosition(at);
         enemy->setScale(scale);
-        layer->addChild(enemy, 0, row.type == 12 ? kBossTag : kEnemyTag);
+        layer->addChild(enemy, 0, row.type == 12 ? UnitSprite::kBossTag : UnitSprite::kEnemyTag);
         enemy_items->addObject(enemy);
         return enemy;
     }
@@ -55,7 +49,7 @@ class HitAreas : public battle::BattleTest {
         bullet->update(0);
         bullet->setPosition(at);
         play_bullet->addObject(bullet);
-        layer->addChild(bullet, 3000, kPlayerBulletTag);
+        layer->addChild(bullet, 3000, UnitSprite::kPlayerBulletTag);
         return bullet;
     }
 
@@ -134,7 +128,7 @@ TEST_F(HitAreas, EveryKindIsHitWithinItsDrawnBox) {
         for (const int kind : enemyBulletKinds) {
             EBullet* bullet = EBullet::create(-300, frame, kind, 1.0f);
             bullet->setPosition(kTarget);
-            layer->addChild(bullet, 1000, kEnemyBulletTag);
+            layer->addChild(bullet, 1000, UnitSprite::kEnemyBulletTag);
             expectWithin(bullet, frame + " kind " + std::to_string(kind));
         }
     }
@@ -149,14 +143,14 @@ TEST_F(HitAreas, EveryKindIsHitWithinItsDrawnBox) {
             config().weaponLevel = level;
             Bullet* bullet = Bullet::create(900, gun.frame, gun.kind);
             bullet->update(0);
-            layer->addChild(bullet, 3000, kPlayerBulletTag);
+            layer->addChild(bullet, 3000, UnitSprite::kPlayerBulletTag);
             expectWithin(bullet, std::string(gun.frame) + " level " + std::to_string(level));
         }
     }
     for (const ItemType& row : config().itemTypes) {
         Item* item = Item::create(row);
         item->setPosition(kTarget);
-        layer->addChild(item, 0, kPickupTag);
+        layer->addChild(item, 0, UnitSprite::kPickupTag);
         expectWithin(item, row.spriteName);
     }
     expectWithin(ship, "the ship");
@@ -164,9 +158,9 @@ TEST_F(HitAreas, EveryKindIsHitWithinItsDrawnBox) {
 
 TEST_F(HitAreas, AHitAreaScalesWithItsUnitAboutItsPosition) {
     Item* item = Item::create(config().itemTypes.at(5));
-    layer->addChild(item, 0, kPickupTag);
+    layer->addChild(item, 0, UnitSprite::kPickupTag);
     EBullet* enemyShot = EBullet::create(-300, "W8.png", 0, 1.0f);
-    layer->addChild(enemyShot, 1000, kEnemyBulletTag);
+    layer->addChild(enemyShot, 1000, UnitSprite::kEnemyBulletTag);
     const std::pair<const char*, UnitSprite*> units[] = {
         {"enemy", addEnemy(config().enemyTypes.at(4), kTarget, 1)},
         {"enemy bullet", enemyShot},
@@ -197,7 +191,7 @@ TEST_F(HitAreas, AUnitsSnapshotNodeCarriesItsHitAreaBesideItsBox) {
         }
         return testjson::Value{};
     };
-    const std::pair<int, UnitSprite*> units[] = {{kEnemyTag, enemy}, {kShipTag, ship}};
+    const std::pair<int, UnitSprite*> units[] = {{UnitSprite::kEnemyTag, enemy}, {ship->tag(), ship}};
     for (const auto& [tag, unit] : units) {
         SCOPED_TRACE(tag);
         const testjson::Value node = nodeTagged(tag);
