@@ -113,7 +113,7 @@ bool parseRecording(const std::string& text, SessionRecording& recording, std::s
         std::string kind;
         if (!(fields >> e.frame >> kind >> e.id >> e.location.x >> e.location.y) || !kindFromName(kind, e.kind) ||
             e.frame < previous || e.frame > recording.frames ||
-            (e.kind == Kind::Command && (e.id < 0 || e.id > static_cast<int>(engine::KeyCommand::Skill3)))) {
+            (e.kind == Kind::Command && (e.id < 0 || e.id > static_cast<int>(engine::KeyCommand::SlowFlightEnd)))) {
             error = "damaged event line \"" + line + "\"";
             return false;
         }
