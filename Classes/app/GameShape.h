@@ -13,4 +13,9 @@ inline constexpr int kLastLevelIndex = kLevelCount - 1;
 inline constexpr int kDesignWidth = 480;
 inline constexpr int kDesignHeight = 854;
 
+// The ship is hit only on its cockpit: a square this wide, centred this far above the ship's
+// middle. Its glowing dot shows a player where; the autopilot guards the same square.
+inline constexpr float kShipHitSide = 10;
+inline constexpr float kShipHitAbove = 27;
+
 }  // namespace game_shape

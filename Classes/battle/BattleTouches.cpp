@@ -24,6 +24,8 @@ bool BattleTouches::began(const engine::Touch& touch) {
     const engine::Size size = engine::Director::instance().winSize();
     if (!engine::Rect(0, 0, size.width, size.height).containsPoint(touch.location))
         return false;
+    ++fingersDown;
+    showSlowFlight();
     if (messages.waiting()) {
         if (messages.advance())
             startFight();
@@ -42,6 +44,7 @@ bool BattleTouches::shipCanMove() const {
 }
 
 void BattleTouches::moved(const engine::Touch& touch) {
+    showSlowFlight();  // a ship that came in since (a revive) shows the dot too
     if (!shipCanMove())
         return;
     dragging = true;
@@ -58,8 +61,20 @@ void BattleTouches::moved(const engine::Touch& touch) {
 }
 
 void BattleTouches::ended() {
+    fingersDown = std::max(0, fingersDown - 1);
+    showSlowFlight();
     if (!shipCanMove() || !dragging)
         return;
     fight.ship->changeReverse();
     dragging = false;
+}
+
+void BattleTouches::flySlowly(bool held) {
+    slowKeyHeld = held;
+    showSlowFlight();
+}
+
+void BattleTouches::showSlowFlight() {
+    if (fight.ship)
+        fight.ship->showHitDot(slowKeyHeld || fingersDown >= 2);
 }

@@ -14,7 +14,8 @@ class BattleSkills;
 
 // Takes the battle layer's touches. While a message waits a tap advances the story (the last
 // one starts the fight); during the fight a tap goes to the skill buttons and a drag moves and
-// banks the ship inside the screen.
+// banks the ship inside the screen. While the player flies slowly (the slow-flight key held, or
+// a second finger down) the ship shows its hit area.
 class BattleTouches {
   public:
     // Touches on the battle layer; the story's last tap calls startFight.
@@ -28,9 +29,12 @@ class BattleTouches {
     bool began(const engine::Touch& touch);
     void moved(const engine::Touch& touch);
     void ended();
+    // The slow-flight key went down (true) or up.
+    void flySlowly(bool held);
 
   private:
     bool shipCanMove() const;
+    void showSlowFlight();
 
     BattleState& fight;
     engine::Layer& layer;
@@ -38,4 +42,6 @@ class BattleTouches {
     BattleSkills& skills;
     std::function<void()> startFight;
     bool dragging = false;
+    int fingersDown = 0;
+    bool slowKeyHeld = false;
 };

@@ -289,6 +289,10 @@ bool GameLayer::onKeyCommand(engine::KeyCommand command) {
             tapAt(convertToWorldSpace({box.midX(), box.midY()}));
             return true;
         }
+        case KeyCommand::SlowFlightBegin:
+        case KeyCommand::SlowFlightEnd:
+            touches.flySlowly(command == KeyCommand::SlowFlightBegin);
+            return true;
         default:
             return false;
     }

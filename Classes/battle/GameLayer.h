@@ -56,7 +56,7 @@ class GameLayer : public engine::Layer {
     // The end of a drag: the ship straightens up.
     void onTouchEnded(const engine::Touch& touch) override;
     // Keys and pad buttons: pause and escape pause, confirm advances the story, a skill key
-    // taps its skill button.
+    // taps its skill button, slow flight shows the ship's hit area.
     bool onKeyCommand(engine::KeyCommand command) override;
 
     // One frame of the fight: collisions, moves and removals, loss or win, HUD.

@@ -142,6 +142,7 @@ EBullet::EBullet(int speedArg, const std::string& spriteName, int kind, float bu
     setAnchorPoint({0.5f, 0.5f});
     loadBulletSheet();
     Effect::showFrame(this, spriteName);
+    hitArea = HitArea::ofPicture(spriteName, contentSize(), anchorPoint());
     // Normal blending: added light could never show the picture's dark rim over bright stars.
     setBlendMode(engine::BlendMode::Normal);
     const MotionRow& motion = motionOfKind(kind);

@@ -2,6 +2,7 @@
 // One enemy shot: its motion by kind, its hit and its flash.
 #include <string>
 
+#include "units/HitArea.h"
 #include "units/UnitSprite.h"
 
 // An enemy bullet. Its kind picks a fixed velocity (straight, slanted, rings, fans, spirals)
@@ -35,8 +36,10 @@ class EBullet : public UnitSprite {
 
     void destroy() override;
     void hurt() override;
-    // Inline: the enemy bullet pass asks it of every bullet each frame.
-    engine::Rect collideRect() override { return {position().x - 3, position().y - 3, 6, 6}; }
+    // The ball drawn at the kind's scale (0.25 to 0.5): 34 to 42 of its picture's 44 pixels, the
+    // rest being soft glow. Inline: the enemy bullet pass asks it of every bullet each frame.
+    engine::Rect collideRect() override { return hitArea.on(*this); }
+    void writeSnapshotFields(engine::JsonWriter& out) const override { hitArea.writeField(out, *this); }
     // Inline: the update pass asks every unit every frame.
     bool isActive() override { return active; }
 
@@ -64,4 +67,6 @@ class EBullet : public UnitSprite {
     engine::Vec2 velocity;
     float drawScale = 1;
     bool fixedStep = false;
+    // Measured once, from the bullet's picture.
+    HitArea hitArea;
 };

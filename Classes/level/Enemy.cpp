@@ -264,6 +264,7 @@ bool Enemy::enemyInit(const EnemyType& type) {
     bulletName = type.bulletName;
     myType = type.type;
     Effect::showFrame(this, type.spriteName);
+    hitArea = HitArea::ofPicture(type.spriteName, contentSize(), anchorPoint());
     setScale(kDrawScale);
     shoot2(0);
     if (myType == kBossKind) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/EnemyType.h"
+#include "units/HitArea.h"
 #include "units/UnitSprite.h"
 
 class EBullet;
@@ -27,12 +28,11 @@ class Enemy : public UnitSprite {
     }
     void destroy() override;
     void hurt() override;
-    // Half the picture's size on its position. Inline: the enemy pass asks it of every enemy each frame.
-    engine::Rect collideRect() override {
-        const engine::Vec2 at = position();
-        const engine::Size size = contentSize();
-        return {at.x - size.width / 4, at.y - size.height / 4, size.width / 2, size.height / 2};
-    }
+    // The box round the hull drawn at the enemy's scale (0.45, the boss 1.2): the pictures leave
+    // 5 to 30 pixels of glow round hulls of other shapes than their frames (dj05 is 166 x 94 in
+    // 190 x 170). Inline: the enemy pass asks it of every enemy each frame.
+    engine::Rect collideRect() override { return hitArea.on(*this); }
+    void writeSnapshotFields(engine::JsonWriter& out) const override { hitArea.writeField(out, *this); }
     bool isActive() override { return active; }
 
     // The current fire pattern.
@@ -109,4 +109,6 @@ class Enemy : public UnitSprite {
     int burst7Count = 0;
     int burst9Count = 0;
     int salvoCount = 0;
+    // Measured once, from the kind's picture.
+    HitArea hitArea;
 };

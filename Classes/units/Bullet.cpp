@@ -71,13 +71,22 @@ constexpr int kFlashZOrder = 9999;
 constexpr const char* kFlashPicture = "hit.png";
 constexpr const char* kBulletSheet = "fuck.plist";
 
+constexpr engine::Vec2 kCentre{0.5f, 0.5f};
+
+// A sheet's frame and the hit area of its picture drawn on its centre.
+struct KeptFrame {
+    engine::SpriteFrame* frame = nullptr;
+    HitArea area;
+};
+
 // The beam fires five bullets a frame and a mass removal leaves hundreds of flashes: loading
-// the sheet and finding a frame or picture by a string key for each would be paid every frame.
-// What was found is kept until its cache changes, so a kept pointer never outlives its entry.
+// the sheet and finding a frame, a picture or a hit area by a string key for each would be paid
+// every frame. What was found is kept until its cache changes, so a kept pointer never outlives
+// its entry.
 class KeptFrames {
   public:
     // The sheet's frame of that name, or null when no loaded sheet has it.
-    engine::SpriteFrame* find(const char* name) {
+    const KeptFrame* find(const char* name) {
         engine::SpriteFrameCache& cache = engine::SpriteFrameCache::instance();
         if (generation_ != cache.generation() || !sheetAsked_) {
             cache.addSpriteFramesWithFile(kBulletSheet);
@@ -87,20 +96,24 @@ class KeptFrames {
         }
         for (size_t i = 0; i < count_; ++i) {
             if (entries_[i].name == name)
-                return entries_[i].frame;
+                return &entries_[i].kept;
         }
         engine::SpriteFrame* frame = cache.spriteFrameByName(name);
-        if (frame && count_ < entries_.size())
-            entries_[count_++] = {name, frame};
-        return frame;
+        if (!frame)
+            return nullptr;
+        looked_ = {frame, HitArea::ofPicture(name, frame->rect().size, kCentre)};
+        if (count_ < entries_.size())
+            entries_[count_++] = {name, looked_};
+        return &looked_;
     }
 
   private:
     struct Entry {
         std::string name;
-        engine::SpriteFrame* frame = nullptr;
+        KeptFrame kept;
     };
     std::array<Entry, 8> entries_{};  // the guns use a handful of frames
+    KeptFrame looked_;                // the last one found, kept or not
     size_t count_ = 0;
     unsigned generation_ = 0;
     bool sheetAsked_ = false;
@@ -136,11 +149,13 @@ Bullet::Bullet(int speed, const char* frameName, int kind)
     : vy(static_cast<float>(-speed)), kind(kind), flight(flightOf(kind)) {
     static KeptFrames frames;
     const char* name = frameName ? frameName : "";
-    setAnchorPoint({0.5f, 0.5f});
-    if (engine::SpriteFrame* frame = frames.find(name)) {
-        setDisplayFrame(frame);
+    setAnchorPoint(kCentre);
+    if (const KeptFrame* kept = frames.find(name)) {
+        setDisplayFrame(kept->frame);
+        hitArea = kept->area;
     } else {
         Effect::showFrame(this, name);
+        hitArea = HitArea::ofPicture(name, contentSize(), kCentre);
     }
     setBlendMode(engine::BlendMode::Additive);
 }

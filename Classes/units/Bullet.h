@@ -1,5 +1,6 @@
 #pragma once
 // The player's projectiles: main gun, beam and escort shots.
+#include "units/HitArea.h"
 #include "units/UnitSprite.h"
 
 // One player bullet: moves by its kind every frame, grows with the weapon level, hits once and
@@ -22,9 +23,11 @@ class Bullet final : public UnitSprite {
     void destroy() override;
     // Spend one hit point.
     void hurt() override;
-    // A 6 x 6 square on the bullet's centre, whatever its picture or scale. Inline: the enemy
-    // pass asks it of every bullet each frame.
-    engine::Rect collideRect() override { return {position().x - 3, position().y - 3, 6, 6}; }
+    // The shot drawn at its scale (growing with the weapon level): its picture's core, 6 to 18
+    // pixels wide, without the glow round it. Inline: the enemy pass asks it of every bullet each
+    // frame.
+    engine::Rect collideRect() override { return hitArea.on(*this); }
+    void writeSnapshotFields(engine::JsonWriter& out) const override { hitArea.writeField(out, *this); }
     // False once the bullet has been spent.
     bool isActive() override { return active; }
     // Hit points left.
@@ -47,4 +50,5 @@ class Bullet final : public UnitSprite {
     bool active = true;
     int zoder = 3000;
     const Flight* flight;  // the kind's row, looked up once; null for kinds that never move
+    HitArea hitArea;       // measured once per picture
 };

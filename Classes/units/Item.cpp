@@ -79,6 +79,7 @@ bool Item::itemInit(const ItemType& type) {
     spriteName = type.spriteName;
     // The row's picture goes up before the spin starts, so a coin spins from its first frame.
     Effect::showFrame(this, spriteName);
+    hitArea = HitArea::ofPicture(spriteName, contentSize(), anchorPoint());
     goldrote();
     schedule(
         "itemchange", [this](float dt) { itemchange(dt); }, kKindCyclePeriod);

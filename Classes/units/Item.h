@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/ItemType.h"
+#include "units/HitArea.h"
 #include "units/UnitSprite.h"
 
 // A pickup made from one row of the pickup kinds table. Weapon pickups change their kind
@@ -34,13 +35,12 @@ class Item : public UnitSprite {
     void update(float dt) override;
     void destroy() override;
     void hurt() override;
-    // Twice the picture's size on its position. Inline: the pickup pass asks it of every pickup
-    // each frame.
-    engine::Rect collideRect() override {
-        const engine::Vec2 at = position();
-        const engine::Size size = contentSize();
-        return {at.x - size.width, at.y - size.height, 2 * size.width, 2 * size.height};
-    }
+    // The capsule or coin as drawn: a solid shape (38 x 42 of the capsules' 48 x 48 pixels, the
+    // coin's 28 of 36 face on) in a thin glow. Kept from the kind's first picture: the capsules
+    // all share one outline, and a spinning coin is the same coin. Inline: the pickup pass asks it
+    // of every pickup each frame.
+    engine::Rect collideRect() override { return hitArea.on(*this); }
+    void writeSnapshotFields(engine::JsonWriter& out) const override { hitArea.writeField(out, *this); }
     // Inline: the update pass asks every unit every frame.
     bool isActive() override { return active; }
 
@@ -57,4 +57,5 @@ class Item : public UnitSprite {
     bool active = true;
     int cycleStep = 0;
     engine::Vec2 stalkStep;
+    HitArea hitArea;
 };

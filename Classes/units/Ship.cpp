@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "units/Bullet.h"
+#include "app/GameShape.h"
 #include "app/Config.h"
 #include "app/Widgets.h"
 #include "level/Effect.h"
@@ -30,6 +31,19 @@ constexpr int kGunSpeed = 900;
 
 constexpr float kBankFrameDelay = 0.08f;
 constexpr float kFlameFrameDelay = 0.04f;
+
+// The ship is hit only on its cockpit, as shooters of this kind do: a 10-point square, the width
+// of the canopy (8 to 11 points across on the seven models) and about an eighth of the ship's
+// span, centred 27 points above the middle of the picture, where every model's canopy is centred
+// within a point or two. Shots that cross the wings or the nose pass, so fire can be weaved through.
+constexpr engine::Vec2 kCockpitCentre{0, game_shape::kShipHitAbove};
+constexpr engine::Size kCockpitSize{game_shape::kShipHitSide, game_shape::kShipHitSide};
+
+// The dot over the hit area: the pale ball no enemy fires, its bright body as wide as the area.
+constexpr const char* kHitDotFrame = "W9.png";
+constexpr const char* kHitDotSheet = "packer1.plist";
+constexpr int kHitDotTag = 104;
+constexpr int kHitDotZOrder = 10;
 
 // A weapon kind's volleys: per level 0..3, either the dx of each bullet (all of the weapon's
 // own bullet kind) or, for the fan, the bullet kind of each (all at dx 0).
@@ -129,6 +143,7 @@ Ship* Ship::create() {
 
 bool Ship::init() {
     setAnchorPoint({0.5f, 0.5f});
+    cockpit = HitArea::around(kCockpitCentre, kCockpitSize);
     engine::SpriteFrameCache::instance().addSpriteFramesWithFile("ship2.plist");
     chargeNormal();
 
@@ -273,10 +288,24 @@ void Ship::hurt() {
     runAction(engine::Sequence::create({engine::Blink::create(0.5f, 2), call(this, &Ship::makeAttack2)}));
 }
 
-engine::Rect Ship::collideRect() {
-    const engine::Vec2 at = position();
+void Ship::showHitDot(bool shown) {
+    if (shown == hitDotShown())
+        return;
+    if (!shown) {
+        hitDot->removeFromParent();
+        hitDot = nullptr;
+        return;
+    }
+    engine::SpriteFrameCache::instance().addSpriteFramesWithFile(kHitDotSheet);
+    hitDot = engine::Sprite::create();
+    Effect::showFrame(hitDot, kHitDotFrame);
+    const HitArea ball = HitArea::ofPicture(kHitDotFrame, hitDot->contentSize(), hitDot->anchorPoint());
+    const float ballWidth = ball.on(*hitDot).size.width;
+    if (ballWidth > 0)
+        hitDot->setScale(kCockpitSize.width / ballWidth);
     const engine::Size size = contentSize();
-    return {at.x - size.width / 6, at.y - size.height / 4, size.width / 3, size.height / 4};
+    hitDot->setPosition(size.width / 2 + kCockpitCentre.x, size.height / 2 + kCockpitCentre.y);
+    addChild(hitDot, kHitDotZOrder, kHitDotTag);
 }
 
 void Ship::destroy() {

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "units/HitArea.h"
 #include "units/UnitSprite.h"
 #include "engine/Ref.h"
 #include "engine/SpriteFrame.h"
@@ -23,8 +24,9 @@ class Ship final : public UnitSprite {
     void destroy() override;
     // Take one hit when hits count, then stay immune for a short blink.
     void hurt() override;
-    // One third of the picture wide and a quarter high, just below the centre.
-    engine::Rect collideRect() override;
+    // A small square on the cockpit, far inside the picture (the reasons are by kCockpitSize).
+    engine::Rect collideRect() override { return cockpit.on(*this); }
+    void writeSnapshotFields(engine::JsonWriter& out) const override { cockpit.writeField(out, *this); }
     // False once the hit points are used up.
     bool isActive() override { return active; }
 
@@ -36,6 +38,10 @@ class Ship final : public UnitSprite {
     void overaction();
     // Drawing order given to the ship's bullets.
     int getZoder() const { return zoder; }
+    // Show or hide a small glowing dot over the hit area, so a player weaving slowly through fire
+    // sees what must stay clear.
+    void showHitDot(bool shown);
+    bool hitDotShown() const { return hitDot != nullptr; }
 
     // Start the three fire timers.
     void shipShoot();
@@ -102,4 +108,6 @@ class Ship final : public UnitSprite {
     bool bankRightOk = false;
     bool flameIdle = false;
     bool swingOn = false;
+    HitArea cockpit;
+    engine::Sprite* hitDot = nullptr;  // a child while shown
 };

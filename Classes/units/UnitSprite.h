@@ -12,7 +12,7 @@ public:
     virtual void destroy() = 0;
     // Take one hit.
     virtual void hurt() = 0;
-    // The hit box in the battle layer's coordinates, from position and unscaled content size.
+    // The hit area in the battle layer's coordinates: within what is drawn of the unit.
     virtual engine::Rect collideRect() = 0;
     // False once the unit is dead.
     virtual bool isActive() = 0;

@@ -43,6 +43,7 @@ void writeNodeTree(JsonWriter& out, const Node& node) {
     out.value(box.size.width);
     out.value(box.size.height);
     out.endArray();
+    node.writeSnapshotFields(out);
     out.key("children");
     out.beginArray();
     for (const Node* child : node.children()) writeNodeTree(out, *child);

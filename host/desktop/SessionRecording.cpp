@@ -156,7 +156,7 @@ bool parseBody(std::istream& in, SessionRecording& recording, std::string& error
         std::string kind;
         if (!(fields >> e.frame >> kind >> e.id >> e.location.x >> e.location.y) || !kindFromName(kind, e.kind) ||
             e.frame < previous || e.frame > recording.frames ||
-            (e.kind == Kind::Command && (e.id < 0 || e.id > static_cast<int>(engine::KeyCommand::Skill3)))) {
+            (e.kind == Kind::Command && (e.id < 0 || e.id > static_cast<int>(engine::KeyCommand::SlowFlightEnd)))) {
             error = "damaged event line \"" + line.substr(0, 80) + "\"";
             return false;
         }

@@ -91,6 +91,25 @@ TEST_F(GameControlsTest, KeysMapToCommandsAndUnusedSkillsConfirm) {
     EXPECT_FALSE(controls.handleEvent(keyEvent(SDLK_q, true)));
 }
 
+// Holding Shift is told once as it starts and once as it ends, however many repeats come
+// between, whichever Shift key, and when the window lets every key go.
+TEST_F(GameControlsTest, ShiftIsToldAsTheStartAndTheEndOfSlowFlight) {
+    SDL_Event repeat = keyEvent(SDLK_LSHIFT, true);
+    repeat.key.repeat = 1;
+    controls.handleEvent(keyEvent(SDLK_LSHIFT, true));
+    controls.handleEvent(repeat);
+    controls.handleEvent(keyEvent(SDLK_RSHIFT, true));
+    EXPECT_TRUE(controls.slow());
+    controls.handleEvent(keyEvent(SDLK_LSHIFT, false));
+    controls.handleEvent(keyEvent(SDLK_RSHIFT, false));
+    controls.handleEvent(keyEvent(SDLK_RSHIFT, true));
+    controls.releaseAll();
+    controls.releaseAll();
+    EXPECT_FALSE(controls.slow());
+    EXPECT_EQ(commands.seen, (std::vector<KeyCommand>{KeyCommand::SlowFlightBegin, KeyCommand::SlowFlightEnd,
+                                                      KeyCommand::SlowFlightBegin, KeyCommand::SlowFlightEnd}));
+}
+
 TEST_F(GameControlsTest, SteeringDragsAtTheSpeedForEachStepOnlyWhenOfferedAndNotPaused) {
     constexpr float kStep = 1.0f / 60;
     controls.handleEvent(keyEvent(SDLK_RIGHT, true));

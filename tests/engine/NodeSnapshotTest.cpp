@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 #include "MiniJson.h"
 #include "engine/Director.h"
+#include "engine/JsonWriter.h"
 #include "engine/Layer.h"
 #include "engine/Menu.h"
 #include "engine/NodeSnapshot.h"
@@ -30,6 +31,17 @@ public:
 private:
     explicit TextNode(std::string text) : text_(std::move(text)) {}
     std::string text_;
+};
+
+// A node of a kind that adds a field of its own to its snapshot.
+class MarkedNode : public engine::Node {
+public:
+    static MarkedNode* create() {
+        auto* node = new MarkedNode();
+        node->autorelease();
+        return node;
+    }
+    void writeSnapshotFields(engine::JsonWriter& out) const override { out.key("mark").value(7); }
 };
 
 class NodeSnapshotTest : public testsupport::RunningSceneTest {
@@ -62,6 +74,21 @@ TEST_F(NodeSnapshotTest, EveryNodeHasExactlyTheSnapshotKeys) {
     EXPECT_EQ(root.keys(), keys);
     ASSERT_EQ(root["children"].items.size(), 2u);
     for (const Value& child : root["children"].items) EXPECT_EQ(child.keys(), keys);
+}
+
+TEST_F(NodeSnapshotTest, ANodesOwnFieldsComeAfterItsBoxAndOnlyOnIt) {
+    engine::Node* parent = engine::Node::create();
+    MarkedNode* marked = MarkedNode::create();
+    marked->addChild(engine::Node::create());
+    parent->addChild(marked);
+    const Value node = parsed(*parent)["children"][0];
+    const std::vector<std::string> keys = node.keys();
+    ASSERT_GE(keys.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(keys.end() - 3, keys.end()),
+              (std::vector<std::string>{"box", "mark", "children"}));
+    EXPECT_EQ(node["mark"].number, 7);
+    EXPECT_FALSE(parsed(*parent).has("mark"));
+    EXPECT_FALSE(node["children"][0].has("mark"));
 }
 
 TEST_F(NodeSnapshotTest, ValuesDescribeTheNode) {

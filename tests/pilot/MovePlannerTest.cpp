@@ -208,8 +208,8 @@ TEST(MovePlanner, TakesNoEarlyHitWhenASlowMoveIsFree) {
     }
 }
 
-// Fire hurts only the ship's core: a third of its width and a quarter of its height below its
-// centre, with 5 points to spare. A fast bullet crosses one of the core's edges at the first
+// Fire hurts only the ship's cockpit: the shared hit square above its centre, with 5 points to
+// spare. A fast bullet crosses one of the core's edges at the first
 // look-ahead step, touching it or a point clear of it, while the ship sits in the bottom left
 // corner with its aim beyond: a touch must be dodged, a miss changes nothing.
 TEST(MovePlanner, DodgesFireThatTouchesTheCoreOnly) {
@@ -227,8 +227,8 @@ TEST(MovePlanner, DodgesFireThatTouchesTheCoreOnly) {
                 scene.ship = scenes.shipSize(90);
                 scene.at = {scene.ship.width, 0.75f * scene.ship.height};
                 scene.aim = scene.at - engine::Vec2{200, 200};
-                const engine::Vec2 centre{scene.at.x, scene.at.y - scene.ship.height / 8};
-                const engine::Vec2 half{scene.ship.width / 6 + 5, scene.ship.height / 8 + 5};
+                const engine::Vec2 centre{scene.at.x, scene.at.y + game_shape::kShipHitAbove};
+                const engine::Vec2 half{game_shape::kShipHitSide / 2 + 5, game_shape::kShipHitSide / 2 + 5};
                 // A point's box across the edge, or its nearest side half a point outside.
                 const float out = touching ? 0 : 1;
                 const engine::Vec2 at = centre + engine::Vec2{float(crossing.acrossX) * (half.x + out),

@@ -35,8 +35,8 @@ bool onScreen(const engine::Rect& box) {
 // Bodies in the order of their nodes, so last frame's are found by halving.
 bool byNode(const Body& a, const Body& b) { return std::less<const engine::Node*>()(a.node, b.node); }
 
-// Enemy bodies hurt from half their unscaled size around the centre, which for the small
-// ordinary craft reaches past the picture: a player soon learns to give them that room.
+// Enemy bodies are given room: their drawn box, or half their unscaled size around the centre
+// where that is larger (the small ordinary craft), a margin a careful player keeps.
 engine::Rect bodyReach(const engine::Node* enemy, const engine::Rect& shown) {
     const engine::Size size = enemy->contentSize();
     const float w = std::max(shown.size.width, size.width / 2), h = std::max(shown.size.height, size.height / 2);

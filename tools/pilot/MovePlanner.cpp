@@ -41,10 +41,10 @@ inline engine::Vec2 MovePlanner::shipAfter(engine::Vec2 velocity, float frames) 
             std::clamp(p.y, 0.75f * ship_.height, kFieldHeight - ship_.height)};
 }
 
-// A third of the ship's width and a quarter of its height, below its centre, with a margin.
+// The square the ship is hit on, its cockpit above the centre, with a margin.
 inline engine::Rect MovePlanner::coreAt(engine::Vec2 centre) const {
-    const float width = ship_.width / 3 + 2 * kMargin, height = ship_.height / 4 + 2 * kMargin;
-    return {centre.x - width / 2, centre.y - ship_.height / 4 - kMargin, width, height};
+    constexpr float kSide = game_shape::kShipHitSide + 2 * kMargin;
+    return {centre.x - kSide / 2, centre.y + game_shape::kShipHitAbove - kSide / 2, kSide, kSide};
 }
 
 void MovePlanner::moveThreats(const std::vector<Body>& threats) {

@@ -90,6 +90,8 @@ void sendCommand(KeyCommand command) {
             MenuFocus::instance().move(MenuFocus::Direction::Right);
             break;
         case KeyCommand::Pause:
+        case KeyCommand::SlowFlightBegin:
+        case KeyCommand::SlowFlightEnd:
             break;
     }
 }
@@ -171,6 +173,8 @@ bool GameControls::handleKey(const SDL_KeyboardEvent& key) {
     const bool down = key.type == SDL_KEYDOWN;
     const SDL_Keycode code = key.keysym.sym;
     if (code == SDLK_LSHIFT || code == SDLK_RSHIFT) {
+        if (down != shiftHeld_)
+            sendCommand(down ? KeyCommand::SlowFlightBegin : KeyCommand::SlowFlightEnd);
         shiftHeld_ = down;
         return true;
     }
@@ -284,6 +288,8 @@ void GameControls::step(float seconds) {
 void GameControls::releaseAll() {
     keysHeld_ = 0;
     padHeld_ = 0;
+    if (shiftHeld_)
+        sendCommand(KeyCommand::SlowFlightEnd);
     shiftHeld_ = false;
     stick_ = {};
     stickHeld_ = 0;

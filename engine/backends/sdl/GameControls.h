@@ -10,9 +10,10 @@
 namespace engine {
 
 // Turns keys and controllers into steering (a virtual drag at a steady speed) and key
-// commands. Arrows, WASD, the d-pad and the left stick fly; Shift flies slowly; 1/2/3 or
-// Z/X/C and the A/X/Y buttons use the skills; P, Pause and Start pause; Enter, Space and
-// the A button confirm; Esc, Backspace and the B button escape.
+// commands. Arrows, WASD, the d-pad and the left stick fly; Shift flies slowly, and its press
+// and release are sent as the slow-flight commands; 1/2/3 or Z/X/C and the A/X/Y buttons use
+// the skills; P, Pause and Start pause; Enter, Space and the A button confirm; Esc, Backspace
+// and the B button escape.
 class GameControls {
   public:
     GameControls();

@@ -10,6 +10,7 @@
 namespace engine {
 
 class Action;
+class JsonWriter;
 class Renderer;
 struct Quad;
 
@@ -186,6 +187,8 @@ public:
     virtual std::string snapshotFrame() const { return {}; }
     // The label text for snapshots; null when the node has no text.
     virtual const std::string* snapshotText() const { return nullptr; }
+    // Fields of the node's own kind, written into its snapshot after its box; none by default.
+    virtual void writeSnapshotFields(JsonWriter&) const {}
 
     // The order of arrival, which breaks ties between equal drawing orders.
     unsigned arrivalOrder() const { return arrival_; }

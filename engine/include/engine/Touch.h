@@ -92,7 +92,11 @@ void setInputTap(std::function<void(const InputEvent&)> tap);
 
 // What a keyboard or a gamepad asks for that no touch expresses. Escape is the desktop's
 // back-or-cancel key; the phone's Back key stays backPressed.
-enum class KeyCommand { Escape, Pause, Confirm, Skill1, Skill2, Skill3, FocusUp, FocusDown, FocusLeft, FocusRight };
+enum class KeyCommand {
+    Escape, Pause, Confirm, Skill1, Skill2, Skill3, FocusUp, FocusDown, FocusLeft, FocusRight,
+    // From the first to the second the player holds the key that flies slowly.
+    SlowFlightBegin, SlowFlightEnd
+};
 
 // Receives the Back key and key commands.
 class KeyDelegate {

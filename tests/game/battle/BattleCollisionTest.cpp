@@ -39,8 +39,12 @@ class BattleCollision : public BattleTest {
         return unit;
     }
 
+    // A shot whose hit area is a 6-point square on the point, as the edges below are counted: the
+    // core of its picture, 12 x 32 pixels on its centre, squeezed to that.
     Bullet* addBullet(engine::Vec2 at) {
         Bullet* bullet = Bullet::create(900, "w02.png", 1);
+        bullet->setScaleX(6.0f / 12);
+        bullet->setScaleY(6.0f / 32);
         bullet->setPosition(at);
         play_bullet->addObject(bullet);
         layer->addChild(bullet, 3000, 950);
@@ -55,7 +59,7 @@ class BattleCollision : public BattleTest {
         return bullet;
     }
 
-    // The ship's hit box centre: the box is a quarter high, just below the picture's centre.
+    // The centre of the ship's hit area, on its cockpit.
     engine::Vec2 shipBoxCentre() const {
         const engine::Rect box = ship->collideRect();
         return {box.midX(), box.midY()};
@@ -367,40 +371,30 @@ TEST_F(BattleCollision, AUnitMovedDuringThePassMeetsTheShipWhereItIsThen) {
 }
 
 // An enemy bullet whose picture has wholly left the field leaves the scene and its list in the pass
-// that finds it there, and hits nothing, not where the ship's box reaches past the edge nor where
-// the bullet's own box still reaches in. A sliver of its picture in the field keeps it in play.
+// that finds it there, and hits nothing, not where the ship's hit area reaches past the edge. A
+// sliver of its picture in the field keeps it in play. (Its own hit area lies within its picture,
+// so it cannot reach back into the field.)
 TEST_F(BattleCollision, AnEnemyBulletWhosePictureLeftTheFieldLeavesItsListAndHitsNothing) {
-    enum class Place { BelowTheBottom, SliverAboveTheBottom, ShrunkPastTheLeftEdge };
     struct Case {
         const char* what;
-        Place place;
+        bool sliverInTheField;
         bool leaves;
     };
     const Case cases[] = {
-        {"below the bottom, where the ship's box reaches", Place::BelowTheBottom, true},
-        {"a sliver above the bottom", Place::SliverAboveTheBottom, false},
-        {"past the left edge, its box reaching the ship inside", Place::ShrunkPastTheLeftEdge, true},
+        {"below the bottom, where the ship's hit area reaches", false, true},
+        {"a sliver above the bottom", true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ship->hp = 5;
         ship->canHurt = true;
-        EBullet* bullet = nullptr;
-        if (c.place == Place::ShrunkPastTheLeftEdge) {
-            const float shipHalfWidth = ship->position().x - ship->collideRect().minX();
-            ship->setPosition({shipHalfWidth + 1, 400});
-            bullet = fire({-1, ship->collideRect().midY()});
-            bullet->setScale(0.01f);
-            ASSERT_LT(bullet->boundingBox().maxX(), 0);
-        } else {
-            ship->setPosition({240, 10});  // the ship's hit box reaches below the field
-            const engine::Rect shipBox = ship->collideRect();
-            bullet = fire({shipBox.midX(), shipBox.minY() + 2});
-            const float pictureTop = bullet->boundingBox().maxY();
-            ASSERT_LT(pictureTop, 0);
-            if (c.place == Place::SliverAboveTheBottom)
-                bullet->setPosition(bullet->position() + engine::Vec2(0, 0.5f - pictureTop));
-        }
+        ship->setPosition({240, -40});  // the ship's hit area reaches below the field
+        const engine::Rect shipBox = ship->collideRect();
+        EBullet* bullet = fire({shipBox.midX(), shipBox.minY() + 2});
+        const float pictureTop = bullet->boundingBox().maxY();
+        ASSERT_LT(pictureTop, 0);
+        if (c.sliverInTheField)
+            bullet->setPosition(bullet->position() + engine::Vec2(0, 0.5f - pictureTop));
         ASSERT_TRUE(bullet->collideRect().intersectsRect(ship->collideRect()));
         const engine::RefPtr<EBullet> held = bullet;
 

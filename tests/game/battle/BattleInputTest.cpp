@@ -1,5 +1,5 @@
-// Input on the real battle layer: drags clamped to the ship's size, banking, the pause button,
-// bad touches, and the story panels' texts, fonts and portraits.
+// Input on the real battle layer: drags clamped to the ship's size, banking, the hit area shown
+// while flying slowly, the pause button, bad touches, and the story panels' texts, fonts and portraits.
 #include "BattleTestSupport.h"
 #include "engine/BitmapFont.h"
 #include "engine/BitmapLabel.h"
@@ -73,6 +73,34 @@ TEST_F(BattleInput, DraggingBanksTheShipAndLiftingTheFingerStraightensIt) {
     step(20);
     EXPECT_TRUE(ship->isFlipX());
     EXPECT_EQ(ship->snapshotFrame(), "fj01_01.png");
+}
+
+// Flying slowly, with the slow-flight key held or a second finger down, shows the ship's hit area;
+// one finger dragging, or a key let go, does not.
+TEST_F(BattleInput, TheShipShowsItsHitAreaWhileItFliesSlowly) {
+    startFight();
+    Ship* ship = parkShip({240, 300});
+    engine::TouchDispatcher& touches = engine::TouchDispatcher::instance();
+    engine::KeyDispatcher& keys = engine::KeyDispatcher::instance();
+    struct Step {
+        const char* what;
+        std::function<void()> input;
+        bool shown;
+    };
+    const Step steps[] = {
+        {"a finger down", [&] { touches.touchBegan(1, {200, 200}); }, false},
+        {"dragging it", [&] { touches.touchMoved(1, {210, 200}); }, false},
+        {"a second finger down", [&] { touches.touchBegan(2, {300, 200}); }, true},
+        {"the first moving on", [&] { touches.touchMoved(1, {220, 200}); }, true},
+        {"the second lifted", [&] { touches.touchEnded(2, {300, 200}); }, false},
+        {"the slow-flight key down", [&] { keys.command(engine::KeyCommand::SlowFlightBegin); }, true},
+        {"the last finger lifted", [&] { touches.touchEnded(1, {220, 200}); }, true},
+        {"the key up", [&] { keys.command(engine::KeyCommand::SlowFlightEnd); }, false},
+    };
+    for (const Step& s : steps) {
+        s.input();
+        EXPECT_EQ(ship->hitDotShown(), s.shown) << "after " << s.what;
+    }
 }
 
 TEST_F(BattleInput, BadTouchesDoNothing) {

@@ -147,13 +147,6 @@ TEST_F(EBulletTest, AHitEndsOrdinaryBulletsButNotAimedOnes) {
     }
 }
 
-TEST_F(EBulletTest, TheHitBoxIsASixUnitSquareAroundThePosition) {
-    EBullet* bullet = fire(0, -300, 1, {100, 200});
-    EXPECT_EQ(bullet->collideRect(), engine::Rect(97, 197, 6, 6));
-    bullet->setScale(4);
-    EXPECT_EQ(bullet->collideRect(), engine::Rect(97, 197, 6, 6));
-}
-
 TEST_F(EBulletTest, DestroyLeavesAShortFlashAndTheBulletLeavesField) {
     EBullet* bullet = fire(0, -300, 1, {120, 340});
     bullet->destroy();

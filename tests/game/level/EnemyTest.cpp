@@ -56,15 +56,6 @@ TEST_F(EnemyTest, StaysActiveUntilItsHitPointsDropBelowZero) {
     EXPECT_FALSE(enemy->isActive());
 }
 
-TEST_F(EnemyTest, TheHitBoxIsHalfTheUnscaledPictureAroundThePosition) {
-    Enemy* enemy = enemyAt(0, {100, 200});
-    const engine::Size size = enemy->contentSize();
-    const engine::Rect expected{100 - size.width / 4, 200 - size.height / 4, size.width / 2, size.height / 2};
-    EXPECT_EQ(enemy->collideRect(), expected);
-    enemy->setScale(3);
-    EXPECT_EQ(enemy->collideRect(), expected);
-}
-
 TEST_F(EnemyTest, DestroyPaysTheScoreExplodesAndLeavesTheField) {
     const struct {
         int kind;

@@ -157,11 +157,4 @@ TEST_F(ItemTest, DestroyPaysItsRewardsEvenAfterItLeftTheField) {
     }
 }
 
-TEST_F(ItemTest, TheHitBoxIsTwiceThePictureAroundItsCentre) {
-    Item* item = pickupAt(0, {100, 200});
-    const engine::Size size = item->contentSize();
-    EXPECT_EQ(item->collideRect(),
-              engine::Rect(100 - size.width, 200 - size.height, 2 * size.width, 2 * size.height));
-}
-
 }  // namespace

@@ -173,6 +173,7 @@ TEST_F(ShipBehaviour, LooksAndEscortsFollowTheShopSelection) {
         {0, 1, "fj02_01.png", "bd02.png"},
         {5, 4, "fj07_01.png", "bd05.png"},
     };
+    engine::Rect firstArea;
     for (const Case& c : cases) {
         Config::resetForTests();
         bool* planes[] = {&config().isSelectPlane0, &config().isSelectPlane1, &config().isSelectPlane2,
@@ -194,11 +195,45 @@ TEST_F(ShipBehaviour, LooksAndEscortsFollowTheShopSelection) {
             EXPECT_FLOAT_EQ(child->position().y, 40.0f);
         }
         EXPECT_EQ(escortsShown, 2) << c.escortFrame;
-        const engine::Rect box = made->collideRect();
-        const engine::Size size = made->contentSize();
-        EXPECT_EQ(
-            box, engine::Rect(240 - size.width / 6, -100 - size.height / 4, size.width / 3, size.height / 4));
+        // Every model is hit on the same small square on its centre line, in the top third of its
+        // picture, where each canopy is drawn.
+        const engine::Rect area = made->collideRect();
+        const engine::Rect drawn = made->boundingBox();
+        if (&c == cases)
+            firstArea = area;
+        EXPECT_EQ(area, firstArea);
+        EXPECT_FLOAT_EQ(area.midX(), drawn.midX());
+        EXPECT_GT(area.minY(), drawn.maxY() - drawn.size.height / 3);
+        EXPECT_LT(area.maxY(), drawn.maxY());
+        EXPECT_LE(area.size.width, drawn.size.width / 6);
     }
+}
+
+TEST_F(ShipBehaviour, TheHitDotShowsTheHitAreaOnlyWhileAsked) {
+    fightingShip();
+    EXPECT_FALSE(ship->hitDotShown());
+    const size_t children = ship->children().size();
+    for (int shown = 0; shown < 2; ++shown) ship->showHitDot(true);
+    ASSERT_TRUE(ship->hitDotShown());
+    ASSERT_EQ(ship->children().size(), children + 1) << "one dot, however often it is shown";
+    const engine::Node* dot = ship->children().back();
+    EXPECT_EQ(dot->snapshotFrame(), "W9.png");
+    EXPECT_TRUE(dot->isVisible());
+    // The dot's bright ball, 34 of its picture's 44 pixels, spans the hit area, on its centre.
+    const engine::Rect area = ship->collideRect();
+    const engine::Rect drawn = dot->worldBoundingBox();
+    EXPECT_NEAR(drawn.midX(), area.midX(), 1e-3);
+    EXPECT_NEAR(drawn.midY(), area.midY(), 1e-3);
+    EXPECT_NEAR(drawn.size.width * 34 / 44, area.size.width, 1e-3);
+    EXPECT_GT(dot->zOrder(), 0) << "over the ship's picture";
+
+    // The dot rides with the ship, and goes when hidden.
+    ship->setPosition(ship->position() + engine::Vec2{30, 40});
+    EXPECT_NEAR(dot->worldBoundingBox().midX(), ship->collideRect().midX(), 1e-3);
+    EXPECT_NEAR(dot->worldBoundingBox().midY(), ship->collideRect().midY(), 1e-3);
+    for (int hidden = 0; hidden < 2; ++hidden) ship->showHitDot(false);
+    EXPECT_FALSE(ship->hitDotShown());
+    EXPECT_EQ(ship->children().size(), children);
 }
 
 }  // namespace

@@ -241,9 +241,6 @@ TEST_F(Weapons, BeamSegmentsFollowTheShipAndGrowInFlight) {
     config().weaponLevel = 4;
     segment->update(0.1f);
     EXPECT_FLOAT_EQ(segment->scale(), 1.7f);
-    // The hit box stays 6 x 6 on the centre whatever the scale.
-    const engine::Vec2 at = segment->position();
-    EXPECT_EQ(segment->collideRect(), engine::Rect(at.x - 3, at.y - 3, 6, 6));
 }
 
 TEST_F(Weapons, ARemovedBulletLeavesAFlashThatFadesAway) {
