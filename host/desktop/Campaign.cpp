@@ -1,6 +1,7 @@
 #include "Campaign.h"
 #include "CampaignReport.h"
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -213,8 +214,14 @@ int runManySeeds(const HostOptions& options) {
         std::fflush(nullptr);
         const pid_t child = fork();
         if (child == 0) {
+            // A folder of each seed's own: under the given one, else a fresh one.
+            HostOptions own = options;
+            if (!own.dataDir.empty()) {
+                own.dataDir += "/seed-" + std::to_string(seed);
+                mkdir(own.dataDir.c_str(), 0700);
+            }
             SeedRun run;
-            const bool played = playSeed(options, seed, run);
+            const bool played = playSeed(own, seed, run);
             const std::string file = folder + "/seed-" + std::to_string(seed) + ".csv";
             FILE* out = std::fopen(file.c_str(), "w");
             if (out) std::fputs(rowsOf(options, seed, run.battles).c_str(), out);
