@@ -8,11 +8,13 @@
 #include <string_view>
 #include <utility>
 
+#include "Persona.h"
 #include "app/GameShape.h"
 
 namespace {
 
 constexpr long kMaxFrameRate = 500;
+constexpr long kMaxSeeds = 10'000;
 
 using Apply = decltype(CommandLineOption::apply);
 
@@ -97,12 +99,25 @@ std::string applyDate(const CommandLineOption& self, HostOptions& options, const
     return std::string();
 }
 
+// Levels A-B, counted from 1 as the game shows them: A and B from 1 to the last level, A <= B.
+std::string applyLevels(const CommandLineOption& self, HostOptions& options, const char* value) {
+    int first = 0, last = 0;
+    char tail = 0;
+    const int count = game_shape::kLevelCount;
+    if (std::sscanf(value, "%d-%d%c", &first, &last, &tail) != 2 || first < 1 || last > count || first > last)
+        return printed("%s needs levels written %s from 1 to %d, not \"%s\"", self.name, self.value, count, value);
+    options.firstLevel = first - 1;
+    options.lastLevel = last - 1;
+    return std::string();
+}
+
 std::string fromTo(long low, long high) {
     return "(" + std::to_string(low) + " to " + std::to_string(high) + ")";
 }
 
 std::vector<CommandLineOption> buildOptions() {
     const long lastLevel = game_shape::kLastLevelIndex;
+    static const std::string pilots = pilot::styleNames();
     constexpr OfferedTo kDesktop = OfferedTo::Desktop;
     constexpr OfferedTo kEveryHost = OfferedTo::EveryHost;
     return {
@@ -140,13 +155,20 @@ std::vector<CommandLineOption> buildOptions() {
         {"--version", nullptr, "show the version and exit", kDesktop, flag(&HostOptions::version)},
         {"--autopilot", nullptr, "let the autopilot play, from the menus on", kEveryHost,
          flag(&HostOptions::autopilot)},
-        {"--pilot", "careful|weave", "the autopilot's style (implies --autopilot; default careful)", kDesktop,
+        {"--pilot", pilots.c_str(), "the autopilot's style (implies --autopilot; default careful)", kDesktop,
          choice([](HostOptions& o, const std::string& word) {
              o.pilotStyle = word;
              o.autopilot = true;
          })},
         {"--campaign", nullptr, "headless: the autopilot plays every level from a fresh save; prints a table",
          kDesktop, flag(&HostOptions::campaign)},
+        {"--seeds", "N", "campaign: play N fresh saves, the pilot's seeds 1 to N, side by side", kDesktop,
+         number(1, kMaxSeeds, "a number", [](HostOptions& o, long n) { o.seeds = int(n); })},
+        {"--levels", "A-B", "campaign: play levels A to B (from 1), starting with A unlocked", kDesktop,
+         applyLevels},
+        {"--difficulty", "easy|normal|hard", "the game's difficulty (default normal)", kEveryHost,
+         choice([](HostOptions& o, const std::string& word) { o.difficulty = word; })},
+        {"--csv", "FILE", "campaign: write one row per battle to FILE", kDesktop, text(&HostOptions::csv)},
         {"--record", "FILE", "write every input of the session, with its frame, to FILE", kDesktop,
          text(&HostOptions::record)},
         {"--replay", "FILE", "play a recorded session back exactly (--script adds snapshots only)", kDesktop,

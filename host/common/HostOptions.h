@@ -2,6 +2,8 @@
 // Command-line options of the hosts: the window, the headless runner and the browser page.
 #include <string>
 
+#include "app/GameShape.h"
+
 // The most frames a run or a script may name: about nineteen days of game time.
 inline constexpr long kMaxFrames = 100'000'000;
 
@@ -36,6 +38,11 @@ struct HostOptions {
     bool autopilot = false;       // the autopilot plays (tools/pilot)
     std::string pilotStyle = "careful";
     bool campaign = false;        // headless: play every level from a fresh save, print the table
+    int seeds = 1;                // campaign: fresh saves played, pilot seeds 1 to seeds
+    int firstLevel = 0;           // campaign: level indexes played, first to last (--levels)
+    int lastLevel = game_shape::kLastLevelIndex;
+    std::string difficulty = "normal";  // the game's mode: easy, normal or hard
+    std::string csv;              // campaign: write one row per battle to this file
     std::string record;           // write the session's input to this file
     std::string replay;           // play a recorded session back
     std::string language;         // "zh" or "en" for this run; empty: saved choice, else the locale

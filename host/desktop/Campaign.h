@@ -7,7 +7,8 @@
 #include "Autopilot.h"
 #include "HostOptions.h"
 
-// Run it as the options say (--pilot, --data-dir, --frames as a cap, --record); exit status.
+// Run it as the options say (--pilot, --seeds, --levels, --difficulty, --csv, --data-dir, --frames
+// as a cap per seed, --record); exit status.
 int runCampaign(const HostOptions& options);
 
 // The table of battles, one line each, with a summary line.

@@ -70,6 +70,30 @@ TEST(CommandLine, EveryRefusalIsToldAndTheRestIsStillTaken) {
               std::vector<std::string>{"--campaign and --start-level cannot be given together"});
 }
 
+TEST(CommandLine, CampaignOptionsAreReadOrRefused) {
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> refusals;
+        int seeds, firstLevel, lastLevel;
+    } cases[] = {
+        {{"--pilot", "casual", "--seeds", "20", "--levels", "1-6"}, {}, 20, 0, 5},
+        {{"--levels", "36-36"}, {}, 1, game_shape::kLastLevelIndex, game_shape::kLastLevelIndex},
+        {{"--levels", "7-6"}, {"--levels needs levels written A-B from 1 to 36, not \"7-6\""}, 1, 0, 35},
+        {{"--levels", "0-3"}, {"--levels needs levels written A-B from 1 to 36, not \"0-3\""}, 1, 0, 35},
+        {{"--levels", "2-37"}, {"--levels needs levels written A-B from 1 to 36, not \"2-37\""}, 1, 0, 35},
+        {{"--seeds", "0"}, {"--seeds needs a number from 1 to 10000, not \"0\""}, 1, 0, 35},
+        {{"--pilot", "expert"},
+         {"--pilot takes careful or weave or novice or casual or skilled, not \"expert\""}, 1, 0, 35},
+    };
+    for (const auto& c : cases) {
+        const Parsed parsed = parse(c.args, Host::Desktop);
+        EXPECT_EQ(parsed.refusals, c.refusals) << c.args.back();
+        EXPECT_EQ(parsed.options.seeds, c.seeds) << c.args.back();
+        EXPECT_EQ(parsed.options.firstLevel, c.firstLevel) << c.args.back();
+        EXPECT_EQ(parsed.options.lastLevel, c.lastLevel) << c.args.back();
+    }
+}
+
 TEST(CommandLine, HelpListsEveryOptionOnceWithTheLevelRange) {
     const std::string help = optionsHelp();
     for (const CommandLineOption& option : commandLineOptions()) {

@@ -10,17 +10,9 @@
 
 namespace pilot {
 
-bool parseStyle(const std::string& name, Style& style) {
-    if (name == "careful") style = Style::Careful;
-    else if (name == "weave") style = Style::Weaving;
-    else return false;
-    return true;
-}
-
-const char* styleName(Style style) { return style == Style::Careful ? "careful" : "weave"; }
-
 struct Autopilot::State {
-    State(Style style, InputSink sink) : finger(std::move(sink)), battle(style, finger), menus(finger) {}
+    State(Style style, InputSink sink, uint64_t seed, int lastLevel)
+        : finger(std::move(sink)), battle(style, finger, seed), menus(finger, lastLevel) {}
 
     Finger finger;
     BattlePilot battle;
@@ -30,7 +22,8 @@ struct Autopilot::State {
     ChildrenByTag battleChildren;
 };
 
-Autopilot::Autopilot(Style style, InputSink sink) : state_(std::make_unique<State>(style, std::move(sink))) {}
+Autopilot::Autopilot(Style style, InputSink sink, uint64_t seed, int lastLevel)
+    : state_(std::make_unique<State>(style, std::move(sink), seed, lastLevel)) {}
 
 Autopilot::~Autopilot() = default;
 

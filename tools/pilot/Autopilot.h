@@ -12,21 +12,19 @@
 // the continue prompt (a revive while lives last) and the results. In battle the careful style
 // dodges by looking ahead from the bullets' observed motion, keeps its guns under enemies,
 // collects pickups and uses the bomb, health pack and shield when they help; the weaving style
-// flies a figure of eight and uses the skills on a fixed schedule.
+// flies a figure of eight and uses the skills on a fixed schedule; the human-like styles fly
+// as the careful one would with a person's eyes and hands (Persona.h).
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Persona.h"
+#include "app/GameShape.h"
 #include "engine/Geometry.h"
 
 namespace pilot {
-
-enum class Style { Careful, Weaving };
-
-// Parse "careful" or "weave"; false for anything else.
-bool parseStyle(const std::string& name, Style& style);
-const char* styleName(Style style);
 
 // One input event, in design points (origin bottom left); touches always use finger 0.
 struct Input {
@@ -47,13 +45,16 @@ struct BattleRecord {
     long bossFrames = 0;    // fight frames with the boss on screen
     int bossHits = 0;       // hit points lost while the boss was on screen
     int revives = 0;
+    int livesBought = 0;    // at the continue prompt's shop
     int bombs = 0, packs = 0, shields = 0;
+    long goldBefore = -1, goldAfter = -1;  // the HUD's gold at the fight's start and end; -1 unseen
     int peakEnemies = 0, peakBullets = 0;
 };
 
 class Autopilot {
 public:
-    Autopilot(Style style, InputSink sink);
+    // The seed draws a human-like style's noise; the campaign ends once lastLevel (an index) is won.
+    Autopilot(Style style, InputSink sink, uint64_t seed = 0, int lastLevel = game_shape::kLastLevelIndex);
     ~Autopilot();
     Autopilot(const Autopilot&) = delete;
     Autopilot& operator=(const Autopilot&) = delete;
@@ -63,7 +64,7 @@ public:
 
     // The battles fought so far; the last one may still be running.
     const std::vector<BattleRecord>& battles() const;
-    // True once the last level's results were passed (level select after level 36).
+    // True once the last level's results were passed.
     bool campaignDone() const;
 
 private:

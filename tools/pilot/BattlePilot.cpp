@@ -20,13 +20,14 @@ constexpr int kPickupTag = node_tags::kPickup;
 constexpr int kBomb = 0, kPack = 1, kShield = 2;
 constexpr float kHitBarWidth = 202;  // the HUD bar at full health (5 points)
 constexpr int kFullHealth = 5;
-// Only threats this close matter for the look-ahead.
-constexpr float kThreatRadius = 260;
-// A pickup this close and this low is fetched first.
+// A pickup this close and this low is fetched first (if the pilot notices it).
 constexpr float kPickupReach = 180, kPickupBelow = 520;
 constexpr int kSkillCooldown = 45;
 // The weaver's schedule: one skill every this many fight frames, bomb, pack, shield in turn.
 constexpr int kScheduleFrames = 25 * 60;
+// A human player: the pack when one more hit could end the ship, the bomb when this much fire
+// is about it, the shield when low and a hit is coming with no pack left.
+constexpr int kNearlyDead = 1, kLow = 2, kSwamped = 10;
 
 bool onScreen(const engine::Rect& box) {
     return box.maxX() > 0 && box.minX() < kFieldWidth && box.maxY() > 0 && box.minY() < kFieldHeight;
@@ -44,10 +45,10 @@ engine::Rect bodyReach(const engine::Node* enemy, const engine::Rect& shown) {
     return {at.x - w / 2, at.y - h / 2, w, h};
 }
 
-// Only threats this close matter for the look-ahead: the centre within the threat radius plus
-// the body's larger side.
-bool nearShip(const engine::Rect& box, engine::Vec2 ship) {
-    return (centre(box) - ship).length() < kThreatRadius + std::max(box.size.width, box.size.height);
+// Only threats this close matter for the look-ahead: the centre within the pilot's notice
+// radius plus the body's larger side.
+bool nearShip(const engine::Rect& box, engine::Vec2 ship, float radius) {
+    return (centre(box) - ship).length() < radius + std::max(box.size.width, box.size.height);
 }
 
 // What a node's position and how far its box can reach (boxRadius) tell without working out the
@@ -66,10 +67,10 @@ float leastDistance(engine::Vec2 at, float radius, engine::Vec2 point) {
     return std::max(std::fabs(at.x - point.x), std::fabs(at.y - point.y)) - radius;
 }
 
-// Further than nearShip() takes threats: the threat radius, twice the radius for the larger side
-// and 1.5 radii from the position to the box's centre, with a point to spare for rounding.
-bool surelyNoThreat(engine::Vec2 at, float radius, engine::Vec2 ship) {
-    return (at - ship).length() > kThreatRadius + 2 * radius + 1.5f * radius + 1;
+// Further than nearShip() takes threats: the notice radius, twice the radius for the larger
+// side and 1.5 radii from the position to the box's centre, with a point to spare for rounding.
+bool surelyNoThreat(engine::Vec2 at, float radius, engine::Vec2 ship, float notice) {
+    return (at - ship).length() > notice + 2 * radius + 1.5f * radius + 1;
 }
 
 engine::Vec2 limitStep(engine::Vec2 step) {
@@ -77,7 +78,20 @@ engine::Vec2 limitStep(engine::Vec2 step) {
     return length > kMaxStep ? step * (kMaxStep / length) : step;
 }
 
+// Bodies as they should be now, from how they moved when last seen.
+void carryForward(std::vector<Body>& bodies, float frames) {
+    for (Body& body : bodies) body.box.origin = body.box.origin + body.velocity * frames;
+}
+
 }  // namespace
+
+BattlePilot::BattlePilot(Style style, Finger& finger, uint64_t seed)
+    : style_(style),
+      persona_(personaOf(style)),
+      finger_(finger),
+      planner_(plannerLimits(persona_)),
+      dice_(seed),
+      delay_(reactionFrames(persona_)) {}
 
 void BattlePilot::reset() {
     fightFrames_ = 0;
@@ -85,8 +99,11 @@ void BattlePilot::reset() {
     skillCooldown_ = 0;
     nextScheduled_ = 0;
     for (long& count : counts_) count = -1;
-    threats_.clear();
+    now_ = View{};
     previous_.clear();
+    memory_.assign(size_t(delay_) + 1, View{});
+    aimError_ = {};
+    pendingSkill_ = -1;
     release();
 }
 
@@ -98,18 +115,21 @@ void BattlePilot::fly(const ChildrenByTag& layer, BattleRecord& record) {
     const engine::Node* ship = nullptr;
     see(layer, ship);
     trackHitPoints(record);
+    readGold(goldPanel_, record);
     countSkillUse(layer, record);
-    record.peakEnemies = std::max(record.peakEnemies, static_cast<int>(enemies_.size()));
+    record.peakEnemies = std::max(record.peakEnemies, static_cast<int>(now_.enemies.size()));
     record.peakBullets = std::max(record.peakBullets, bulletsShown_);
     if (!ship) {
         release();
         return;
     }
     ++record.frames;
-    record.bossFrames += boss_;
+    record.bossFrames += now_.boss;
     ++fightFrames_;
     if (skillCooldown_ > 0) --skillCooldown_;
-    const engine::Vec2 step = style_ == Style::Careful ? carefulStep(ship) : weavingStep(ship);
+    const engine::Vec2 step = style_ == Style::Weaving ? weavingStep(ship)
+                              : delay_ == 0            ? plannedStep(ship, now_, ship->position())
+                                                       : humanStep(ship);
     if (useSkills(layer)) return;
     steer(layer, ship, step);
 }
@@ -127,7 +147,7 @@ void BattlePilot::seeBullet(const engine::Node* bullet, engine::Vec2 shipAt) {
     const engine::Rect box = bullet->boundingBox();
     if (!onScreen(box)) return;
     ++bulletsShown_;
-    if (nearShip(box, shipAt)) threats_.push_back({bullet, box, motionOf(bullet, box)});
+    if (nearShip(box, shipAt, persona_.noticeRadius)) now_.threats.push_back({bullet, box, motionOf(bullet, box)});
 }
 
 // One enemy or pickup.
@@ -135,25 +155,26 @@ void BattlePilot::seeBody(const engine::Node* child, int tag, engine::Vec2 shipA
     const engine::Rect box = child->boundingBox();
     if (!onScreen(box)) return;
     if (tag == kPickupTag) {
-        pickups_.push_back(centre(box));
+        now_.pickups.push_back(centre(box));
         return;
     }
-    Body body{child, bodyReach(child, box), motionOf(child, box)};
-    enemies_.push_back(body);
-    boss_ |= tag == kBossTag;
-    if (nearShip(box, shipAt)) threats_.push_back(body);
+    Body body{child, bodyReach(child, box), motionOf(child, box), tag == kBossTag};
+    now_.enemies.push_back(body);
+    now_.boss |= body.boss;
+    if (nearShip(box, shipAt, persona_.noticeRadius)) now_.threats.push_back(body);
 }
 
 // Gather this frame's ship, threats (enemy fire and bodies, with their motion), pickups, the
 // health bar and the enemy fire on screen.
 void BattlePilot::see(const ChildrenByTag& layer, const engine::Node*& ship) {
-    std::swap(previous_, threats_);
+    std::swap(previous_, now_.threats);
     std::sort(previous_.begin(), previous_.end(), byNode);
-    threats_.clear();
-    enemies_.clear();
-    pickups_.clear();
-    boss_ = false;
+    now_.threats.clear();
+    now_.enemies.clear();
+    now_.pickups.clear();
+    now_.boss = false;
     hitBar_ = nullptr;
+    goldPanel_ = nullptr;
     bulletsShown_ = 0;
     // Children are listed in drawing order: the ship's layer is found by halving.
     const std::vector<engine::Node*>& children = layer.children();
@@ -169,8 +190,10 @@ void BattlePilot::see(const ChildrenByTag& layer, const engine::Node*& ship) {
     // Only the runs of the kinds looked at are walked; the ship's own fire is most of the rest.
     for (const ChildrenByTag::Run& run : layer.runs()) {
         if (run.tag == node_tags::kHud) {
-            for (size_t i = run.begin; i < run.end && !hitBar_; ++i) {
-                if (children[i]->snapshotFrame() == "hp.png") hitBar_ = children[i];
+            for (size_t i = run.begin; i < run.end; ++i) {
+                const std::string& frame = children[i]->snapshotFrame();
+                if (!hitBar_ && frame == "hp.png") hitBar_ = children[i];
+                if (!goldPanel_ && frame == "scorebackground.png") goldPanel_ = children[i];
             }
             continue;
         }
@@ -181,7 +204,7 @@ void BattlePilot::see(const ChildrenByTag& layer, const engine::Node*& ship) {
                 const engine::Vec2 at = children[i]->position();
                 const float radius = boxRadius(children[i]);
                 if (surelyOutOfField(at, radius)) continue;
-                if (surelyInField(at, radius) && surelyNoThreat(at, radius, shipAt)) {
+                if (surelyInField(at, radius) && surelyNoThreat(at, radius, shipAt, persona_.noticeRadius)) {
                     ++bulletsShown_;
                     continue;
                 }
@@ -191,7 +214,7 @@ void BattlePilot::see(const ChildrenByTag& layer, const engine::Node*& ship) {
             for (size_t i = run.begin; i < run.end; ++i) {
                 const engine::Vec2 at = children[i]->position();
                 const float radius = boxRadius(children[i]);
-                if (leastDistance(at, radius, shipAt) > kPickupReach || at.y - radius > kPickupBelow) continue;
+                if (leastDistance(at, radius, shipAt) > pickupReach() || at.y - radius > kPickupBelow) continue;
                 seeBody(children[i], run.tag, shipAt);
             }
         } else if (run.tag == kEnemyTag || run.tag == kBossTag) {
@@ -200,12 +223,24 @@ void BattlePilot::see(const ChildrenByTag& layer, const engine::Node*& ship) {
     }
 }
 
+// The gold on the HUD: the first figure of a battle is what it brought, the last what it kept.
+void BattlePilot::readGold(const engine::Node* hudPanel, BattleRecord& record) const {
+    if (!hudPanel) return;
+    for (const engine::Node* part : hudPanel->children()) {
+        const long gold = numberIn(part, -1);
+        if (gold < 0) continue;
+        if (record.goldBefore < 0) record.goldBefore = gold;
+        record.goldAfter = gold;
+        return;
+    }
+}
+
 void BattlePilot::trackHitPoints(BattleRecord& record) {
     if (!hitBar_) return;
     const int now = static_cast<int>(std::lround(hitBar_->contentSize().width / kHitBarWidth * kFullHealth));
     if (hitPoints_ > now) {
         record.hitsTaken += hitPoints_ - now;
-        if (boss_) record.bossHits += hitPoints_ - now;
+        if (now_.boss) record.bossHits += hitPoints_ - now;
     }
     hitPoints_ = now;
 }
@@ -237,29 +272,55 @@ bool BattlePilot::useSkills(const ChildrenByTag& layer) {
         if (skill == kPack && hitPoints_ >= kFullHealth) return false;
         return tapSkill(layer, skill);
     }
+    return delay_ == 0 ? carefulSkills(layer) : humanSkills(layer);
+}
+
+bool BattlePilot::carefulSkills(const ChildrenByTag& layer) {
     if (hitPoints_ > 0 && hitPoints_ <= 2 && tapSkill(layer, kPack)) return true;
     // A hit the look-ahead cannot steer around: clear the fire when it is thick, else shield.
     if (nearestHit_ <= 6) {
-        if (threats_.size() >= 10 && tapSkill(layer, kBomb)) return true;
+        if (now_.threats.size() >= 10 && tapSkill(layer, kBomb)) return true;
         if (tapSkill(layer, kShield)) return true;
         if (tapSkill(layer, kBomb)) return true;
     }
     return false;
 }
 
+// A player decides on what it saw, then takes a moment of its own to reach the button.
+bool BattlePilot::humanSkills(const ChildrenByTag& layer) {
+    if (pendingSkill_ >= 0) {
+        if (--pendingWait_ > 0) return false;
+        const int skill = pendingSkill_;
+        pendingSkill_ = -1;
+        return tapSkill(layer, skill);
+    }
+    const bool hitComing = nearestHit_ <= float(delay_);
+    int skill = -1;
+    if (hitPoints_ > 0 && hitPoints_ <= kNearlyDead && counts_[kPack] > 0) skill = kPack;
+    else if (hitComing && int(recalled_.threats.size()) >= kSwamped && counts_[kBomb] > 0) skill = kBomb;
+    else if (hitComing && hitPoints_ > 0 && hitPoints_ <= kLow && counts_[kPack] <= 0 && counts_[kShield] > 0)
+        skill = kShield;
+    if (skill < 0) return false;
+    pendingSkill_ = skill;
+    pendingWait_ = 1 + int(dice_.uniform() * float(delay_));
+    return false;
+}
+
+float BattlePilot::pickupReach() const { return std::min(kPickupReach, persona_.noticeRadius); }
+
 // Where the guns should be: under the boss, else under an enemy that hovers (they pile up and
 // keep firing), else under the lowest enemy ahead; a pickup within reach comes first.
-engine::Vec2 BattlePilot::aimPoint(engine::Vec2 ship) const {
+engine::Vec2 BattlePilot::aimPoint(const View& view, engine::Vec2 ship) const {
     constexpr float kCruiseHeight = 130;
-    for (const engine::Vec2& pickup : pickups_) {
-        if ((pickup - ship).length() < kPickupReach && pickup.y < kPickupBelow) return pickup;
+    for (const engine::Vec2& pickup : view.pickups) {
+        if ((pickup - ship).length() < pickupReach() && pickup.y < kPickupBelow) return pickup;
     }
     auto rank = [](const Body& enemy) {
-        if (enemy.node->tag() == kBossTag) return 0;
+        if (enemy.boss) return 0;
         return enemy.velocity.length() < 0.6f ? 1 : 2;
     };
     const Body* target = nullptr;
-    for (const Body& enemy : enemies_) {
+    for (const Body& enemy : view.enemies) {
         const engine::Vec2 at = centre(enemy.box);
         if (at.y < ship.y + 60 || at.y > kFieldHeight - 40) continue;
         if (!target || rank(enemy) < rank(*target) || (rank(enemy) == rank(*target) && at.y < centre(target->box).y))
@@ -270,11 +331,23 @@ engine::Vec2 BattlePilot::aimPoint(engine::Vec2 ship) const {
     return {at.x, kCruiseHeight};
 }
 
-engine::Vec2 BattlePilot::carefulStep(const engine::Node* ship) {
-    const engine::Vec2 at = ship->position();
-    const MovePlanner::Choice choice = planner_.choose(at, ship->contentSize(), aimPoint(at), threats_);
-    nearestHit_ = choice.firstHit > MovePlanner::kLookAhead ? 1e9f : float(choice.firstHit);
+engine::Vec2 BattlePilot::plannedStep(const engine::Node* ship, const View& view, engine::Vec2 believedAt) {
+    const MovePlanner::Choice choice =
+        planner_.choose(believedAt, ship->contentSize(), aimPoint(view, believedAt), view.threats);
+    nearestHit_ = choice.firstHit > planner_.lookAhead() ? 1e9f : float(choice.firstHit);
     return choice.velocity;
+}
+
+// The scene as it was a reaction ago, carried forward as the pilot expects it to have moved,
+// from where it believes its ship is (a new guess each reaction).
+engine::Vec2 BattlePilot::humanStep(const engine::Node* ship) {
+    const size_t slots = memory_.size();
+    memory_[size_t(fightFrames_) % slots] = now_;
+    recalled_ = memory_[size_t(fightFrames_ + 1) % slots];
+    carryForward(recalled_.threats, float(delay_));
+    carryForward(recalled_.enemies, float(delay_));
+    if (fightFrames_ % delay_ == 1) aimError_ = {dice_.gauss(persona_.aimNoise), dice_.gauss(persona_.aimNoise)};
+    return plannedStep(ship, recalled_, ship->position() + aimError_);
 }
 
 // A slow figure of eight over the lower half.

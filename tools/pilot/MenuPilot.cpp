@@ -55,11 +55,35 @@ bool MenuPilot::tapItemShowing(engine::Node* root, const std::string& frame) {
     return true;
 }
 
-bool MenuPilot::tapItemLabelled(engine::Node* root, const std::string& text) {
-    engine::Node* label = findText(root, text);
-    if (!label || !isShown(label)) return false;
-    tapNode(label->parent() ? label->parent() : label);
-    return true;
+// The shop's bottom row: the button marked as Back, and beside it in its menu the start
+// button when the shop leads to a battle.
+bool MenuPilot::leaveShop(engine::Node* shop, bool overBattle) {
+    engine::Node* back = findFirst(shop, [](const engine::Node& n) {
+        return n.isBackButton() && std::strncmp(n.className(), "MenuItem", 8) == 0;
+    });
+    if (!back || !back->parent()) return false;
+    if (overBattle) {
+        tapNode(back);
+        return true;
+    }
+    for (engine::Node* item : back->parent()->children()) {
+        if (item != back && std::strncmp(item->className(), "MenuItem", 8) == 0 && isShown(item)) {
+            tapNode(item);
+            return true;
+        }
+    }
+    return false;
+}
+
+// A prompt that still has lives shows their count as a number of its own; 0 when it has none.
+long livesShown(engine::Node* prompt) {
+    return numberIn(findFirst(prompt,
+                              [](const engine::Node& n) {
+                                  const std::string* text = n.snapshotText();
+                                  return text && !text->empty() &&
+                                         text->find_first_not_of("0123456789") == std::string::npos;
+                              }),
+                    0);
 }
 
 void MenuPilot::onScreen(engine::Node* screen, std::vector<BattleRecord>& battles) {
@@ -76,6 +100,9 @@ void MenuPilot::onScreen(engine::Node* screen, std::vector<BattleRecord>& battle
             return;
         }
         onSelect(screen);
+    } else if (isClass(screen, "ShopLayer") && lastWinWasFinal_) {
+        // A campaign that ends before the last level: the shop after its final win.
+        campaignDone_ = true;
     } else if (isClass(screen, "ShopLayer")) {
         onShop(screen, false);
     } else if (!battles.empty() || !isClass(screen, "GameLayer")) {
@@ -218,11 +245,7 @@ void MenuPilot::onShop(engine::Node* shop, bool overBattle) {
             return;
         }
         case ShopStep::Leave:
-            if (overBattle) {
-                tapItemLabelled(shop, "返回");
-            } else {
-                tapItemLabelled(shop, "开始");
-            }
+            leaveShop(shop, overBattle);
             return;
     }
 }
@@ -237,7 +260,10 @@ bool MenuPilot::onBattleOverlay(const ChildrenByTag& layer, std::vector<BattleRe
     if (engine::Node* prompt = layer.find(kPromptTag)) {
         if (!ready()) return true;
         // A prompt without a lives count offers the shop instead: go there once, then give up.
-        const bool livesLeft = findText(prompt, "你目前拥有  个生命") != nullptr;
+        const long lives = livesShown(prompt);
+        const bool livesLeft = lives > 0;
+        // Lives after a visit to the shop from a prompt that had none were bought there.
+        if (livesLeft && shopTriedAtPrompt_ && !battles.empty()) battles.back().livesBought += int(lives);
         const bool accept = livesLeft || !shopTriedAtPrompt_;
         engine::Node* button = findTag(prompt, accept ? kAcceptTag : kDeclineTag);
         if (!button) return true;
@@ -282,7 +308,7 @@ void MenuPilot::onResults(engine::Node* panel, std::vector<BattleRecord>& battle
                 record.level = static_cast<int>(numberIn(part, 0)) - 1;
             }
         }
-        lastWinWasFinal_ = record.won && record.level == game_shape::kLastLevelIndex;
+        lastWinWasFinal_ = record.won && record.level == lastLevel_;
     }
     if (engine::Node* button = findMenuItem(panel)) tapNode(button);
 }

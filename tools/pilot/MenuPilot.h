@@ -10,6 +10,9 @@
 //      cards show them: 12000, 22000, 30000, 50000).
 // Then start. With no life left at the continue prompt it visits the shop to buy lives when
 // the gold allows, and otherwise declines.
+//
+// Buttons are found by what they are (pictures, tags, the Back button's mark, their place in
+// their menu), never by their words, so the pilot plays in every language.
 #include "Autopilot.h"
 #include "Finger.h"
 #include "SceneReader.h"
@@ -22,7 +25,8 @@ namespace pilot {
 
 class MenuPilot {
 public:
-    explicit MenuPilot(Finger& finger) : finger_(finger) {}
+    // The campaign is done once the level of this index is won.
+    MenuPilot(Finger& finger, int lastLevel) : finger_(finger), lastLevel_(lastLevel) {}
 
     // One frame on a screen that is not a running fight; true when it acted or waits.
     void onScreen(engine::Node* screen, std::vector<BattleRecord>& battles);
@@ -35,7 +39,7 @@ private:
     bool ready();
     void tapNode(const engine::Node* node);
     bool tapItemShowing(engine::Node* root, const std::string& frame);
-    bool tapItemLabelled(engine::Node* root, const std::string& text);
+    bool leaveShop(engine::Node* shop, bool overBattle);
     void onSelect(engine::Node* screen);
     void onShop(engine::Node* shop, bool overBattle);
     bool closeShopDialog(engine::Node* shop);
@@ -46,6 +50,7 @@ private:
     void onResults(engine::Node* panel, std::vector<BattleRecord>& battles);
 
     Finger& finger_;
+    int lastLevel_;
     int wait_ = 0;
     bool campaignDone_ = false;
     bool lastWinWasFinal_ = false;

@@ -11,8 +11,7 @@ namespace pilot {
 namespace {
 
 constexpr int kDirections = 12;
-constexpr float kSpeeds[] = {4, 8, kMaxStep};
-constexpr int kNoHit = MovePlanner::kLookAhead + 1;
+constexpr int kSpeeds = 3;  // a third, two thirds and all of the top speed
 // Extra room kept around the ship's core.
 constexpr float kMargin = 5;
 // Fire this close to where a move ends costs, hit or miss: gaps, not grazes.
@@ -23,10 +22,14 @@ constexpr float kFar = std::numeric_limits<float>::infinity();
 
 }  // namespace
 
-MovePlanner::MovePlanner() {
+MovePlanner::MovePlanner() : MovePlanner(Limits{}) {}
+
+MovePlanner::MovePlanner(Limits limits)
+    : steps_(std::clamp(limits.lookAhead / kLookStride, 1, kMaxSteps)), maxStep_(limits.maxStep) {
     int n = 0;
     moves_[n++] = {0, 0};
-    for (float speed : kSpeeds) {
+    for (int share = 1; share <= kSpeeds; ++share) {
+        const float speed = limits.maxStep * float(share) / kSpeeds;
         for (int i = 0; i < kDirections; ++i) {
             const float angle = 6.2831853f * float(i) / kDirections;
             moves_[n++] = {speed * std::cos(angle), speed * std::sin(angle)};
@@ -48,12 +51,12 @@ inline engine::Rect MovePlanner::coreAt(engine::Vec2 centre) const {
 }
 
 void MovePlanner::moveThreats(const std::vector<Body>& threats) {
-    for (int step = 0; step < kSteps; ++step) {
+    for (int step = 0; step < steps_; ++step) {
         const float frames = float((step + 1) * kLookStride);
-        // No move takes the ship further than kMaxStep a frame along either axis, so a threat
-        // that misses the cores at the far corners of that square misses every move's core.
-        const engine::Rect low = coreAt(shipAfter({-kMaxStep, -kMaxStep}, frames));
-        const engine::Rect high = coreAt(shipAfter({kMaxStep, kMaxStep}, frames));
+        // No move takes the ship further than the top speed a frame along either axis, so a
+        // threat that misses the cores at the far corners of that square misses every move's core.
+        const engine::Rect low = coreAt(shipAfter({-maxStep_, -maxStep_}, frames));
+        const engine::Rect high = coreAt(shipAfter({maxStep_, maxStep_}, frames));
         threatBoxes_[step].clear();
         for (const Body& threat : threats) {
             engine::Rect box = threat.box;
@@ -71,14 +74,14 @@ void MovePlanner::moveThreats(const std::vector<Body>& threats) {
 
 MovePlanner::MoveEnd MovePlanner::endOf(engine::Vec2 velocity) const {
     // Across counts twice as much as along: the guns fire straight ahead.
-    const engine::Vec2 end = shipAfter(velocity, float(kLookAhead));
+    const engine::Vec2 end = shipAfter(velocity, float(lookAhead()));
     return {end, std::fabs(end.x - aim_.x) * 0.6f, std::fabs(end.y - aim_.y) * 0.3f};
 }
 
 MovePlanner::Weighed MovePlanner::weigh(engine::Vec2 velocity, const MoveEnd& end, float limit) const {
     float risk = 0;
-    int firstHit = kNoHit;
-    for (int step = 0; step < kSteps; ++step) {
+    int firstHit = lookAhead() + 1;
+    for (int step = 0; step < steps_; ++step) {
         if (threatBoxes_[step].empty())
             continue;
         const int frames = (step + 1) * kLookStride;
@@ -109,7 +112,7 @@ MovePlanner::Choice MovePlanner::choose(engine::Vec2 at, engine::Size ship, engi
     moveThreats(threats);
     MoveEnd ends[kMoves];
     for (int move = 0; move < kMoves; ++move) ends[move] = endOf(moves_[move]);
-    Choice best{{0, 0}, kNoHit};
+    Choice best{{0, 0}, lookAhead() + 1};
     float bestCost = kFar;
     int bestMove = kMoves;
     auto weighMove = [&](int move) {

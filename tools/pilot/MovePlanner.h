@@ -1,6 +1,7 @@
 #pragma once
-// The careful style's choice of move. Each frame every candidate move (standing still, or one
-// of 12 directions at 4, 8 or 12 points a frame) is held over the look-ahead against the
+// The pilots' choice of move. Each frame every candidate move (standing still, or one of 12
+// directions at a third, two thirds or all of the finger's top speed) is held over the
+// look-ahead against the
 // threats' observed motion: hits weigh more the sooner they come, the end point should be near
 // the aim, and nearby fire should stay at a distance even when it would miss. Fire hurts only
 // the ship's core, and a move ends where the field stops the ship: its centre stays a ship's
@@ -26,23 +27,33 @@ constexpr float kMaxStep = 12;
 
 // A moving thing on the field, its box and its motion per frame.
 struct Body {
-    const engine::Node* node;
+    const engine::Node* node;  // only compared, never followed: a remembered body may be gone
     engine::Rect box;
     engine::Vec2 velocity;
+    bool boss = false;
 };
 
 class MovePlanner {
   public:
-    // Frames looked ahead, in steps of kLookStride.
+    // Frames looked ahead at most (the careful pilot's), in steps of kLookStride.
     static constexpr int kLookAhead = 18;
     static constexpr int kLookStride = 2;
 
+    // How far ahead a pilot looks and how fast its finger moves.
+    struct Limits {
+        int lookAhead = kLookAhead;  // frames, kLookStride to kLookAhead
+        float maxStep = kMaxStep;    // points a frame
+    };
+
     struct Choice {
         engine::Vec2 velocity;
-        int firstHit;  // frames until the chosen move's first hit; above kLookAhead when none
+        int firstHit;  // frames until the chosen move's first hit; above lookAhead() when none
     };
 
     MovePlanner();
+    explicit MovePlanner(Limits limits);
+
+    int lookAhead() const { return steps_ * kLookStride; }
 
     // The cheapest move for a ship of this size at `at` heading for `aim`; the earliest
     // candidate wins a tie.
@@ -50,7 +61,7 @@ class MovePlanner {
 
   private:
     static constexpr int kMoves = 37;
-    static constexpr int kSteps = kLookAhead / kLookStride;
+    static constexpr int kMaxSteps = kLookAhead / kLookStride;
 
     struct Weighed {
         float cost;
@@ -79,10 +90,12 @@ class MovePlanner {
     Weighed weigh(engine::Vec2 velocity, const MoveEnd& end, float limit) const;
 
     engine::Vec2 moves_[kMoves];
+    int steps_;  // look-ahead steps used, up to kMaxSteps
+    float maxStep_;
     // This frame's ship, aim and threats.
     engine::Vec2 at_, aim_;
     engine::Size ship_;
-    std::vector<engine::Rect> threatBoxes_[kSteps];  // the threats' boxes at each step
+    std::vector<engine::Rect> threatBoxes_[kMaxSteps];  // the threats' boxes at each step
     std::vector<engine::Vec2> threatsAhead_;         // their centres six frames ahead
 };
 

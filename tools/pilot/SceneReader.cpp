@@ -15,20 +15,6 @@ engine::Node* currentScreen() {
     return scene->children().empty() ? nullptr : scene->children().front();
 }
 
-namespace {
-
-template <typename Match>
-engine::Node* findFirst(engine::Node* root, const Match& match) {
-    if (!root) return nullptr;
-    if (match(*root)) return root;
-    for (engine::Node* child : root->children()) {
-        if (engine::Node* found = findFirst(child, match)) return found;
-    }
-    return nullptr;
-}
-
-}  // namespace
-
 engine::Node* findClass(engine::Node* root, const char* className) {
     return findFirst(root, [className](const engine::Node& n) { return std::strcmp(n.className(), className) == 0; });
 }
@@ -39,13 +25,6 @@ engine::Node* findTag(engine::Node* root, int tag) {
 
 engine::Node* findFrame(engine::Node* root, const std::string& frame) {
     return findFirst(root, [&frame](const engine::Node& n) { return n.snapshotFrame() == frame; });
-}
-
-engine::Node* findText(engine::Node* root, const std::string& text) {
-    return findFirst(root, [&text](const engine::Node& n) {
-        const std::string* own = n.snapshotText();
-        return own && *own == text;
-    });
 }
 
 engine::Node* findMenuItem(engine::Node* root) {

@@ -14,12 +14,19 @@ namespace pilot {
 engine::Node* currentScreen();
 
 // Depth-first searches; null when nothing matches.
+template <typename Match>
+engine::Node* findFirst(engine::Node* root, const Match& match) {
+    if (!root) return nullptr;
+    if (match(*root)) return root;
+    for (engine::Node* child : root->children()) {
+        if (engine::Node* found = findFirst(child, match)) return found;
+    }
+    return nullptr;
+}
 engine::Node* findClass(engine::Node* root, const char* className);
 engine::Node* findTag(engine::Node* root, int tag);
 // The first node of the subtree showing this sprite frame or picture.
 engine::Node* findFrame(engine::Node* root, const std::string& frame);
-// The first node of the subtree whose text is this.
-engine::Node* findText(engine::Node* root, const std::string& text);
 // The first menu item of the subtree (the node a tap must hit).
 engine::Node* findMenuItem(engine::Node* root);
 
