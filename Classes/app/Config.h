@@ -7,6 +7,7 @@
 #include "app/Enemies.h"
 #include "app/EnemyType.h"
 #include "app/ItemType.h"
+#include "app/RunScore.h"
 #include "engine/Geometry.h"
 #include "engine/Ref.h"
 
@@ -24,16 +25,19 @@ class TableViewTestLayer;
 struct ConfigFields {
     std::vector<Enemies> levelEnemies;
     std::vector<EnemyType> enemyTypes;
+    // A pickup's points go into the run's score, which counts coins and nothing else.
     std::vector<ItemType> itemTypes{
-        {0, "I01.png", 1, 0, 15, 0}, {1, "I04.png", 1, 0, 15, 0}, {2, "I03.png", 1, 0, 15, 0},
-        {3, "I02.png", 1, 0, 15, 0}, {4, "I05.png", 1, 0, 15, 0}, {5, "IG1.png", 1, 5, 15, 30},
+        {0, "I01.png", 1, 0, 0, 0}, {1, "I04.png", 1, 0, 0, 0}, {2, "I03.png", 1, 0, 0, 0},
+        {3, "I02.png", 1, 0, 0, 0}, {4, "I05.png", 1, 0, 0, 0}, {5, "IG1.png", 1, 5, RunScore::kCoinPoints, 30},
     };
     int lifeCount = 3;
     int boomCount = 3;
     int bloodCount = 3;
     int hudunCount = 3;
     int shipLife = 1;
+    // The run's score: kills and coins as they are earned, each level's hit points at its end.
     int scoreValue = 0;
+    // Coins collected and destroyed enemies' points in this level.
     int bonusItemCount = 0;
     int killScore = 0;
     engine::Rect packTouchRect{30, 244, 480, 430};
@@ -112,6 +116,7 @@ struct ConfigFields {
     std::array<float, 5> huhangRate{0.0f, 0.2f, 0.3f, 0.4f, 0.6f};
     int buyHuhangMax = 0;
     engine::Node* goldLabel = nullptr;
+    // The best run score: always the rankings' top entry.
     int maxScore = 0;
     bool isMusic = true;
     bool isSound = true;
@@ -203,13 +208,13 @@ class Config : public engine::Ref, public ConfigFields {
     // Deselect every escort.
     void resetIsSelectHuhang();
 
-    // The running score.
+    // The run's score (scoreValue).
     int getScoreValue() const;
-    // Add n to the running score.
+    // Adds n to the run's score; despite its name it sets nothing.
     void setScoreValue(int n);
-    // 1 while the ship lives in the current battle, 0 once it is destroyed.
+    // The ship's life in this battle (shipLife, not the stored lives): 1 alive, 0 lost.
     int getLifeCount() const;
-    // Count the ship's life down by one.
+    // Counts the ship's life in this battle (shipLife) down by one; the stored lives stay.
     void updateLifeCount();
 
     // A uniform draw in [0, 1) from the game's one generator, which is never seeded.
@@ -217,7 +222,7 @@ class Config : public engine::Ref, public ConfigFields {
 
     // The gold the player owns.
     static int getgold();
-    // Add n gold (n may be negative).
+    // Adds n gold (n may be negative); despite its name it sets nothing.
     static void setgold(int n);
 
     // Rebuild the enemy kinds table for currentLevel (twelve kinds and the level's boss), then

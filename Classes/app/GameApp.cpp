@@ -3,6 +3,7 @@
 #include "app/GameShape.h"
 #include "app/Config.h"
 #include "app/Language.h"
+#include "app/ScoreTable.h"
 #include "app/Screens.h"
 #include "app/SoundTable.h"
 #include "engine/Audio.h"
@@ -31,6 +32,7 @@ bool GameApp::applicationDidFinishLaunching() {
     SoundTable::install();
     engine::KeyValueStore::instance().setSaveFailureHandler(tellPlayerProgressIsNotSaved);
     Config::sharedConfig()->readData();
+    ScoreTable::loadAtLaunch();
     Language::chooseAtLaunch();
     // After the language is known, so the notice is in it.
     engine::KeyValueStore::instance().setSetAsideHandler(tellPlayerSomeProgressWasSetAside);

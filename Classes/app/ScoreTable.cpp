@@ -1,5 +1,6 @@
 #include "app/ScoreTable.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -43,6 +44,13 @@ void keepDatePossible(std::array<int, kFields>& entry, const char* const (&keys)
 }
 constexpr int kLast = kEntries - 1;
 
+// The highest score of the table, 0 when it is empty; the top entry of every table the game wrote.
+int bestOf(const std::array<std::array<int, kFields>, kEntries>& list) {
+    int best = 0;
+    for (const auto& entry : list) best = std::max(best, entry[kScore]);
+    return best;
+}
+
 }  // namespace
 
 std::optional<ScoreTable::Date> ScoreTable::fixedDate;
@@ -58,6 +66,16 @@ void ScoreTable::load() {
         for (int f = 0; f < kFields; ++f) c.scoreList[i][f] = kv.getInteger(kKeys[i][f], 0);
         keepDatePossible(c.scoreList[i], kKeys[i]);
     }
+    c.maxScore = bestOf(c.scoreList);
+}
+
+void ScoreTable::loadAtLaunch() {
+    Config& c = *Config::sharedConfig();
+    const int saved = c.maxScore;
+    load();
+    if (saved != c.maxScore)
+        engine::log("saved progress: maxScore = %d is not the rankings' best; their best, %d, is used", saved,
+                    c.maxScore);
 }
 
 void ScoreTable::enterRunScore() {
@@ -78,6 +96,7 @@ void ScoreTable::enterRunScore(std::time_t now) {
         if (list[i][kScore] > list[i - 1][kScore])
             std::swap(list[i], list[i - 1]);
     }
+    c.maxScore = bestOf(list);
     store();
 }
 

@@ -3,11 +3,15 @@
 #include <ctime>
 #include <optional>
 
-// Loads the table into the shared state's scoreList and enters finished runs into it.
+// Loads the table into the shared state's scoreList and enters finished runs into it. The best
+// score (maxScore) is always the table's top entry.
 class ScoreTable {
   public:
-    // Copy the 40 stored keys into scoreList; missing keys read as 0.
+    // Copy the 40 stored keys into scoreList, missing keys read as 0, and take maxScore from them.
     static void load();
+    // load() at launch: a saved best that the table does not hold (older versions kept the best
+    // level total there) gives way to the table's, with one log line.
+    static void loadAtLaunch();
     // Enter the running score as a run that ended now, as the end of every run does.
     static void enterRunScore();
     // Enter the running score as a run that ended at the given time of day, dated in local time.

@@ -1,5 +1,6 @@
 #include "battle/BattleHud.h"
 
+#include <algorithm>
 #include <charconv>
 #include <utility>
 
@@ -39,14 +40,13 @@ void BattleHud::build(engine::Layer& layer, std::function<void()> onPause) {
     scoreLabel->setAnchorPoint({0, 1});
     layer.addChild(scoreLabel, kLabelZ);
     scoreLabel->setPosition(90, h - 40);
-    showNumber(scoreLabel, shownScore, scoreOnLabel, numberText.data(), numberText.size());
 
     bestLabel = engine::BitmapLabel::create("", "ziti.fnt");
     bestLabel->setScale(0.7f);
     bestLabel->setAnchorPoint({0, 1});
     bestLabel->setPosition(90, h - 10);
     layer.addChild(bestLabel, kLabelZ);
-    showNumber(bestLabel, config().maxScore, bestOnLabel, numberText.data(), numberText.size());
+    showScoreAndBest();
 
     engine::Sprite* panel = engine::Sprite::create("scorebackground.png");
     panel->setAnchorPoint({0, 1});
@@ -108,14 +108,22 @@ void BattleHud::showGold() {
     showNumber(goldLabel, config().coin, goldOnLabel, goldText.data(), goldText.size());
 }
 
+// The best stays the rankings' top until the run passes it; it is entered when the run ends.
+void BattleHud::showScoreAndBest() {
+    showNumber(scoreLabel, shownScore, scoreOnLabel, numberText.data(), numberText.size());
+    showNumber(bestLabel, std::max(config().maxScore, shownScore), bestOnLabel, numberText.data(), numberText.size());
+}
+
+void BattleHud::showRunScore() {
+    shownScore = config().scoreValue;
+    showScoreAndBest();
+}
+
 void BattleHud::update(bool fighting) {
     Config& c = config();
     if (shownScore < c.scoreValue)
         shownScore += kScoreStep;
-    showNumber(scoreLabel, shownScore, scoreOnLabel, numberText.data(), numberText.size());
-    if (c.maxScore < shownScore)
-        c.maxScore += kScoreStep;
-    showNumber(bestLabel, c.maxScore, bestOnLabel, numberText.data(), numberText.size());
+    showScoreAndBest();
     showNumber(goldLabel, c.coin, goldOnLabel, goldText.data(), goldText.size());
     if (fighting && hpBar && c.shipHp != hpOnBar) {
         hpOnBar = c.shipHp;

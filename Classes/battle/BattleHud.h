@@ -1,5 +1,6 @@
 #pragma once
-// The battle's heads-up display: score, best score, gold, the hit-point bar and the pause button.
+// The battle's heads-up display: the run's score, the best score, gold, the hit-point bar and the
+// pause button.
 #include <array>
 #include <cstddef>
 #include <functional>
@@ -27,14 +28,17 @@ class BattleHud {
     void startScoreAt(int score) { shownScore = score; }
     // The pause button takes taps once the fight runs; before, taps must reach the story.
     void enablePause();
-    // One frame: count the shown score and best score up, show the gold, and while the fight
-    // runs the hit-point bar.
+    // One frame: count the shown score up towards the run's score, show the best (the shown score
+    // once it passes the rankings' best), the gold, and while the fight runs the hit-point bar.
     void update(bool fighting);
+    // The run's score at once, as the results panel shows it.
+    void showRunScore();
     // The gold as it stands now, for purchases made while the battle is paused.
     void showGold();
 
   private:
     static void showNumber(engine::BitmapLabel* label, int value, int& shownValue, char* text, size_t size);
+    void showScoreAndBest();
     void addHitPointBar(engine::Layer& layer, float height);
     void addPauseButton(engine::Layer& layer, std::function<void()> onPause);
 

@@ -15,6 +15,8 @@ struct BattleState {
     Phase phase = Phase::Playing;
     // The player's ship, null while none is in play.
     Ship* ship = nullptr;
+    // The run's score when this level's fight began: the results add this level's parts to it.
+    int scoreBeforeFight = 0;
 
     // Live player bullets (tag 950), enemy bullets (900), enemies and bosses (1000 and 1050), and
     // pickups (1100); null until the fight starts.

@@ -205,6 +205,7 @@ void GameLayer::addLogic() {
         c.scoreValue = 0;
     }
     c.addenemytype();
+    fight.scoreBeforeFight = c.scoreValue;
     hud.startScoreAt(c.scoreValue);
     levelManager = new LevelManager(this);
     passes.dropThrough(levelManager);

@@ -28,7 +28,7 @@ class GameLayer : public engine::Layer {
     BattleMessages messages{*this};
     BattleClock clock{fight, messages};
     BattleTouches touches{fight, *this, messages, skills, [this] { addLogic(); }};
-    RunEnding ending{fight, *this};
+    RunEnding ending{fight, *this, hud};
 
   public:
     using Phase = BattleState::Phase;

@@ -8,6 +8,8 @@
 #include "app/Screens.h"
 #include "app/ScoreTable.h"
 #include "app/Widgets.h"
+#include "battle/BattleHud.h"
+#include "battle/ResultsPanel.h"
 #include "units/Ship.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
@@ -26,32 +28,12 @@ constexpr int kDeclineTag = 771;
 constexpr int kShopOverBattleZ = 100001;
 constexpr int kResultsTag = 10000;
 constexpr int kResultsZ = 10000;
-constexpr int kBonusItemPoints = 220;
-constexpr int kHitPointPoints = 4000;
-constexpr int kHitPointPercent = 20;
 
 using Phase = BattleState::Phase;
 
 Config& config() {
     return *Config::sharedConfig();
 }
-
-// A picture on a panel with its anchor, scale and place.
-void addPicture(engine::Node* panel, engine::Sprite* picture, engine::Vec2 anchor, float scale,
-                engine::Vec2 at) {
-    picture->setAnchorPoint(anchor);
-    picture->setScale(scale);
-    picture->setPosition(at);
-    panel->addChild(picture);
-}
-
-// One text of the results panel.
-struct PanelText {
-    std::string text;
-    engine::Vec2 anchor;
-    float scale;
-    engine::Vec2 at;
-};
 
 }  // namespace
 
@@ -173,41 +155,16 @@ void RunEnding::pauseForResults() {
 }
 
 void RunEnding::showResults() {
-    const Config& c = config();
+    Config& c = config();
     const bool won = fight.phase == Phase::LevelWon;
     Widgets::playFightSound(won ? FightSound::LevelWon : FightSound::LevelLost);
-    const engine::Size screen = engine::Director::instance().winSize();
-    engine::Sprite* panel = engine::Sprite::create("gameOverBg.png");
-    panel->setPosition(screen.width / 2, screen.height / 2);
-    const engine::Size b = panel->contentSize();
-    addPicture(panel, engine::Sprite::create(won ? "win.png" : "lose.png"), {0, 1}, 1, {10, b.height - 10});
-    addPicture(panel, engine::Sprite::create("task.png"), {1, 1}, 1, {b.width - 70, b.height - 30});
-    addPicture(panel, engine::Sprite::createWithSpriteFrameName("IG1.png"), {0, 0}, 1.3f, {60, 244});
-    addPicture(panel, engine::Sprite::createWithSpriteFrameName("I00.png"), {0, 0}, 0.8f, {56, 183});
-
-    resultTotal = c.bonusItemCount * kBonusItemPoints + c.shipHp * kHitPointPoints + c.killScore;
-    const PanelText texts[] = {
-        {std::to_string(c.currentLevel + 1), {1, 1}, 1, {b.width - 45, b.height - 32}},
-        {"X " + std::to_string(c.bonusItemCount), {0, 0}, 0.75f, {117, 244}},
-        {std::to_string(c.bonusItemCount * kBonusItemPoints), {1, 0.5f}, 1, {380, b.height / 2 + 75}},
-        {"X " + std::to_string(c.shipHp * kHitPointPercent), {0, 0}, 0.75f, {117, 183}},
-        {"%", {0, 0}, 0.9f, {182, 183}},
-        {std::to_string(c.shipHp * kHitPointPoints), {1, 0.5f}, 1, {380, b.height / 2 + 8}},
-        {std::to_string(c.killScore), {1, 0.5f}, 1, {380, b.height / 2 - 75}},
-        {std::to_string(resultTotal), {1, 0}, 1, {380, 30}},
-        {"得分", {0, 0}, 1, {60, 102}},
-        {"总计", {0, 0}, 1, {60, 30}},
-    };
-    for (const PanelText& text : texts) Widgets::addLabel(panel, text.text, text.scale, text.anchor, text.at);
-
-    engine::MenuItemSprite* button = Widgets::labelledButton(
-        "button.png", won ? "继续" : "菜单", [this](engine::Node* sender) { leaveResults(sender); });
-    button->setAnchorPoint({0, 0});
-    button->setPosition(won ? 240 : 60, -122);
-    engine::Menu* menu = engine::Menu::create({button});
-    menu->setAnchorPoint({0, 0});
-    menu->setPosition(0, 0);
-    panel->addChild(menu);
+    const RunScore score{
+        .earlier = fight.scoreBeforeFight, .kills = c.killScore, .coins = c.bonusItemCount, .hitPoints = c.shipHp};
+    // The hit points left are the last part of the run's score; from here on it is the total.
+    c.scoreValue = score.total();
+    hud.showRunScore();
+    engine::Sprite* panel = ResultsPanel::create(won, score,
+                                                 [this](engine::Node* sender) { leaveResults(sender); });
     layer.addChild(panel, kResultsZ, kResultsTag);
 }
 
@@ -224,24 +181,26 @@ void RunEnding::leaveResults(engine::Node*) {
 void RunEnding::endLostRun() {
     Config& c = config();
     c.resetScoreOnStart = true;
-    if (resultTotal >= c.maxScore)
-        c.maxScore = resultTotal;
+    // Entered before the save, so the saved best is the rankings' new top.
+    ScoreTable::enterRunScore();
     c.saveData();
     Screens::showStartMenu(Screens::From::Battle);
     engine::Director::instance().resume();
     layer.removeChildByTag(kResultsTag);
-    ScoreTable::enterRunScore();
 }
 
 void RunEnding::endWonLevel() {
     Config& c = config();
-    if (c.currentLevel == c.maxLevel - 1)
+    // After the last level there is none to unlock: maxLevel stays within the levels there are.
+    if (c.currentLevel == c.maxLevel - 1 && c.maxLevel < game_shape::kLevelCount)
         ++c.maxLevel;
     ++c.currentLevel;
-    if (resultTotal >= c.maxScore)
-        c.maxScore = resultTotal;
-    if (resultTotal >= c.scoreValue)
-        c.scoreValue = resultTotal;
+    const bool campaignWon = c.currentLevel == game_shape::kLevelCount;
+    if (campaignWon) {
+        // The last level won ends the run: its score is ranked and the next battle starts anew.
+        c.resetScoreOnStart = true;
+        ScoreTable::enterRunScore();
+    }
     c.gameToShop = true;
     c.selectToShop = false;
     c.menuToShop = false;
@@ -251,7 +210,7 @@ void RunEnding::endWonLevel() {
     c.saveData();
     // Only the screen that is shown is built: a level select made for nothing would still take
     // over the scene number and the shared page markers.
-    if (c.currentLevel == game_shape::kLevelCount) {
+    if (campaignWon) {
         Screens::showLevelSelect(Screens::From::Battle);
     } else {
         Screens::openShop(Screens::From::Battle);

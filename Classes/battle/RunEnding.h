@@ -2,6 +2,8 @@
 // The end of a run: a lost ship's continue prompt and revive, the results, and the way out.
 #include "battle/BattleState.h"
 
+class BattleHud;
+
 namespace engine {
 class Layer;
 class Node;
@@ -9,11 +11,13 @@ class Node;
 
 // Notices a lost ship or a won level, then pauses the battle for the continue prompt (a stored
 // life revives the ship, none offers the shop over the battle) or for the results panel, whose
-// button saves the run and leaves for the next screen.
+// total the run's score becomes and whose button saves the run and leaves for the next screen.
+// A lost run, and the won last level, enter the run's score into the rankings.
 class RunEnding {
   public:
-    // The end of the fight on the battle layer, whose timers it uses.
-    RunEnding(BattleState& fight, engine::Layer& layer) : fight(fight), layer(layer) {}
+    // The end of the fight on the battle layer, whose timers it uses, and whose HUD shows the
+    // run's score as the results total it.
+    RunEnding(BattleState& fight, engine::Layer& layer, BattleHud& hud) : fight(fight), layer(layer), hud(hud) {}
     RunEnding(const RunEnding&) = delete;
     RunEnding& operator=(const RunEnding&) = delete;
 
@@ -22,7 +26,7 @@ class RunEnding {
     void watch();
     // Pause the battle and offer to spend a stored life, or the shop when none is left.
     void showContinuePrompt();
-    // Show the results panel of the level, won or lost.
+    // Show the results panel of the level, won or lost; the run's score takes its total.
     void showResults();
     // The shop opened over the battle from the prompt goes.
     void closeShopOverBattle();
@@ -40,6 +44,6 @@ class RunEnding {
 
     BattleState& fight;
     engine::Layer& layer;
+    BattleHud& hud;
     int rebornDelay = 0;
-    int resultTotal = 0;
 };

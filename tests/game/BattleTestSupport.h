@@ -13,6 +13,7 @@
 #include "GameTestSupport.h"
 #include "units/Ship.h"
 #include "units/UnitSprite.h"
+#include "engine/BitmapLabel.h"
 #include "engine/Director.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Layer.h"
@@ -163,6 +164,17 @@ class BattleTest : public testing::Test {
     }
 
     bool logged(const std::string& line) const { return testsupport::hasLine(logLines, line); }
+
+    // The HUD labels are the battle layer's bitmap labels at z 1000: score first, then best.
+    engine::BitmapLabel* hudLabel(size_t index) const {
+        std::vector<engine::BitmapLabel*> labels;
+        for (engine::Node* child : layer->children()) {
+            if (auto* label = dynamic_cast<engine::BitmapLabel*>(child); label && child->zOrder() == 1000) {
+                labels.push_back(label);
+            }
+        }
+        return index < labels.size() ? labels[index] : nullptr;
+    }
 
     GameLayer* layer = nullptr;
     std::vector<std::string> logLines;

@@ -162,12 +162,14 @@ TEST_F(ConfigTest, StartsAtItsConstructionValues) {
 }
 
 TEST_F(ConfigTest, ConstructorFillsTheKindAndPriceTables) {
+    // Only coins count in the run's score.
     const struct {
         const char* sprite;
         int moveType;
+        int score;
         int gold;
-    } items[] = {{"I01.png", 0, 0}, {"I04.png", 0, 0}, {"I03.png", 0, 0},
-                 {"I02.png", 0, 0}, {"I05.png", 0, 0}, {"IG1.png", 5, 30}};
+    } items[] = {{"I01.png", 0, 0, 0}, {"I04.png", 0, 0, 0}, {"I03.png", 0, 0, 0},
+                 {"I02.png", 0, 0, 0}, {"I05.png", 0, 0, 0}, {"IG1.png", 5, 220, 30}};
     ASSERT_EQ(config.itemTypes.size(), std::size(items));
     for (size_t i = 0; i < std::size(items); ++i) {
         const ItemType& kind = config.itemTypes[i];
@@ -175,7 +177,7 @@ TEST_F(ConfigTest, ConstructorFillsTheKindAndPriceTables) {
         EXPECT_EQ(kind.spriteName, items[i].sprite) << i;
         EXPECT_EQ(kind.hp, 1) << i;
         EXPECT_EQ(kind.moveType, items[i].moveType) << i;
-        EXPECT_EQ(kind.score, 15) << i;
+        EXPECT_EQ(kind.score, items[i].score) << i;
         EXPECT_EQ(kind.gold, items[i].gold) << i;
     }
     using Packs = std::array<std::array<int, 2>, 4>;
@@ -552,7 +554,7 @@ TEST_F(ConfigTest, SnapshotWritesRecordsArraysAndPointersByShape) {
                          "\"enemyTypes\":[{\"type\":1,\"spriteName\":\"dj02.png\",\"bulletName\":\"W10.png\","
                          "\"hp\":90,\"moveType\":1,\"score\":225}]"));
     EXPECT_TRUE(contains(json,
-                         "{\"type\":5,\"spriteName\":\"IG1.png\",\"hp\":1,\"moveType\":5,\"score\":15,"
+                         "{\"type\":5,\"spriteName\":\"IG1.png\",\"hp\":1,\"moveType\":5,\"score\":220,"
                          "\"gold\":30}]"));
     EXPECT_TRUE(contains(json, "\"packTouchRect\":{\"x\":30,\"y\":244,\"width\":480,\"height\":430}"));
     EXPECT_TRUE(contains(json, "\"scoreList\":[[800,2014,7,9],[0,0,0,0],"));

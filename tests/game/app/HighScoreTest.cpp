@@ -18,10 +18,11 @@ using Entry = std::array<int, 4>;
 constexpr std::time_t kEvening = 1394395200;
 constexpr Entry kOldDate{0, 2013, 1, 1};
 
-// The four keys of entry i, built from the naming rule rather than taken from the game.
-std::array<std::string, 4> keysOf(int i) {
+// The four keys of entry i, built from the naming rule rather than taken from the game; a mode
+// other than Normal puts its prefix before them.
+std::array<std::string, 4> keysOf(int i, const std::string& prefix = "") {
     const std::string n = std::to_string(i);
-    return {"a" + n, "a" + std::to_string(10 + i), "a1" + n + "0", "a1" + n + "1"};
+    return {prefix + "a" + n, prefix + "a" + std::to_string(10 + i), prefix + "a1" + n + "0", prefix + "a1" + n + "1"};
 }
 
 class HighScoreTest : public overlay::OverlayTest {
@@ -191,6 +192,28 @@ TEST_F(HighScoreTest, DatesThatCannotBeAreClampedToTheNearestThatCanAndLogged) {
         EXPECT_EQ(log.linesWith("saved progress: a14 = "), c.stored[1] != c.loaded[1] ? 1u : 0u);
         EXPECT_EQ(log.linesWith("saved progress: a141 = "), c.stored[3] != c.loaded[3] ? 1u : 0u);
     }
+}
+
+// An older version kept the table under these keys, and as its best the highest level total,
+// which no entry holds: the table reads as it was, and the best becomes its top.
+TEST_F(HighScoreTest, OlderRankingsStayReadableAndTheirTopIsTheBest) {
+    seed({6790, 4045});
+    store().setInteger("maxScore", 8825);
+    store().flush();
+    reopenStore();
+    config().readData();
+    ASSERT_EQ(config().maxScore, 8825);
+    testsupport::LogCapture log;
+    ScoreTable::loadAtLaunch();
+    EXPECT_EQ(config().scoreList[0], (Entry{6790, 2013, 1, 1}));
+    EXPECT_EQ(config().scoreList[1], (Entry{4045, 2013, 1, 1}));
+    EXPECT_EQ(config().maxScore, 6790);
+    EXPECT_EQ(log.linesWith("saved progress: maxScore = 8825 is not the rankings' best; their best, 6790, is used"),
+              1u);
+
+    testsupport::LogCapture quiet;
+    ScoreTable::loadAtLaunch();
+    EXPECT_TRUE(quiet.lines().empty()) << "a best that is the table's top says nothing";
 }
 
 TEST_F(HighScoreTest, MissingKeysLoadAsEmptySlots) {

@@ -88,12 +88,14 @@ TEST_F(KindTableTest, ALevelOutsideTheCampaignHasNoBoss) {
 }
 
 TEST_F(KindTableTest, PickupKindsPricesAndBonusesAreFilledAtConstruction) {
+    // Only coins count in the run's score.
     const struct {
         const char* sprite;
         int moveType;
+        int score;
         int gold;
-    } pickups[] = {{"I01.png", 0, 0}, {"I04.png", 0, 0}, {"I03.png", 0, 0},
-                   {"I02.png", 0, 0}, {"I05.png", 0, 0}, {"IG1.png", 5, 30}};
+    } pickups[] = {{"I01.png", 0, 0, 0}, {"I04.png", 0, 0, 0}, {"I03.png", 0, 0, 0},
+                   {"I02.png", 0, 0, 0}, {"I05.png", 0, 0, 0}, {"IG1.png", 5, 220, 30}};
     const Config& config = *Config::sharedConfig();
     ASSERT_EQ(config.itemTypes.size(), std::size(pickups));
     for (size_t kind = 0; kind < std::size(pickups); ++kind) {
@@ -103,7 +105,7 @@ TEST_F(KindTableTest, PickupKindsPricesAndBonusesAreFilledAtConstruction) {
         EXPECT_EQ(row.spriteName, pickups[kind].sprite);
         EXPECT_EQ(row.hp, 1);
         EXPECT_EQ(row.moveType, pickups[kind].moveType);
-        EXPECT_EQ(row.score, 15);
+        EXPECT_EQ(row.score, pickups[kind].score);
         EXPECT_EQ(row.gold, pickups[kind].gold);
     }
     using Pair = std::array<int, 2>;

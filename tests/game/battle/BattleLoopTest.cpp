@@ -40,17 +40,6 @@ class BattleLoop : public BattleTest {
         return bullet;
     }
 
-    // The HUD labels are the battle layer's bitmap labels at z 1000: score first, then best.
-    engine::BitmapLabel* hudLabel(size_t index) const {
-        std::vector<engine::BitmapLabel*> labels;
-        for (engine::Node* child : layer->children()) {
-            if (auto* label = dynamic_cast<engine::BitmapLabel*>(child); label && child->zOrder() == 1000) {
-                labels.push_back(label);
-            }
-        }
-        return index < labels.size() ? labels[index] : nullptr;
-    }
-
     engine::Sprite* hpBar() const {
         for (engine::Node* child : layer->children()) {
             if (child->tag() == 5 && child->zOrder() == 2)
@@ -188,7 +177,7 @@ TEST_F(BattleLoop, HudCountsScoreAndBestUpFivePerFrameAndDrawsHitPoints) {
         EXPECT_EQ(score->getString(), std::to_string(5 * frame));
         EXPECT_EQ(best->getString(), std::to_string(std::max(40, 5 * frame)));
     }
-    EXPECT_EQ(config().maxScore, 100);
+    EXPECT_EQ(config().maxScore, 40) << "the best is the rankings' until the run is entered there";
     const unsigned layouts = score->layoutCount() + best->layoutCount();
     layer->update(kFrame);
     layer->update(kFrame);
@@ -208,7 +197,8 @@ TEST_F(BattleLoop, HudCountsScoreAndBestUpFivePerFrameAndDrawsHitPoints) {
     }
 }
 
-TEST_F(BattleLoop, BattlePlaysItsMusicAndSavesTheRisenBestScoreWhenItLeaves) {
+TEST_F(BattleLoop, BattlePlaysItsMusicAndSavesWhenItLeavesWithoutRaisingTheSavedBest) {
+    config().maxScore = 20;
     startFight();
     parkShip({240, 100});
     ASSERT_TRUE(audio().music().has_value());
@@ -216,12 +206,13 @@ TEST_F(BattleLoop, BattlePlaysItsMusicAndSavesTheRisenBestScoreWhenItLeaves) {
     EXPECT_TRUE(audio().music()->loop);
     config().scoreValue = 35;
     for (int frame = 0; frame < 7; ++frame) layer->update(kFrame);
-    EXPECT_EQ(config().maxScore, 35);
+    EXPECT_EQ(hudLabel(1)->getString(), "35");
     engine::KeyValueStore::instance().setInteger("maxScore", 0);
 
     engine::Director::instance().replaceScene(engine::Scene::create());
     step();
-    EXPECT_EQ(engine::KeyValueStore::instance().getInteger("maxScore", -1), 35);
+    EXPECT_EQ(engine::KeyValueStore::instance().getInteger("maxScore", -1), 20)
+        << "a run that was never entered in the rankings is not the saved best";
     EXPECT_EQ(config().gameLayer, nullptr) << "the shared state forgets the battle that is gone";
 }
 

@@ -1,9 +1,14 @@
 // The end of a level on the real battle layer: the continue prompt after a lost ship, the
 // revive, the shop over the battle, the results panel and the screens that follow it.
+#include <algorithm>
 #include <map>
 
 #include "BattleTestSupport.h"
 #include "app/Language.h"
+#include "app/ScoreTable.h"
+#include "level/Enemy.h"
+#include "level/LevelManager.h"
+#include "units/Item.h"
 #include "engine/BitmapLabel.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Menu.h"
@@ -251,7 +256,7 @@ TEST_F(LevelEnd, AcceptingWithoutLivesOpensTheShopOverThePausedBattleAndItsClosi
     EXPECT_FALSE(paused());
 }
 
-TEST_F(LevelEnd, ResultsPanelShowsTheBonusRowsAndTheirTotal) {
+TEST_F(LevelEnd, ResultsPanelShowsEachPartOfTheRunsScoreAndTheirTotal) {
     struct Case {
         bool won;
         const char* heading;
@@ -275,8 +280,9 @@ TEST_F(LevelEnd, ResultsPanelShowsTheBonusRowsAndTheirTotal) {
             EXPECT_TRUE(paused());
             EXPECT_EQ(layer->state().phase, Phase::ShipLost);
         }
-        // The totals are taken when the panel is built; build it again with the example values.
+        // The parts are taken when the panel is built; build it again with the example values.
         layer->removeChildByTag(kResultsTag);
+        layer->state().scoreBeforeFight = 10000;
         config().bonusItemCount = 4;
         config().shipHp = 5;
         config().killScore = 1200;
@@ -298,21 +304,24 @@ TEST_F(LevelEnd, ResultsPanelShowsTheBonusRowsAndTheirTotal) {
         };
         const Expected expected[] = {
             {"9", {panel->contentSize().width - 45, bh - 32}, {1, 1}},
-            {"X 4", {117, 244}, {0, 0}},
+            {"4 x 220", {117, 244}, {0, 0}},
             {"880", {380, bh / 2 + 75}, {1, 0.5f}},
-            {"X 100", {117, 183}, {0, 0}},
-            {"%", {182, 183}, {0, 0}},
+            {"5 x 4000", {117, 183}, {0, 0}},
             {"20000", {380, bh / 2 + 8}, {1, 0.5f}},
-            {"1200", {380, bh / 2 - 75}, {1, 0.5f}},
-            {"22080", {380, 30}, {1, 0}},
-            {"得分", {60, 102}, {0, 0}},
+            {"击毁", {60, 145}, {0, 0.5f}},
+            {"1200", {380, 145}, {1, 0.5f}},
+            {"此前得分", {60, 110}, {0, 0.5f}},
+            {"10000", {380, 110}, {1, 0.5f}},
             {"总计", {60, 30}, {0, 0}},
+            {"32080", {380, 30}, {1, 0}},
         };
         for (const Expected& e : expected) {
             ASSERT_EQ(texts.count(e.text), 1u) << e.text << " won " << c.won;
             EXPECT_EQ(texts.at(e.text)->position(), e.at) << e.text;
             EXPECT_EQ(texts.at(e.text)->anchorPoint(), e.anchor) << e.text;
         }
+        EXPECT_EQ(config().scoreValue, 32080) << "the run's score is the results' total";
+        EXPECT_EQ(hudLabel(0)->getString(), "32080") << "the HUD shows it at once";
         engine::Node* button = resultsButton();
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->position(), c.buttonAt);
@@ -320,26 +329,88 @@ TEST_F(LevelEnd, ResultsPanelShowsTheBonusRowsAndTheirTotal) {
     }
 }
 
-TEST_F(LevelEnd, LossEntersTheScoreAndReturnsToTheStartMenu) {
-    loseShip();
-    tapPromptButton(kDeclineTag);
-    config().scoreValue = 4321;
-    config().maxScore = 0;
-    config().killScore = 900;
-    layer->removeChildByTag(kResultsTag);
-    layer->addGameOver();
-    tapNode(resultsButton());
+// The points stand in one column, right-aligned at x = 380; those above the total add up to it.
+TEST_F(LevelEnd, ResultsColumnAddsUpToTheTotal) {
+    const struct {
+        int earlier;
+        int kills;
+        int coins;
+        int hp;
+    } cases[] = {{0, 0, 0, 0}, {0, 6625, 10, 0}, {39320, 4475, 12, 3}, {1835185, 1200, 0, 5}};
+    for (const auto& c : cases) {
+        engine::Director::instance().resetForTests();
+        Config::resetForTests();
+        winLevel(8);
+        layer->removeChildByTag(kResultsTag);
+        layer->state().scoreBeforeFight = c.earlier;
+        config().killScore = c.kills;
+        config().bonusItemCount = c.coins;
+        config().shipHp = c.hp;
+        layer->addGameOver();
 
-    EXPECT_FALSE(paused());
-    EXPECT_EQ(results(), nullptr);
-    EXPECT_TRUE(config().resetScoreOnStart);
-    EXPECT_EQ(config().maxScore, 900) << "the results total, here the kill score alone";
-    EXPECT_EQ(config().hudunLock, 1);
-    EXPECT_EQ(engine::KeyValueStore::instance().getInteger("a0", 0), 4321);
-    EXPECT_EQ(engine::KeyValueStore::instance().getInteger("maxScore", 0), 900);
-    EXPECT_EQ(config().scoreList[0][0], 4321);
-    waitForScreen();
-    EXPECT_EQ(shownScreen(), "StartMenu");
+        long addends = 0;
+        std::string total;
+        for (const engine::Node* part : results()->children()) {
+            const std::string* text = part->snapshotText();
+            if (!text || part->position().x != 380 || part->anchorPoint().x != 1)
+                continue;
+            if (part->position().y == 30) {
+                total = *text;
+            } else {
+                addends += std::stol(*text);
+            }
+        }
+        EXPECT_EQ(addends, c.earlier + c.kills + 220L * c.coins + 4000L * c.hp) << c.earlier << " " << c.kills;
+        EXPECT_EQ(total, std::to_string(addends));
+        EXPECT_EQ(total, std::to_string(config().scoreValue));
+    }
+}
+
+// A lost run on the real units: enemies destroyed and a coin collected, then the ship lost.
+TEST_F(LevelEnd, AfterALostRunTheHudsBestTheRankingsTopAndTheResultsTotalAreOneNumber) {
+    const struct {
+        int bestBefore;  // the rankings' top entry before this run, 0 for none
+    } cases[] = {{0}, {1000000}};
+    for (const auto& c : cases) {
+        engine::Director::instance().resetForTests();
+        Config::resetForTests();
+        engine::KeyValueStore::instance().setInteger("a0", c.bestBefore);
+        ScoreTable::load();
+        startFight();
+        for (int kind : {0, 3, 11}) {
+            Enemy* enemy = Enemy::create(config().enemyTypes.at(size_t(kind)));
+            layer->addChild(enemy, 0, 1000);
+            enemy_items->addObject(enemy);
+            enemy->destroy();
+        }
+        LevelManager spawner(layer);
+        spawner.addItemToGameLayer(5, {100, 600});
+        static_cast<Item*>(play_items->objectAtIndex(play_items->count() - 1))->destroy();
+        parkShip({240, 100})->hp = 0;
+        step(kFramesToPrompt);
+        tapPromptButton(kDeclineTag);
+        ASSERT_NE(results(), nullptr);
+
+        const int total = 200 + 270 + 500 + 220;
+        EXPECT_EQ(textsUnder(results()).count(std::to_string(total)), 1u) << "the results' total";
+        const int best = std::max(total, c.bestBefore);
+        EXPECT_EQ(hudLabel(0)->getString(), std::to_string(total)) << "the HUD's score";
+        EXPECT_EQ(hudLabel(1)->getString(), std::to_string(best)) << "the HUD's best";
+        tapNode(resultsButton());
+        EXPECT_FALSE(paused());
+        EXPECT_EQ(results(), nullptr);
+        EXPECT_TRUE(config().resetScoreOnStart) << "the next battle starts a new run";
+        EXPECT_EQ(config().hudunLock, 1);
+        EXPECT_EQ(config().scoreList[0][0], best) << "the rankings' top entry";
+        EXPECT_EQ(engine::KeyValueStore::instance().getInteger("a0", 0), best);
+        EXPECT_EQ(config().maxScore, best);
+        EXPECT_EQ(engine::KeyValueStore::instance().getInteger("maxScore", 0), best) << "the saved best";
+        if (c.bestBefore > total) {
+            EXPECT_EQ(config().scoreList[1][0], total);
+        }
+        waitForScreen();
+        EXPECT_EQ(shownScreen(), "StartMenu");
+    }
 }
 
 TEST_F(LevelEnd, WinUnlocksAndSelectsTheNextLevelAndOpensTheShopOrLevelSelectAfterTheLast) {
@@ -354,7 +425,8 @@ TEST_F(LevelEnd, WinUnlocksAndSelectsTheNextLevelAndOpensTheShopOrLevelSelectAft
         {8, 9, 9, 10, "ShopLayer"},
         {8, 20, 9, 20, "ShopLayer"},
         {34, 35, 35, 36, "ShopLayer"},
-        {35, 36, 36, 37, "SelectLayer"},
+        // The last level unlocks nothing: maxLevel stays 36, which the next launch reads quietly.
+        {35, 36, 36, 36, "SelectLayer"},
     };
     for (const Case& c : cases) {
         engine::Director::instance().resetForTests();
@@ -379,14 +451,28 @@ TEST_F(LevelEnd, WinUnlocksAndSelectsTheNextLevelAndOpensTheShopOrLevelSelectAft
         EXPECT_FALSE(config().selectToShop);
         EXPECT_FALSE(config().menuToShop);
         EXPECT_TRUE(logged("selectToShop==0") && logged("menuToShop==0") && logged("gameToShop==1"));
-        // Five full hit points: a total of 20000, which carries into the next level's score.
-        EXPECT_EQ(config().scoreValue, 20000) << c.level;
-        EXPECT_EQ(config().maxScore, 50000) << c.level;
+        // Five full hit points, 20000 points, on top of the 100 the run had: the run's score.
+        EXPECT_EQ(config().scoreValue, 20100) << c.level;
         EXPECT_EQ(config().hudunLock, 1);
-        EXPECT_FALSE(config().resetScoreOnStart);
+        const bool campaignWon = c.level == 35;
+        // The last level ends the run, which enters the rankings; any other carries it on.
+        EXPECT_EQ(config().resetScoreOnStart, campaignWon) << c.level;
+        EXPECT_EQ(engine::KeyValueStore::instance().getInteger("a0", 0), campaignWon ? 20100 : 0) << c.level;
+        EXPECT_EQ(config().maxScore, campaignWon ? 20100 : 50000) << c.level;
         waitForScreen();
         EXPECT_EQ(shownScreen(), c.screen) << c.level;
+
+        logLines.clear();
+        config().readData();
+        EXPECT_EQ(config().maxLevel, c.nextMaxLevel);
+        EXPECT_TRUE(std::none_of(logLines.begin(), logLines.end(), [](const std::string& line) {
+            return line.rfind("saved progress: maxLevel", 0) == 0;
+        })) << c.level;
     }
+    // Level select after the campaign shows every level open.
+    EXPECT_EQ(findNode(engine::Director::instance().runningScene(),
+                       [](const engine::Node* node) { return node->snapshotFrame() == "lock.png"; }),
+              nullptr);
 }
 
 }  // namespace

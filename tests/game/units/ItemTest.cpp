@@ -148,7 +148,7 @@ TEST_F(ItemTest, DestroyPaysItsRewardsEvenAfterItLeftTheField) {
         }
         soundsPlayed();
         item->destroy();
-        EXPECT_EQ(config->scoreValue, 115);
+        EXPECT_EQ(config->scoreValue, 100 + RunScore::kCoinPoints * c.bonusItems) << "only coins score";
         EXPECT_EQ(config->coin, 1000 + c.gold);
         EXPECT_EQ(config->bonusItemCount, c.bonusItems);
         EXPECT_EQ(play_items->count(), 0u);
