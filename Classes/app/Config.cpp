@@ -7,6 +7,7 @@
 #include <span>
 #include <variant>
 
+#include "app/Difficulty.h"
 #include "app/GameShape.h"
 #include "app/SaxXml.h"
 #include "engine/KeyValueStore.h"
@@ -18,7 +19,7 @@ using Fields = ConfigFields;
 
 // The runs of saved keys: saving and reading visit them in different orders, each run's keys
 // in table order.
-enum class Run { MaxLevel, Stock, FirstGame, Ownership, HighestOwned, SkillSide, Sound };
+enum class Run { MaxLevel, Stock, FirstGame, Ownership, HighestOwned, SkillSide, Sound, Difficulty };
 
 // The saved progress, one key a row: its run, the field it mirrors (an int or a bool) and what
 // an absent key reads as. Saving and reading both walk this table and nothing else.
@@ -86,15 +87,17 @@ constexpr SavedKey kSavedProgress[] = {
     integer("rightID", Run::SkillSide, &Fields::rightID, 0, 0, 1),
     flag("isMusic", Run::Sound, &Fields::isMusic, true),
     flag("isSound", Run::Sound, &Fields::isSound, true),
+    integer("difficulty", Run::Difficulty, &Fields::difficulty, int(Difficulty::Mode::Normal),
+            int(Difficulty::Mode::Easy), int(Difficulty::Mode::Hard)),
 };
 
 // The sound options are saved after the flush, so a store that persists only at flush keeps
 // them from the next one on.
-constexpr Run kSavedBeforeFlush[] = {Run::MaxLevel,  Run::Stock,        Run::FirstGame, Run::Ownership,
-                                     Run::HighestOwned, Run::SkillSide};
+constexpr Run kSavedBeforeFlush[] = {Run::MaxLevel,     Run::Stock,     Run::FirstGame, Run::Ownership,
+                                     Run::HighestOwned, Run::SkillSide, Run::Difficulty};
 constexpr Run kSavedAfterFlush[] = {Run::Sound};
-constexpr Run kReadOrder[] = {Run::MaxLevel,  Run::FirstGame, Run::Sound,       Run::Stock,
-                              Run::SkillSide, Run::Ownership, Run::HighestOwned};
+constexpr Run kReadOrder[] = {Run::MaxLevel,  Run::FirstGame, Run::Sound,        Run::Stock,
+                              Run::SkillSide, Run::Ownership, Run::HighestOwned, Run::Difficulty};
 
 void writeRuns(const Fields& fields, std::span<const Run> runs, Config::Store& store) {
     for (Run run : runs) {
@@ -258,7 +261,9 @@ std::vector<EnemyType> Config::getEnemyType() const {
 }
 
 std::vector<ItemType> Config::getItemType() const {
-    return itemTypes;
+    std::vector<ItemType> items = itemTypes;
+    for (ItemType& item : items) item.gold = Difficulty::scaled(item.gold, Difficulty::scale().coinValue);
+    return items;
 }
 
 namespace {
@@ -331,7 +336,8 @@ EnemyType bossOfLevel(int level) {
         if (exception.level == level)
             bulletName = exception.bulletName;
     }
-    return {kBossKind, look.spriteName, bulletName, 200 * level + 5000, kBossMoveType, 500 * level + 1000};
+    const int hp = Difficulty::scaled(200 * level + 5000, Difficulty::scale().bossHp);
+    return {kBossKind, look.spriteName, bulletName, hp, kBossMoveType, 500 * level + 1000};
 }
 
 // The leading decimal integer of the text, 0 when there is none; out-of-range values clamp

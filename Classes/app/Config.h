@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Difficulty.h"
 #include "app/Enemies.h"
 #include "app/EnemyType.h"
 #include "app/ItemType.h"
@@ -116,10 +117,12 @@ struct ConfigFields {
     std::array<float, 5> huhangRate{0.0f, 0.2f, 0.3f, 0.4f, 0.6f};
     int buyHuhangMax = 0;
     engine::Node* goldLabel = nullptr;
-    // The best run score: always the rankings' top entry.
+    // The best run score of the difficulty mode: always its rankings' top entry.
     int maxScore = 0;
     bool isMusic = true;
     bool isSound = true;
+    // The difficulty mode's number, Normal unless chosen.
+    int difficulty = static_cast<int>(Difficulty::Mode::Normal);
     bool resetScoreOnStart = false;
     bool isFirstGame = true;
     bool introStep1 = false;
@@ -235,7 +238,7 @@ class Config : public engine::Ref, public ConfigFields {
     std::vector<Enemies> getEnemise() const;
     // A copy of the enemy kinds table.
     std::vector<EnemyType> getEnemyType() const;
-    // A copy of the pickup kinds table.
+    // A copy of the pickup kinds table, each pickup's gold as the difficulty mode pays it.
     std::vector<ItemType> getItemType() const;
 
   private:

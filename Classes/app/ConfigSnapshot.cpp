@@ -194,6 +194,7 @@ void writeConfigSnapshot(JsonWriter& out, const Config& c) {
     put(out.key("maxScore"), c.maxScore);
     put(out.key("isMusic"), c.isMusic);
     put(out.key("isSound"), c.isSound);
+    put(out.key("difficulty"), c.difficulty);
     put(out.key("resetScoreOnStart"), c.resetScoreOnStart);
     put(out.key("isFirstGame"), c.isFirstGame);
     put(out.key("introStep1"), c.introStep1);

@@ -2,6 +2,7 @@
 
 #include "app/GameShape.h"
 #include "app/Config.h"
+#include "app/Difficulty.h"
 #include "app/Language.h"
 #include "app/ScoreTable.h"
 #include "app/Screens.h"
@@ -33,6 +34,7 @@ bool GameApp::applicationDidFinishLaunching() {
     engine::KeyValueStore::instance().setSaveFailureHandler(tellPlayerProgressIsNotSaved);
     Config::sharedConfig()->readData();
     ScoreTable::loadAtLaunch();
+    Difficulty::applyForced();
     Language::chooseAtLaunch();
     // After the language is known, so the notice is in it.
     engine::KeyValueStore::instance().setSetAsideHandler(tellPlayerSomeProgressWasSetAside);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/Config.h"
+#include "app/Difficulty.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
 
@@ -13,7 +14,8 @@ namespace {
 constexpr int kEntries = 10;
 constexpr int kFields = 4;
 
-// Store keys of each entry's score, year, month and day, best entry first.
+// Store keys of each entry's score, year, month and day, best entry first, as Normal's table
+// keeps them; the other modes' tables put their prefix before them.
 constexpr const char* kKeys[kEntries][kFields] = {
     {"a0", "a10", "a100", "a101"}, {"a1", "a11", "a110", "a111"}, {"a2", "a12", "a120", "a121"},
     {"a3", "a13", "a130", "a131"}, {"a4", "a14", "a140", "a141"}, {"a5", "a15", "a150", "a151"},
@@ -35,7 +37,7 @@ int daysIn(int year, int month) {
 }
 
 // An entry's date brought to one that exists; empty entries carry no date to check.
-void keepDatePossible(std::array<int, kFields>& entry, const char* const (&keys)[kFields]) {
+void keepDatePossible(std::array<int, kFields>& entry, const std::array<std::string, kFields>& keys) {
     if (entry[kScore] <= 0)
         return;
     entry[kYear] = Config::clampSaved(keys[kYear], entry[kYear], kFirstYear, kLastYear);
@@ -59,12 +61,20 @@ void ScoreTable::fixDate(int year, int month, int day) {
     fixedDate = Date{year, month, day};
 }
 
+std::array<std::string, kFields> ScoreTable::keysOf(int entry) {
+    const std::string prefix = Difficulty::row(Difficulty::current()).rankingPrefix;
+    std::array<std::string, kFields> keys;
+    for (int f = 0; f < kFields; ++f) keys[f] = prefix + kKeys[entry][f];
+    return keys;
+}
+
 void ScoreTable::load() {
     Config& c = *Config::sharedConfig();
     engine::KeyValueStore& kv = engine::KeyValueStore::instance();
     for (int i = 0; i < kEntries; ++i) {
-        for (int f = 0; f < kFields; ++f) c.scoreList[i][f] = kv.getInteger(kKeys[i][f], 0);
-        keepDatePossible(c.scoreList[i], kKeys[i]);
+        const std::array<std::string, kFields> keys = keysOf(i);
+        for (int f = 0; f < kFields; ++f) c.scoreList[i][f] = kv.getInteger(keys[f], 0);
+        keepDatePossible(c.scoreList[i], keys);
     }
     c.maxScore = bestOf(c.scoreList);
 }
@@ -104,7 +114,8 @@ void ScoreTable::store() {
     const Config& c = *Config::sharedConfig();
     engine::KeyValueStore& kv = engine::KeyValueStore::instance();
     for (int i = 0; i < kEntries; ++i) {
-        for (int f = 0; f < kFields; ++f) kv.setInteger(kKeys[i][f], c.scoreList[i][f]);
+        const std::array<std::string, kFields> keys = keysOf(i);
+        for (int f = 0; f < kFields; ++f) kv.setInteger(keys[f], c.scoreList[i][f]);
     }
     kv.flush();
 }

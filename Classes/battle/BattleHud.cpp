@@ -6,6 +6,8 @@
 
 #include "app/NodeTags.h"
 #include "app/Config.h"
+#include "app/Difficulty.h"
+#include "app/Widgets.h"
 #include "engine/BitmapLabel.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
@@ -20,6 +22,8 @@ constexpr int kFullHp = 5;
 constexpr float kHpBarWidth = 202;
 constexpr float kHpBarHeight = 26;
 constexpr int kScoreStep = 5;
+constexpr float kDifficultyScale = 0.7f;
+constexpr float kDifficultyRight = 410;
 
 Config& config() {
     return *Config::sharedConfig();
@@ -61,6 +65,15 @@ void BattleHud::build(engine::Layer& layer, std::function<void()> onPause) {
 
     addHitPointBar(layer, h);
     addPauseButton(layer, std::move(onPause));
+    addDifficultyLabel(layer, h);
+}
+
+// Normal is the game as it has always been; another mode is named, left of the pause button.
+void BattleHud::addDifficultyLabel(engine::Layer& layer, float h) {
+    const Difficulty::Mode mode = Difficulty::current();
+    if (mode != Difficulty::Mode::Normal)
+        Widgets::addLabel(&layer, Difficulty::row(mode).name, kDifficultyScale, {1, 0.5f}, {kDifficultyRight, h - 80},
+                          kLabelZ);
 }
 
 void BattleHud::addHitPointBar(engine::Layer& layer, float h) {

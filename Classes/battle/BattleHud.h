@@ -1,6 +1,6 @@
 #pragma once
-// The battle's heads-up display: the run's score, the best score, gold, the hit-point bar and the
-// pause button.
+// The battle's heads-up display: the run's score, the best score, gold, the hit-point bar, the
+// pause button, and the difficulty mode when it is not Normal.
 #include <array>
 #include <cstddef>
 #include <functional>
@@ -29,7 +29,7 @@ class BattleHud {
     // The pause button takes taps once the fight runs; before, taps must reach the story.
     void enablePause();
     // One frame: count the shown score up towards the run's score, show the best (the shown score
-    // once it passes the rankings' best), the gold, and while the fight runs the hit-point bar.
+    // once it passes the mode's best), the gold, and while the fight runs the hit-point bar.
     void update(bool fighting);
     // The run's score at once, as the results panel shows it.
     void showRunScore();
@@ -39,6 +39,7 @@ class BattleHud {
   private:
     static void showNumber(engine::BitmapLabel* label, int value, int& shownValue, char* text, size_t size);
     void showScoreAndBest();
+    static void addDifficultyLabel(engine::Layer& layer, float height);
     void addHitPointBar(engine::Layer& layer, float height);
     void addPauseButton(engine::Layer& layer, std::function<void()> onPause);
 

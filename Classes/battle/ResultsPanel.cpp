@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/Config.h"
+#include "app/Difficulty.h"
 #include "app/Widgets.h"
 #include "engine/Director.h"
 #include "engine/Sprite.h"
@@ -68,6 +69,10 @@ engine::Sprite* ResultsPanel::create(bool won, const RunScore& score, engine::Me
         {std::to_string(score.total()), {1, 0}, 1, {kPointsRight, 30}},
     };
     for (const PanelText& text : texts) Widgets::addLabel(panel, text.text, text.scale, text.anchor, text.at);
+    // Normal is the game as it has always been; another mode is named under the level.
+    const Difficulty::Mode mode = Difficulty::current();
+    if (mode != Difficulty::Mode::Normal)
+        Widgets::addLabel(panel, Difficulty::row(mode).name, 0.7f, {1, 1}, {b.width - 45, b.height - 62});
 
     engine::MenuItemSprite* button = Widgets::labelledButton("button.png", won ? "继续" : "菜单", std::move(onLeave));
     button->setAnchorPoint({0, 0});

@@ -7,9 +7,9 @@ namespace engine {
 class Sprite;
 }  // namespace engine
 
-// Builds the panel: the heading, the level, one row for each part of the run's score with its
-// points in one column, and under them the total those points add up to; its one button calls
-// onLeave.
+// Builds the panel: the heading, the level (and the difficulty mode when it is not Normal), one
+// row for each part of the run's score with its points in one column, and under them the total
+// those points add up to; its one button calls onLeave.
 class ResultsPanel {
   public:
     static engine::Sprite* create(bool won, const RunScore& score, engine::MenuCallback onLeave);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/Config.h"
+#include "app/Difficulty.h"
 #include "level/Effect.h"
 #include "engine/Actions.h"
 #include "engine/FileUtils.h"
@@ -149,7 +150,7 @@ EBullet::EBullet(int speedArg, const std::string& spriteName, int kind, float bu
     drawScale = motion.scale;
     fixedStep = motion.velocity == nullptr;
     if (!fixedStep)
-        velocity = motion.velocity(kind, speed, angle);
+        velocity = motion.velocity(kind, speed, angle) * Difficulty::scale().enemyBulletSpeed;
     setScale(drawScale);
 }
 
@@ -160,7 +161,7 @@ void EBullet::initstalk() {
     const float distance = toTarget.length();
     // A bullet fired from the ship's own spot has no direction; it falls.
     const engine::Vec2 direction = distance > 0 ? toTarget * (1 / distance) : engine::Vec2(0, -1);
-    aimVelocity = direction * kAimStepPerFrame;
+    aimVelocity = direction * (kAimStepPerFrame * Difficulty::scale().enemyBulletSpeed);
     aimed = true;
 }
 

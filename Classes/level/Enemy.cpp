@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "app/Config.h"
+#include "app/Difficulty.h"
 #include "level/EBullet.h"
 #include "level/Effect.h"
 #include "engine/Audio.h"
@@ -46,6 +47,11 @@ const std::string kBossStepTimer = "bossbullet";
 const std::string kMirrorTimer = "shoot3";
 const std::string kSalvoTimer = "shoot23";
 const std::string kSalvoVolleyTimer = "shoot24";
+
+// A fire timer's interval at the difficulty mode's fire rate; the boss's pattern steps keep theirs.
+float atFireRate(float seconds) {
+    return seconds / Difficulty::scale().enemyFireRate;
+}
 
 // One call of a launch operation within a volley.
 struct Shot {
@@ -283,7 +289,7 @@ const Enemy::Volley* Enemy::currentVolley() const {
 
 void Enemy::scheduleShoot(float interval) {
     schedule(
-        kShootTimer, [this](float dt) { shoot(dt); }, interval);
+        kShootTimer, [this](float dt) { shoot(dt); }, atFireRate(interval));
 }
 
 void Enemy::hurt() {
@@ -354,9 +360,9 @@ void Enemy::startBossFire() {
     schedule(
         kBossStepTimer, [this](float) { bossbullet(); }, float(period));
     schedule(
-        kMirrorTimer, [this](float dt) { shoot3(dt); }, kMirrorInterval);
+        kMirrorTimer, [this](float dt) { shoot3(dt); }, atFireRate(kMirrorInterval));
     schedule(
-        kSalvoTimer, [this](float dt) { shoot23(dt); }, kSalvoPeriod);
+        kSalvoTimer, [this](float dt) { shoot23(dt); }, atFireRate(kSalvoPeriod));
 }
 
 void Enemy::bossbullet() {
@@ -400,7 +406,7 @@ void Enemy::shoot3(float) {
 void Enemy::shoot23(float) {
     if (myType == kSalvoPattern)
         schedule(
-            kSalvoVolleyTimer, [this](float dt) { shoot24(dt); }, kSalvoVolleyInterval);
+            kSalvoVolleyTimer, [this](float dt) { shoot24(dt); }, atFireRate(kSalvoVolleyInterval));
 }
 
 // A salvo cut short by a change of pattern waits, silent, until the pattern comes back.
@@ -413,7 +419,7 @@ void Enemy::shoot24(float) {
         return;
     unschedule(kSalvoVolleyTimer);
     schedule(
-        kSalvoTimer, [this](float dt) { shoot23(dt); }, kSalvoPeriod);
+        kSalvoTimer, [this](float dt) { shoot23(dt); }, atFireRate(kSalvoPeriod));
     salvoCount = 0;
 }
 
@@ -424,7 +430,7 @@ void Enemy::endCompleteBursts() {
         // The next burst starts on the 3-second timer; re-scheduling it only keeps its period.
         unschedule(kShootTimer);
         schedule(
-            kShoot2Timer, [this](float dt) { shoot2(dt); }, kBurstPeriod);
+            kShoot2Timer, [this](float dt) { shoot2(dt); }, atFireRate(kBurstPeriod));
         this->*limit.counter = 0;
     }
 }

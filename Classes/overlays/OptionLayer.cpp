@@ -4,6 +4,7 @@
 #include "app/Language.h"
 #include "app/Screens.h"
 #include "app/Widgets.h"
+#include "overlays/DifficultyRow.h"
 #include "engine/Director.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
@@ -20,6 +21,8 @@ constexpr int kPanelZ = 1;
 constexpr int kPictureZ = 3;
 constexpr float kLabelScale = 0.8f;
 constexpr float kSwitchPictureScale = 1.5f;
+// The difficulty row stands above the panel, clear of its title.
+constexpr float kDifficultyRowAbove = 50;
 
 Config& config() {
     return *Config::sharedConfig();
@@ -92,6 +95,8 @@ void OptionLayer::build() {
     setBg->setPosition(centre);
     addChild(setBg, kPanelZ);
     addSwitches(setBg);
+    if (c.menuToOption)
+        DifficultyRow::add(setBg, setBg->contentSize().height + kDifficultyRowAbove);
     engine::Sprite* title = engine::Sprite::create("setText.png");
     title->setAnchorPoint({0, 1});
     title->setPosition(30, setBg->contentSize().height - 10);

@@ -166,7 +166,9 @@ std::vector<CommandLineOption> buildOptions() {
          number(1, kMaxSeeds, "a number", [](HostOptions& o, long n) { o.seeds = int(n); })},
         {"--levels", "A-B", "campaign: play levels A to B (from 1), starting with A unlocked", kDesktop,
          applyLevels},
-        {"--difficulty", "easy|normal|hard", "the game's difficulty (default normal)", kEveryHost,
+        {"--difficulty", "easy|normal|hard",
+         "choose the difficulty at launch, as the options screen does, and keep it (default: the saved choice)",
+         kEveryHost,
          choice([](HostOptions& o, const std::string& word) { o.difficulty = word; })},
         {"--csv", "FILE", "campaign: write one row per battle to FILE", kDesktop, text(&HostOptions::csv)},
         {"--record", "FILE", "write every input of the session, with its frame, to FILE", kDesktop,
@@ -184,6 +186,8 @@ std::vector<CommandLineOption> buildOptions() {
 constexpr std::pair<std::string_view, std::string_view> kClashes[] = {
     {"--record", "--replay"},   {"--autopilot", "--replay"}, {"--pilot", "--replay"},
     {"--campaign", "--replay"}, {"--campaign", "--record"},  {"--campaign", "--start-level"},
+    // A recording starts from the saved difficulty, which its replay finds in the same folder.
+    {"--difficulty", "--record"}, {"--difficulty", "--replay"},
 };
 
 bool offers(Host host, const CommandLineOption& option) {

@@ -41,7 +41,7 @@ struct HostOptions {
     int seeds = 1;                // campaign: fresh saves played, pilot seeds 1 to seeds
     int firstLevel = 0;           // campaign: level indexes played, first to last (--levels)
     int lastLevel = game_shape::kLastLevelIndex;
-    std::string difficulty = "normal";  // the game's mode: easy, normal or hard
+    std::string difficulty;       // "easy", "normal" or "hard", chosen at launch; empty: the saved choice
     std::string csv;              // campaign: write one row per battle to this file
     std::string record;           // write the session's input to this file
     std::string replay;           // play a recorded session back

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "NativeBridge.h"
+#include "app/Difficulty.h"
 #include "app/Language.h"
 #include "engine/FileUtils.h"
 #include "engine/HostBridge.h"
@@ -107,6 +108,10 @@ void applyLanguageOptions(const HostOptions& options) {
     // A window's recording notes the language, so it is chosen before the game starts; headless
     // runs leave it to the launch, whose log the snapshots show.
     if (!options.headless) Language::chooseAtLaunch();
+}
+
+void applyDifficultyOption(const HostOptions& options) {
+    if (!options.difficulty.empty()) Difficulty::force(options.difficulty);
 }
 
 void registerHostMethods(bool soundOn, std::function<void()> quit) {

@@ -14,6 +14,9 @@ bool applyPathOptions(const HostOptions& options);
 // (after the paths, since the saved choice is in the store).
 void applyLanguageOptions(const HostOptions& options);
 
+// The difficulty the options name, chosen once the game has read the saved progress.
+void applyDifficultyOption(const HostOptions& options);
+
 // Register "testJniMethod" on the host class: request 50 answers the sound preference through
 // the game's callback, request 100 calls quit.
 void registerHostMethods(bool soundOn, std::function<void()> quit);

@@ -16,6 +16,7 @@
 #include <string>
 #include <utility>
 
+#include "app/Difficulty.h"
 #include "app/GameShape.h"
 #include "DataFolderClaim.h"
 #include "HostSetup.h"
@@ -132,6 +133,7 @@ bool playSeed(const HostOptions& given, int seed, SeedRun& run) {
         return false;
     applyLanguageOptions(options);
     registerHostMethods(options.soundOn, [] {});
+    applyDifficultyOption(options);
     // The game's log would drown the table; a campaign keeps only its own output.
     engine::setLogToStderr(false);
     std::unique_ptr<SessionRecorder> recorder;
@@ -158,7 +160,12 @@ bool playSeed(const HostOptions& given, int seed, SeedRun& run) {
     return true;
 }
 
-CampaignLabels labelsOf(const HostOptions& options) { return {options.pilotStyle, options.difficulty}; }
+// A campaign starts from a fresh save, whose difficulty is Normal unless the options choose one.
+std::string difficultyOf(const HostOptions& options) {
+    return options.difficulty.empty() ? Difficulty::row(Difficulty::Mode::Normal).word : options.difficulty;
+}
+
+CampaignLabels labelsOf(const HostOptions& options) { return {options.pilotStyle, difficultyOf(options)}; }
 
 std::string rowsOf(const HostOptions& options, int seed, const std::vector<pilot::BattleRecord>& records) {
     std::string rows;
@@ -244,7 +251,7 @@ int runManySeeds(const HostOptions& options) {
     std::string sorted;
     for (const CampaignBattle& battle : battles) sorted += campaignCsvRow(labelsOf(options), battle);
     std::printf("campaign, %s pilot, %s, %d seeds, levels %d-%d\n%s", options.pilotStyle.c_str(),
-                options.difficulty.c_str(), options.seeds, options.firstLevel + 1, options.lastLevel + 1,
+                difficultyOf(options).c_str(), options.seeds, options.firstLevel + 1, options.lastLevel + 1,
                 campaignSummary(battles, options.seeds, options.firstLevel, options.lastLevel).c_str());
     std::printf("%d of %d seeds played every level, %d failed to run, in %.2f s on %ld processes\n", done,
                 options.seeds, failed, seconds, cores);

@@ -369,6 +369,7 @@ int runDesktopHost(const HostOptions& given) {
         return kNoWindowStatus;
     }
     applyLanguageOptions(options);
+    applyDifficultyOption(options);
     const std::string dataDir = engine::FileUtils::instance().writableDir();
     const WindowPlacement remembered = loadWindowPlacement(dataDir).value_or(WindowPlacement{});
     std::string error;

@@ -33,6 +33,7 @@ int runHeadless(const HostOptions& given) {
     if (!inputs.prepare(options, events)) return kUsageError;
     if (!applyPathOptions(options) || claimDataFolder(options) == FolderClaim::Refused) return kUsageError;
     applyLanguageOptions(options);
+    applyDifficultyOption(options);
 
     // Headless frames reach no screen; a script that takes snapshots or screenshots still has
     // every frame drawn, as a window would.

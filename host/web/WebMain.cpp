@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
     if (!applyPathOptions(options))
         return 1;
     applyLanguageOptions(options);
+    applyDifficultyOption(options);
     fetchPicturesOnEveryLanguageSwitch();
     syncSavesAfterEveryFlush();
 

@@ -41,6 +41,12 @@ TEST(CommandLine, EachHostTakesTheOptionsItOffers) {
         {{"--pilot", "weave"},
          Host::Web,
          {"unknown option \"--pilot\" (see --help)", "unknown option \"weave\" (see --help)"}},
+        {{"--difficulty", "hard"}, Host::Desktop, {}},
+        {{"--difficulty", "extreme"}, Host::Desktop, {"--difficulty takes easy or normal or hard, not \"extreme\""}},
+        {{"--difficulty", "easy", "--record", "run.rec"},
+         Host::Desktop,
+         {"--difficulty and --record cannot be given together"}},
+        {{"--difficulty", "easy"}, Host::Web, {}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(parse(c.args, c.host).refusals, c.refusals) << c.args.front();
@@ -49,6 +55,8 @@ TEST(CommandLine, EachHostTakesTheOptionsItOffers) {
     EXPECT_EQ(page.options.startLevel, game_shape::kLastLevelIndex);
     EXPECT_EQ(page.options.language, "en");
     EXPECT_TRUE(page.options.autopilot);
+    EXPECT_EQ(parse({"--difficulty", "hard"}, Host::Desktop).options.difficulty, "hard");
+    EXPECT_EQ(parse({"--difficulty", "extreme"}, Host::Desktop).options.difficulty, "");
 }
 
 TEST(CommandLine, EveryRefusalIsToldAndTheRestIsStillTaken) {

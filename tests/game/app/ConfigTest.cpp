@@ -41,7 +41,8 @@ std::set<std::string> allSavedKeys() {
         numbered("isSelectPlane", 6),
         numbered("hasBuyHuhang", 5),
         numbered("isSelectHuhang", 5),
-        {"buyPlaneMax", "buyHuhangMax", "skillLeft", "skillRight", "leftID", "rightID", "isMusic", "isSound"},
+        {"buyPlaneMax", "buyHuhangMax", "skillLeft", "skillRight", "leftID", "rightID", "isMusic", "isSound",
+         "difficulty"},
     });
     return {keys.begin(), keys.end()};
 }
@@ -123,6 +124,7 @@ const FieldCase<int> constructionInts[] = {
     {"maxScore", &ConfigFields::maxScore, 0},       {"hudunLock", &ConfigFields::hudunLock, 1},
     {"buyPlaneMax", &ConfigFields::buyPlaneMax, 0}, {"buyHuhangMax", &ConfigFields::buyHuhangMax, 0},
     {"weaponLevel", &ConfigFields::weaponLevel, 0}, {"sceneId", &ConfigFields::sceneId, 0},
+    {"difficulty", &ConfigFields::difficulty, 1},
 };
 
 const FieldCase<bool> constructionBools[] = {
@@ -318,7 +320,7 @@ TEST_F(ConfigTest, SavedProgressSurvivesARestartButTheBattleDoesNot) {
         {"boomCount", &ConfigFields::boomCount, 7},       {"bloodCount", &ConfigFields::bloodCount, 8},
         {"hudunCount", &ConfigFields::hudunCount, 9},     {"buyPlaneMax", &ConfigFields::buyPlaneMax, 4},
         {"buyHuhangMax", &ConfigFields::buyHuhangMax, 2}, {"leftID", &ConfigFields::leftID, 0},
-        {"rightID", &ConfigFields::rightID, 1},
+        {"rightID", &ConfigFields::rightID, 1},           {"difficulty", &ConfigFields::difficulty, 2},
     };
     const FieldCase<bool> savedBools[] = {
         {"isFirstGame", &ConfigFields::isFirstGame, false},
@@ -389,7 +391,8 @@ TEST_F(ConfigTest, SavedValuesOutOfRangeAreClampedWithALineAndTheRestKept) {
         {"maxLevel", 0, 1},              {"lifeCount", -3, 0},             {"boomCount", 1 << 30, 99999},
         {"bloodCount", -1, 0},           {"hudunCount", 100000, 99999},    {"maxScore", -50, 0},
         {"buyPlaneMax", 106, 105},           {"buyHuhangMax", 999, 204},          {"leftID", 7, 1},
-        {"rightID", -7, 0},              {"coin", 1234, 1234},
+        {"rightID", -7, 0},              {"coin", 1234, 1234},             {"difficulty", 3, 2},
+        {"difficulty", -1, 0},
     };
     for (const auto& c : cases) {
         KeyValueStore::instance().setInteger(c.key, c.stored);
@@ -402,7 +405,7 @@ TEST_F(ConfigTest, SavedValuesOutOfRangeAreClampedWithALineAndTheRestKept) {
                                            {"bloodCount", config.bloodCount}, {"hudunCount", config.hudunCount},
                                            {"maxScore", config.maxScore},   {"buyPlaneMax", config.buyPlaneMax},
                                            {"buyHuhangMax", config.buyHuhangMax}, {"leftID", config.leftID},
-                                           {"rightID", config.rightID}};
+                                           {"rightID", config.rightID}, {"difficulty", config.difficulty}};
         EXPECT_EQ(read[c.key], c.loaded) << c.key << " " << c.stored;
         EXPECT_EQ(log.linesWith(std::string("saved progress: ") + c.key + " = "), c.stored != c.loaded ? 1u : 0u)
             << c.key;
@@ -427,6 +430,7 @@ TEST_F(ConfigTest, SaveDataWritesInItsFixedOrder) {
         calls("setBool", numbered("isSelectHuhang", 5)),
         calls("setInteger", {"buyPlaneMax", "buyHuhangMax"}),
         {"setBool skillLeft", "setBool skillRight", "setInteger leftID", "setInteger rightID"},
+        {"setInteger difficulty"},
         {"flush", "setBool isMusic", "setBool isSound"},
     });
     EXPECT_EQ(store.calls, expected);
@@ -449,6 +453,7 @@ TEST_F(ConfigTest, ReadDataReadsInItsFixedOrderWithItsDefaults) {
         calls("getBool", {"isSelectHuhang1", "isSelectHuhang2", "isSelectHuhang3", "isSelectHuhang4"},
               " false"),
         {"getInteger buyPlaneMax 0", "getInteger buyHuhangMax 0"},
+        {"getInteger difficulty 1"},
     });
     EXPECT_EQ(store.calls, expected);
 }
@@ -522,11 +527,11 @@ TEST_F(ConfigTest, SnapshotListsEveryFieldInDeclarationOrder) {
         numbered("hasBuyPlane", 6),
         numbered("isSelectPlane", 6),
         {"planeRate",       "huhangRate",    "buyHuhangMax",      "goldLabel",       "maxScore",
-         "isMusic",         "isSound",       "resetScoreOnStart", "isFirstGame",     "introStep1",
-         "introStep2",      "introStep3",    "introStep4",        "tapToSecondTask", "tapToThirdTask",
-         "tapToFourthTask", "tapToStart",    "tapToFirstTwo",     "tapToFirstTask",  "aboutShowing",
-         "sceneId",         "hudunLock",     "buyPlaneMax",       "packTouched",     "pendingOverAction",
-         "warningPlaying",  "warningSoundId"},
+         "isMusic",         "isSound",       "difficulty",        "resetScoreOnStart", "isFirstGame",
+         "introStep1",      "introStep2",    "introStep3",        "introStep4",        "tapToSecondTask",
+         "tapToThirdTask",  "tapToFourthTask", "tapToStart",      "tapToFirstTwo",     "tapToFirstTask",
+         "aboutShowing",    "sceneId",       "hudunLock",         "buyPlaneMax",       "packTouched",
+         "pendingOverAction", "warningPlaying", "warningSoundId"},
     });
     EXPECT_EQ(topLevelKeys(snapshotOf(config)), fieldNames);
 }

@@ -8,6 +8,7 @@
 
 #include "OverlayTestSupport.h"
 #include "TestSupport.h"
+#include "app/Difficulty.h"
 #include "app/ScoreTable.h"
 
 namespace {
@@ -194,9 +195,9 @@ TEST_F(HighScoreTest, DatesThatCannotBeAreClampedToTheNearestThatCanAndLogged) {
     }
 }
 
-// An older version kept the table under these keys, and as its best the highest level total,
-// which no entry holds: the table reads as it was, and the best becomes its top.
-TEST_F(HighScoreTest, OlderRankingsStayReadableAndTheirTopIsTheBest) {
+// An older version kept one table under the plain keys, and as its best the highest level total,
+// which no entry holds. Its table is Normal's; the best becomes the table's top.
+TEST_F(HighScoreTest, OlderRankingsCountAsNormalsAndEachModeKeepsItsOwn) {
     seed({6790, 4045});
     store().setInteger("maxScore", 8825);
     store().flush();
@@ -211,6 +212,20 @@ TEST_F(HighScoreTest, OlderRankingsStayReadableAndTheirTopIsTheBest) {
     EXPECT_EQ(log.linesWith("saved progress: maxScore = 8825 is not the rankings' best; their best, 6790, is used"),
               1u);
 
+    Difficulty::choose(Difficulty::Mode::Easy);
+    EXPECT_EQ(config().scoreList[0], (Entry{0, 0, 0, 0})) << "Easy starts with a table of its own";
+    EXPECT_EQ(config().maxScore, 0);
+    config().scoreValue = 500;
+    ScoreTable::enterRunScore(kEvening);
+    EXPECT_EQ(config().maxScore, 500);
+    reopenStore();
+    EXPECT_EQ(store().getInteger(keysOf(0, "easy.")[0], -1), 500);
+    EXPECT_EQ(store().getInteger(keysOf(0, "hard.")[0], -1), -1);
+
+    Difficulty::choose(Difficulty::Mode::Normal);
+    EXPECT_EQ(stored()[0], (Entry{6790, 2013, 1, 1})) << "Normal's table is untouched by an Easy run";
+    EXPECT_EQ(config().scoreList[1][0], 4045);
+    EXPECT_EQ(config().maxScore, 6790);
     testsupport::LogCapture quiet;
     ScoreTable::loadAtLaunch();
     EXPECT_TRUE(quiet.lines().empty()) << "a best that is the table's top says nothing";

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "BattleTestSupport.h"
+#include "app/Difficulty.h"
 #include "app/Language.h"
 #include "app/ScoreTable.h"
 #include "level/Enemy.h"
@@ -410,6 +411,31 @@ TEST_F(LevelEnd, AfterALostRunTheHudsBestTheRankingsTopAndTheResultsTotalAreOneN
         }
         waitForScreen();
         EXPECT_EQ(shownScreen(), "StartMenu");
+    }
+}
+
+// Normal is the game as it has always been; another mode is named on the HUD, left of the pause
+// button, and on the results under the level.
+TEST_F(LevelEnd, TheHudAndTheResultsNameTheModeUnlessItIsNormal) {
+    for (const Difficulty::ModeRow& mode : Difficulty::modes()) {
+        SCOPED_TRACE(mode.word);
+        engine::Director::instance().resetForTests();
+        Config::resetForTests();
+        config().difficulty = static_cast<int>(mode.mode);
+        winLevel(8);
+        const bool named = mode.mode != Difficulty::Mode::Normal;
+        engine::BitmapLabel* hudName = hudLabel(2);
+        EXPECT_EQ(hudName != nullptr, named);
+        if (hudName) {
+            EXPECT_EQ(hudName->getString(), mode.name);
+            EXPECT_EQ(hudName->position(), engine::Vec2(410, 854 - 80));
+            EXPECT_EQ(hudName->anchorPoint(), engine::Vec2(1, 0.5f));
+        }
+        const auto texts = textsUnder(results());
+        EXPECT_EQ(texts.count(mode.name), named ? 1u : 0u);
+        if (named) {
+            EXPECT_EQ(texts.at(mode.name)->position(), engine::Vec2(420 - 45, 380 - 62));
+        }
     }
 }
 

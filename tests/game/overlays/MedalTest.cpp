@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "OverlayTestSupport.h"
+#include "app/Difficulty.h"
 
 namespace {
 
@@ -100,6 +101,29 @@ TEST_F(MedalTest, BackFadesToTheStartMenu) {
     EXPECT_FLOAT_EQ(change.duration, 1.2f);
     EXPECT_EQ(change.layer, "StartMenu");
     EXPECT_EQ(effectsPlayed(), std::vector<std::string>{"Music/button.mp3"});
+}
+
+// Each mode shows its own table; one other than Normal is named under the title.
+TEST_F(MedalTest, ShowsTheTableOfTheModeInForceNamedUnlessNormal) {
+    seedEntry(0, 4321, 2014, 5, 6);
+    store().setInteger("hard.a0", 999);
+    store().setInteger("hard.a10", 2020);
+    store().setInteger("hard.a100", 1);
+    store().setInteger("hard.a101", 2);
+    for (const Difficulty::ModeRow& mode : Difficulty::modes()) {
+        SCOPED_TRACE(mode.word);
+        config().difficulty = static_cast<int>(mode.mode);
+        medal = show(Medal::create());
+        const char* best = mode.mode == Difficulty::Mode::Normal ? "4321"
+                           : mode.mode == Difficulty::Mode::Hard ? "999"
+                                                                 : "-------";
+        EXPECT_EQ(rowTexts(0)[1], best);
+        BitmapLabel* caption = findText(medal, mode.name);
+        EXPECT_EQ(caption != nullptr, mode.mode != Difficulty::Mode::Normal);
+        if (caption) {
+            EXPECT_EQ(caption->position(), engine::Vec2(240, 854 - 171));
+        }
+    }
 }
 
 }  // namespace

@@ -195,6 +195,43 @@ TEST_F(OptionTest, TapsOutsideThePicturesChangeNothingButAreClaimed) {
     EXPECT_EQ(store().getInteger("leftID", -1), -1);
 }
 
+// From the menu, one button a mode with the chosen one lit; a tap chooses, saves and lights the
+// mode and takes up its rankings' best. A battle plays on the mode it began with, so the options
+// over a paused battle offer no such row.
+TEST_F(OptionTest, DifficultyButtonsChooseSaveAndLightTheMode) {
+    static constexpr engine::Color3B kLitText{248, 181, 21};
+    const char* const names[] = {"低强度", "中强度", "高强度"};
+    const auto litOnly = [this, &names](int chosen) {
+        for (int mode = 0; mode < 3; ++mode) {
+            const engine::BitmapLabel* label = findText(options, names[mode]);
+            ASSERT_NE(label, nullptr) << names[mode];
+            EXPECT_EQ(label->color() == kLitText, mode == chosen) << names[mode];
+            const auto* picture = static_cast<const engine::MenuItemSprite*>(label->parent())->normalImage();
+            EXPECT_EQ(picture->opacity() == 255, mode == chosen) << names[mode];
+        }
+    };
+    store().setInteger("hard.a0", 777);
+    openFromMenu();
+    ASSERT_NE(findText(options, "战斗强度 :"), nullptr);
+    litOnly(1);
+
+    tap(button(options, "高强度"));
+    EXPECT_EQ(config().difficulty, 2);
+    EXPECT_EQ(config().maxScore, 777) << "Hard's rankings are loaded";
+    litOnly(2);
+    reopenStore();
+    EXPECT_EQ(store().getInteger("difficulty", -1), 2) << "saved at once";
+    EXPECT_EQ(effectsPlayed(), std::vector<std::string>{"Music/button.mp3"});
+
+    openFromMenu();
+    litOnly(2);
+    config().menuToOption = false;
+    config().pauseToOption = true;
+    options = show(OptionLayer::create());
+    EXPECT_EQ(findText(options, "战斗强度 :"), nullptr);
+    EXPECT_EQ(findText(options, "高强度"), nullptr);
+}
+
 // Over a paused battle: the pause overlay gives way to the options, whose back button brings a
 // fresh overlay; the battle stays paused throughout.
 TEST_F(OptionTest, FromThePauseOverlayAndBack) {
