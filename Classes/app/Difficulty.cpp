@@ -22,9 +22,10 @@ constexpr ModeRow kModes[] = {
          // A bullet takes 1 / 0.85, about 18 % longer to cross the screen: about 0.2 s more
          // over 300 points at the common 250 points a second, a whole human reaction time.
          .enemyBulletSpeed = 0.85f,
-         // 45 gold a coin: an early level pays about 1 080 gold and a later one 420 to 480,
-         // against 3 000 for one life; half as much again lets a player restock.
-         .coinValue = 1.5f,
+         // 60 gold a coin: the casual pilot's won level paid about 1 700 gold at 45 a coin,
+         // under the 2 000 of the cheapest pack; twice Normal's pays about 2 200, so a level
+         // cleared on Easy buys back a pack it used.
+         .coinValue = 2.0f,
          // Most of a weak player's hits come under the boss (30 of 41 on level 1): a quarter
          // shorter boss fight takes the most hits away.
          .bossHp = 0.75f,
