@@ -18,8 +18,9 @@ PELAGOR_PACKAGE_PACKAGES=(dpkg-dev file lintian)
 # The fuzz targets: clang and its libFuzzer and sanitizer runtimes.
 PELAGOR_FUZZ_PACKAGES=(clang libclang-rt-dev)
 # The browser build: the compiler, its JavaScript optimiser's parser, the tools to fetch, unpack
-# and configure Debian's source packages (expat builds with autotools).
-PELAGOR_WEB_PACKAGES=(emscripten node-acorn dpkg-dev autoconf automake libtool)
+# and configure Debian's source packages (expat builds with autotools), and brotli for the
+# site's precompressed .br files.
+PELAGOR_WEB_PACKAGES=(emscripten node-acorn dpkg-dev autoconf automake libtool brotli)
 # Its test plays the site in Debian's headless Chromium.
 PELAGOR_BROWSER_TEST_PACKAGES=("${PELAGOR_WEB_PACKAGES[@]}" chromium)
 # What the tests need on top: the JVM host, a virtual display, the validators of the installed

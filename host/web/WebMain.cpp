@@ -20,10 +20,11 @@
 namespace {
 
 constexpr engine::Size kDesignSize{game_shape::kDesignWidth, game_shape::kDesignHeight};
-// Sharper than this costs fill rate on phones for no visible gain.
-constexpr float kMaxDesignScale = 2;
+// Sharp at a 3x phone's pixel ratio (2.44 times the design); more costs fill rate for no gain.
+constexpr float kMaxDesignScale = 3;
 
 WebSession* session = nullptr;
+SDL_Window* window = nullptr;
 std::string lastSnapshot;
 
 // The canvas's pixels: the design's proportions fitted to the page's device pixels.
@@ -62,7 +63,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const engine::Size size = canvasPixelSize();
-    SDL_Window* window =
+    window =
         SDL_CreateWindow("Pelagor", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, int(size.width), int(size.height), 0);
     SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
     if (!renderer) {
@@ -92,6 +93,15 @@ EMSCRIPTEN_KEEPALIVE void pelagor_web_play() {
 EMSCRIPTEN_KEEPALIVE void pelagor_web_hand_over() {
     if (session)
         session->handOver();
+}
+
+// The page was resized or turned: the canvas's pixels follow, so the picture stays sharp.
+EMSCRIPTEN_KEEPALIVE void pelagor_web_resize() {
+    if (!session || !window)
+        return;
+    const engine::Size size = canvasPixelSize();
+    SDL_SetWindowSize(window, int(size.width), int(size.height));
+    session->resize();
 }
 
 EMSCRIPTEN_KEEPALIVE const char* pelagor_web_snapshot() {

@@ -68,6 +68,15 @@ void WebSession::play() {
     resetClock();
 }
 
+void WebSession::resize() {
+    int width = 0;
+    int height = 0;
+    if (SDL_GetRendererOutputSize(sdlRenderer_, &width, &height) != 0)
+        return;
+    engine::View::shared().setFrameSize({float(width), float(height)});
+    SDL_RenderSetViewport(sdlRenderer_, nullptr);
+}
+
 FrameTimes WebSession::takeFrameTimes() {
     FrameTimes times;
     times.swap(frameTimes_);

@@ -38,6 +38,8 @@ class WebSession {
     // Another tab takes the saved progress over: this one stops as at a quit and never saves
     // again (the page offers to reload instead of to play).
     void handOver();
+    // The canvas has new pixels: the game draws its design over all of them.
+    void resize();
 
   private:
     static void frameCallback(void* session);

@@ -3,7 +3,8 @@
 // an unreadable store is kept aside, quit and page visibility behave, each language's pictures
 // are fetched only for a player who sees them, each player's download stays under 6 MB, a failed
 // download offers to retry, two tabs never lose each other's progress, and no error reaches the
-// console. Run: node tests/web/browser-test.mjs SITE_DIR [--shots DIR] [--measure]
+// console; then, as a phone app (phone-checks.mjs): installable, offline, in either orientation,
+// on a slow link. Run: node tests/web/browser-test.mjs SITE_DIR [--shots DIR] [--measure]
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -11,6 +12,7 @@ import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
 import { serveSite } from './serve.mjs';
+import { phoneChecks, phoneLayoutChecks, slowLinkChecks } from './phone-checks.mjs';
 import {
   DESIGN, STEP_TIMEOUT_MS, expect, snapshot, findNode, tagged, labelled, waitForScreen, pagePoint, tap,
   tapNode, readStore, openGame, pictureFile, switchLanguage, waitForSavedLine, tapToStart, hasFile,
@@ -43,6 +45,12 @@ const placeholders = [];
 const PACKAGES = { zh: 'pelagor-zh.data', en: 'pelagor-en.data' };
 // Packages the test makes the server refuse: the browser's own line about them is no fault.
 const refusedPackages = new Set();
+// A file as the page asks for it: the code and the packages come as their .gz twins.
+const isFile = (address, name) => [name, name + '.gz'].some((file) => address.endsWith('/' + file));
+const routeOf = (name) => '**/' + name + '*';
+// The page's words for another tab, in either language (a tab speaks the game's language).
+const OTHER_TAB = /open in another tab|另一个标签页/;
+const PLAY_HERE = /Play here|在这里玩/;
 
 async function check(name, body) {
   const started = Date.now();
@@ -89,7 +97,7 @@ async function packageFetches(page, body) {
   const counts = { zh: 0, en: 0 };
   const listener = (request) => {
     const path = new URL(request.url()).pathname;
-    for (const language of Object.keys(PACKAGES)) if (path.endsWith('/' + PACKAGES[language])) counts[language]++;
+    for (const language of Object.keys(PACKAGES)) if (isFile(path, PACKAGES[language])) counts[language]++;
   };
   page.on('request', listener);
   try {
@@ -116,7 +124,7 @@ async function downloadedBytes(page) {
 function watchConsole(page) {
   page.on('console', (message) => {
     if (message.text().includes('drawing a placeholder')) placeholders.push(message.text());
-    const refused = [...refusedPackages].some((name) => message.location().url.endsWith('/' + name));
+    const refused = [...refusedPackages].some((name) => isFile(message.location().url, name));
     if (message.type() === 'error' && !refused) consoleErrors.push(message.text());
   });
   page.on('pageerror', (error) => consoleErrors.push(String(error)));
@@ -128,15 +136,11 @@ const profile = mkdtempSync(join(tmpdir(), 'pelagor-chromium-'));
 if (shotsDir) mkdirSync(shotsDir, { recursive: true });
 const server = await serveSite(siteDir);
 const url = `http://127.0.0.1:${server.address().port}/`;
-const context = await chromium.launchPersistentContext(profile, {
+const BROWSER_OPTIONS = {
   executablePath: CHROMIUM,
   headless: true,
   // Chromium's sandbox cannot start as root.
   chromiumSandbox: process.getuid() !== 0,
-  viewport: VIEWPORT,
-  hasTouch: true,
-  isMobile: true,
-  deviceScaleFactor: 1,
   args: [
     '--use-angle=swiftshader',
     '--enable-unsafe-swiftshader',
@@ -145,6 +149,16 @@ const context = await chromium.launchPersistentContext(profile, {
     '--disable-sync',
     '--no-first-run',
   ],
+};
+const context = await chromium.launchPersistentContext(profile, {
+  ...BROWSER_OPTIONS,
+  // The offline worker would answer from its cache what these checks have the server refuse;
+  // the phone checks run it in a browser of their own.
+  serviceWorkers: 'block',
+  viewport: VIEWPORT,
+  hasTouch: true,
+  isMobile: true,
+  deviceScaleFactor: 1,
 });
 
 let page = await context.newPage();
@@ -331,7 +345,7 @@ try {
 
   await check('a start whose language package cannot be fetched shows the other language\'s pictures', async () => {
     refusedPackages.add(PACKAGES.en);
-    await page.route('**/' + PACKAGES.en, (route) => route.abort());
+    await page.route(routeOf(PACKAGES.en), (route) => route.abort());
     try {
       const warnings = [];
       const listener = (message) => {
@@ -345,13 +359,13 @@ try {
       expect(warnings.length === 1 && warnings[0].includes('English'), 'warnings:\n' + warnings.join('\n'));
       expect(placeholders.length === 0, 'pictures missing:\n' + placeholders.join('\n'));
     } finally {
-      await page.unroute('**/' + PACKAGES.en);
+      await page.unroute(routeOf(PACKAGES.en));
     }
   });
 
   await check('a language package that cannot be fetched leaves the game running with the pictures it has', async () => {
     refusedPackages.add(PACKAGES.zh);
-    await page.route('**/' + PACKAGES.zh, (route) => route.abort());
+    await page.route(routeOf(PACKAGES.zh), (route) => route.abort());
     try {
       await openGame(page, url + '?lang=en');
       await waitForScreen(page, 'StartMenu');
@@ -366,7 +380,7 @@ try {
       expect((await snapshot(page)).frame > frame + 5, 'the game stopped');
       expect(placeholders.length === 0, 'pictures missing:\n' + placeholders.join('\n'));
     } finally {
-      await page.unroute('**/' + PACKAGES.zh);
+      await page.unroute(routeOf(PACKAGES.zh));
     }
   });
 
@@ -387,7 +401,7 @@ try {
   await check('a failed download of the game shows a message with Retry and one console line', async () => {
     for (const name of ['pelagor.wasm', 'pelagor.data']) {
       refusedPackages.add(name);
-      await page.route('**/' + name, (route) => route.abort());
+      await page.route(routeOf(name), (route) => route.abort());
       const lines = [];
       const listener = (message) => {
         if (message.text().startsWith('pelagor:')) lines.push(message.text());
@@ -395,16 +409,16 @@ try {
       page.on('console', listener);
       try {
         await page.goto(url);
-        await page.locator('#start-button', { hasText: 'Retry' }).waitFor({ timeout: STEP_TIMEOUT_MS });
+        await page.locator('#start-button', { hasText: /Retry|重试/ }).waitFor({ timeout: STEP_TIMEOUT_MS });
         const said = await page.locator('#status').textContent();
-        expect(said.includes('could not be downloaded'), `${name}: the page says "${said}"`);
-        await page.unroute('**/' + name);
+        expect(/could not be downloaded|下载失败/.test(said), `${name}: the page says "${said}"`);
+        await page.unroute(routeOf(name));
         await page.locator('#start-button').click();
         await tapToStart(page);
         expect(lines.length === 1 && lines[0].includes(name), `${name}: console lines:\n` + lines.join('\n'));
       } finally {
         page.off('console', listener);
-        await page.unroute('**/' + name);
+        await page.unroute(routeOf(name));
       }
     }
   });
@@ -419,7 +433,7 @@ try {
     watchConsole(second);
     try {
       await second.goto(url);
-      await second.locator('#status', { hasText: 'Pelagor is open in another tab' }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await second.locator('#status', { hasText: OTHER_TAB }).waitFor({ timeout: STEP_TIMEOUT_MS });
       expect(!(await second.evaluate(() => window.pelagorFirstFrameMs)), 'the second tab started beside the first');
       // The first tab plays on and saves while the second waits: the second must start from this.
       // (The tab in front is the one played; the browser slows the other's frames.)
@@ -429,8 +443,8 @@ try {
       const lastOfFirst = await readStore(first);
       await second.bringToFront();
 
-      await second.locator('#start-button', { hasText: 'Play here' }).click();
-      await first.locator('#status', { hasText: 'Pelagor is open in another tab' }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await second.locator('#start-button', { hasText: PLAY_HERE }).click();
+      await first.locator('#status', { hasText: OTHER_TAB }).waitFor({ timeout: STEP_TIMEOUT_MS });
       await tapToStart(second);
       const handedOver = await readStore(second);
       expect(handedOver === lastOfFirst, `the second tab started from another copy:\n${handedOver}`);
@@ -447,8 +461,8 @@ try {
       expect((await snapshot(first)).frame === stoppedFrame, 'the first tab plays on after handing over');
 
       // Taking the game back reloads the first tab, which then starts from the second's progress.
-      await first.locator('#start-button', { hasText: 'Play here' }).click();
-      await second.locator('#status', { hasText: 'Pelagor is open in another tab' }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await first.locator('#start-button', { hasText: PLAY_HERE }).click();
+      await second.locator('#status', { hasText: OTHER_TAB }).waitFor({ timeout: STEP_TIMEOUT_MS });
       await tapToStart(first);
       const back = await readStore(first);
       expect(back === lastOfSecond, `the first tab came back to another copy:\n${back}`);
@@ -470,6 +484,16 @@ try {
                   `mean ${mean} ms, median ${median} ms, p99 ${p99} ms, worst ${worst} ms`);
       expect(frames > 0, 'no frame was drawn');
     });
+  }
+
+  const phoneBrowser = await chromium.launch(BROWSER_OPTIONS);
+  try {
+    const helpers = { check, browser: phoneBrowser, url, screenshot, watchConsole };
+    await phoneLayoutChecks(helpers);
+    await phoneChecks({ ...helpers, siteDir });
+    await slowLinkChecks(helpers);
+  } finally {
+    await phoneBrowser.close();
   }
 
   await check('no error reached the console', async () => {

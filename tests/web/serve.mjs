@@ -10,6 +10,7 @@ const TYPES = {
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
   '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
 };
 
 // Serve root's files; resolves with the server once it listens (port 0 picks a free one).
@@ -18,21 +19,30 @@ export function serveSite(root, port = 0, host = '127.0.0.1') {
   const server = createServer((request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
     const file = normalize(join(base, path.endsWith('/') ? path + 'index.html' : path));
-    let size = -1;
+    let stat = null;
     try {
-      if (file === base || file.startsWith(base + sep)) size = statSync(file).isFile() ? statSync(file).size : -1;
+      if (file === base || file.startsWith(base + sep)) stat = statSync(file).isFile() ? statSync(file) : null;
     } catch {
-      size = -1;
+      stat = null;
     }
-    if (size < 0) {
+    if (!stat) {
       response.writeHead(404, { 'content-type': 'text/plain' });
       response.end('not found\n');
       return;
     }
+    // As any static host: a tag of the file's version, so the browser's check of an unchanged
+    // file costs no download.
+    const tag = `"${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}"`;
+    const headers = { etag: tag, 'cache-control': 'no-cache' };
+    if (request.headers['if-none-match'] === tag) {
+      response.writeHead(304, headers);
+      response.end();
+      return;
+    }
     response.writeHead(200, {
+      ...headers,
       'content-type': TYPES[extname(file)] || 'application/octet-stream',
-      'content-length': size,
-      'cache-control': 'no-cache',
+      'content-length': stat.size,
     });
     createReadStream(file).pipe(response);
   });

@@ -3,6 +3,8 @@
 // folder mounted from IndexedDB before the game reads it. The pictures with text are a package per
 // language, fetched only for a player who will see them. One tab at a time plays (a Web Lock on
 // the saved progress; another tab may take it over), and a failed download offers to retry.
+// While the game downloads, a loading screen with a bar over all of it; its words, as all the
+// page's, in the game's language (words.js). In landscape the game stands centred on its sky.
 (function () {
   'use strict';
   const DESIGN_WIDTH = 480;
@@ -10,15 +12,48 @@
   // The game keeps its saved progress here (WebStorage.h names the same folder).
   const DATA_DIR = '/data';
   const STORE_FILE = DATA_DIR + '/pelagor.store';
+  const SKY_PICTURE = '/Resources/background.png';
 
   const canvas = document.getElementById('canvas');
   const overlay = document.getElementById('start');
   const startButton = document.getElementById('start-button');
   const status = document.getElementById('status');
   const fullscreenButton = document.getElementById('fullscreen');
+  const progress = document.getElementById('progress');
+  const progressBar = document.getElementById('progress-bar');
+  const turnHint = document.getElementById('turn-hint');
+  const words = window.pelagorWords;
+  const say = words.say;
 
-  // Letterboxed: the design's proportions, as large as the window allows, centred.
+  // --- the page's words ----------------------------------------------------------------------
+  // What the start button and the status line say now, as keys into the words (a message may
+  // carry a detail that is not translated, such as an error).
+  let shownLabel = 'loading';
+  let shownMessage = null;
+  let shownDetail = '';
+
+  function sayAll() {
+    document.documentElement.lang = words.language === 'zh' ? 'zh-CN' : 'en';
+    document.title = say('title');
+    document.querySelectorAll('[data-word]').forEach(function (element) {
+      element.textContent = say(element.dataset.word);
+    });
+    startButton.textContent = say(shownLabel);
+    status.textContent = (shownMessage ? say(shownMessage) : '') + shownDetail;
+  }
+
+  function showStatus(message, detail) {
+    shownMessage = message;
+    shownDetail = detail || '';
+    sayAll();
+  }
+  words.onChange(sayAll);
+  sayAll();
+
+  // Letterboxed: the design's proportions, as large as the window allows, centred. The game's
+  // own pixels follow (at the device's pixel ratio) once it runs.
   function fitCanvas() {
+    if (window.Module && Module.calledRun && Module._pelagor_web_resize) Module._pelagor_web_resize();
     const scale = Math.min(window.innerWidth / DESIGN_WIDTH, window.innerHeight / DESIGN_HEIGHT);
     const width = Math.floor(DESIGN_WIDTH * scale);
     const height = Math.floor(DESIGN_HEIGHT * scale);
@@ -26,26 +61,44 @@
     canvas.style.height = height + 'px';
     canvas.style.left = Math.floor((window.innerWidth - width) / 2) + 'px';
     canvas.style.top = Math.floor((window.innerHeight - height) / 2) + 'px';
+    hintToTurn();
   }
+
+  // Once ever, the first time the game is seen in landscape.
+  const HINTED = 'pelagor-turn-hint-shown';
+  function hintToTurn() {
+    if (window.innerWidth <= window.innerHeight || !overlay.hidden) return;
+    try {
+      if (localStorage.getItem(HINTED)) return;
+      localStorage.setItem(HINTED, '1');
+    } catch (error) {
+      return;  // nowhere to remember it: better never than every time
+    }
+    turnHint.hidden = false;
+    setTimeout(function () { turnHint.hidden = true; }, 5000);
+  }
+  turnHint.addEventListener('click', function () { turnHint.hidden = true; });
+
   window.addEventListener('resize', fitCanvas);
+  window.addEventListener('orientationchange', fitCanvas);
   fitCanvas();
 
   // What a tap on the dimmed page does now: start the game, retry a download, take over.
   let overlayAction = null;
 
   function showOverlay(label, message, action) {
-    startButton.textContent = label;
+    shownLabel = label;
     startButton.disabled = false;
-    status.textContent = message;
+    showStatus(message);
     overlayAction = action;
     overlay.hidden = false;
   }
 
   function showLoading() {
     overlayAction = null;
-    startButton.textContent = 'Loading…';
+    shownLabel = 'loading';
     startButton.disabled = true;
-    status.textContent = '';
+    showStatus(null);
   }
 
   function startGame() {
@@ -53,6 +106,7 @@
     overlay.hidden = true;
     canvas.focus();
     Module._pelagor_web_play();
+    hintToTurn();
   }
 
   function showStart(label) {
@@ -68,13 +122,24 @@
     }
   }
 
-  // The whole dimmed page starts the game, except the fullscreen button on it.
-  overlay.addEventListener('click', function (event) {
-    if (startButton.disabled || event.target === fullscreenButton || !overlayAction) return;
+  function takeOverlayAction() {
+    if (startButton.disabled || !overlayAction || overlay.hidden) return;
     const action = overlayAction;
     overlayAction = null;
     startButton.disabled = true;
     action();
+  }
+
+  // The whole dimmed page starts the game, except the fullscreen button on it; so do Enter and
+  // Space (a focused button's own click comes to the same single action).
+  overlay.addEventListener('click', function (event) {
+    if (event.target !== fullscreenButton) takeOverlayAction();
+  });
+  document.addEventListener('keydown', function (event) {
+    if (event.key !== 'Enter' && event.key !== ' ') return;
+    if (overlay.hidden || document.activeElement === fullscreenButton) return;
+    event.preventDefault();
+    takeOverlayAction();
   });
 
   if (document.fullscreenEnabled || document.webkitFullscreenEnabled) {
@@ -91,6 +156,53 @@
     });
   } else {
     fullscreenButton.hidden = true;
+  }
+
+  // The menu's sky behind the game (seen at the sides in landscape), taken from the game's own
+  // package rather than downloaded twice.
+  function showSky() {
+    try {
+      const bytes = Module.FS.readFile(SKY_PICTURE);
+      const address = URL.createObjectURL(new Blob([bytes], { type: 'image/png' }));
+      document.getElementById('backdrop').style.backgroundImage = 'url(' + address + ')';
+    } catch (error) {
+      console.warn('pelagor: no sky behind the game (' + error + ')');
+    }
+  }
+
+  // --- the loading bar -----------------------------------------------------------------------
+  // Over every file the start needs: the code, the package, the pictures of the language.
+  const downloads = {};
+
+  function showProgress() {
+    let done = 0;
+    let total = 0;
+    Object.keys(downloads).forEach(function (name) {
+      const file = downloads[name];
+      total += file.total;
+      done += Math.min(file.done, file.total);
+    });
+    progressBar.style.width = (total > 0 ? Math.round((100 * done) / total) : 0) + '%';
+  }
+
+  // The response's bytes, counted into the bar as they come (a server that compresses sends
+  // fewer than the length it names; the bar then counts each file up to its own length).
+  function readCounting(name, response) {
+    const expected = Number(response.headers.get('content-length')) || 0;
+    if (!response.body || !expected) return response.arrayBuffer();
+    const file = (downloads[name] = { done: 0, total: expected });
+    const reader = response.body.getReader();
+    const chunks = [];
+    const pump = function () {
+      return reader.read().then(function (part) {
+        if (part.done) return new Blob(chunks).arrayBuffer();
+        chunks.push(part.value);
+        file.done += part.value.length;
+        showProgress();
+        return pump();
+      });
+    };
+    return pump();
   }
 
   const params = new URLSearchParams(window.location.search);
@@ -111,8 +223,7 @@
       // No saved progress yet: a first visit.
     }
     if (saved) return saved[1] === '1' ? 'en' : 'zh';
-    const browser = (navigator.languages && navigator.languages[0]) || navigator.language || '';
-    return browser.startsWith('zh') ? 'zh' : 'en';
+    return words.browserLanguage();
   }
 
   // Each language's pictures with text: a loader written by file_packager and its package. The
@@ -138,10 +249,7 @@
   }
 
   function fetchPackage(name) {
-    return fetch(name).then(function (response) {
-      if (!response.ok) throw new Error(name + ': ' + response.status + ' ' + response.statusText);
-      return response.arrayBuffer();
-    }).then(function (bytes) {
+    return fetchPacked(name).then(function (bytes) {
       fetchedPackages[name] = bytes;
     });
   }
@@ -157,6 +265,7 @@
       .then(function () { return addScript(pictures.loader); })
       .then(function () {
         picturesState[language] = 'loaded';
+        window.pelagorOffline.keep(pictures.package + '.gz');
         if (!beforeStart) Module._pelagor_web_pictures_arrived();
       })
       .catch(function (error) {
@@ -183,7 +292,8 @@
     arguments: args,
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); },
-    setStatus: function (text) { status.textContent = text; },
+    // The page counts the downloads itself (the bar); emscripten's byte counts stay unsaid.
+    setStatus: function () {},
     preRun: [function () {
       // Saved progress lives in IndexedDB; the game must not start before it has been read,
       // and this tab reads it only once it holds the save lock.
@@ -204,11 +314,15 @@
       // Handed over while it was starting: it stays stopped.
       if (lockState === 'given up') return Module._pelagor_web_hand_over();
       window.pelagorFirstFrameMs = performance.now();
-      showStart('Tap to start');
-      status.textContent = '';
+      overlay.classList.remove('loading');
+      progress.hidden = true;
+      showStart('start');
+      window.pelagorOffline.register();
+      showSky();
     },
     // The game asks after every save and once at the start, with the language in force.
     onLanguagePictures: function (language) {
+      words.follow(language);
       if (PICTURES[language]) loadPictures(language, false);
     },
     getPreloadedPackage: function (name) {
@@ -217,10 +331,10 @@
       return bytes;
     },
     onGameQuit: function () {
-      showStart('Tap to play again');
+      showStart('again');
     },
     onAbort: function (what) {
-      status.textContent = 'The game stopped: ' + what;
+      showStatus('stopped', String(what));
     },
   };
 
@@ -231,7 +345,7 @@
   // that does not answer has the lock taken from it, and stops saving the moment it learns so.
   const SAVE_LOCK = 'pelagor-saved-progress';
   const TAKE_OVER = 'take over';
-  const OTHER_TAB = 'Pelagor is open in another tab';
+  const OTHER_TAB = 'otherTab';
   const HOLDER_ANSWER_MS = 5000;
   const channel = window.BroadcastChannel ? new BroadcastChannel('pelagor') : null;
   let lockState = 'waiting';  // then 'held', and 'given up' once another tab has it
@@ -257,7 +371,7 @@
       const waiting = new AbortController();
       takeSaveLock({ signal: waiting.signal }, granted);
       const takeOver = function () {
-        status.textContent = 'Waiting for the other tab…';
+        showStatus('waiting');
         if (channel) channel.postMessage(TAKE_OVER);
         setTimeout(function () {
           if (lockState === 'held') return;
@@ -271,7 +385,7 @@
       }
       // A moment's grace: a reload's old page may not have let go yet.
       setTimeout(function () {
-        if (lockState !== 'held') showOverlay('Play here', OTHER_TAB, takeOver);
+        if (lockState !== 'held') showOverlay('playHere', OTHER_TAB, takeOver);
       }, 1000);
     });
   }
@@ -282,8 +396,8 @@
     lockState = 'given up';
     Module.pelagorSavesStopped = true;
     if (gameLoaded) Module._pelagor_web_hand_over();
-    console.log('pelagor: ' + OTHER_TAB + ' (' + why + '); this one stopped saving');
-    showOverlay('Play here', OTHER_TAB, function () {
+    console.log('pelagor: the game is open in another tab (' + why + '); this one stopped saving');
+    showOverlay('playHere', OTHER_TAB, function () {
       sessionStorage.setItem(TAKE_OVER, '1');
       location.reload();
     });
@@ -315,17 +429,37 @@
   function fetchBytes(name) {
     return fetch(name).then(function (response) {
       if (!response.ok) throw new Error(name + ': ' + response.status + ' ' + response.statusText);
-      return response.arrayBuffer();
+      return readCounting(name, response);
     }).catch(function (error) {
       throw new Error(error.message.startsWith(name) ? error.message : name + ': ' + error.message);
     });
   }
 
+  // The code and the packages come as their .gz twins, unpacked here, so even a server that
+  // compresses nothing sends a third less; a site without the twins sends the files as they are.
+  // (A server that sends the twin with its own Content-Encoding has the browser unpack it.)
+  function fetchPacked(name) {
+    const packed = name + '.gz';
+    return fetch(packed).then(function (response) {
+      if (response.status === 404) return fetchBytes(name);
+      if (!response.ok) throw new Error(packed + ': ' + response.status + ' ' + response.statusText);
+      return readCounting(name, response).then(unpack);
+    }).catch(function (error) {
+      throw new Error(error.message.startsWith(name) ? error.message : packed + ': ' + error.message);
+    });
+  }
+
+  function unpack(bytes) {
+    const head = new Uint8Array(bytes, 0, Math.min(2, bytes.byteLength));
+    if (head[0] !== 0x1f || head[1] !== 0x8b) return bytes;
+    return new Response(new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'))).arrayBuffer();
+  }
+
   function downloadGame() {
-    const code = Module.wasmBinary ? Promise.resolve() : fetchBytes('pelagor.wasm').then(function (bytes) {
+    const code = Module.wasmBinary ? Promise.resolve() : fetchPacked('pelagor.wasm').then(function (bytes) {
       Module.wasmBinary = bytes;
     });
-    const data = fetchedPackages['pelagor.data'] ? Promise.resolve() : fetchBytes('pelagor.data').then(function (bytes) {
+    const data = fetchedPackages['pelagor.data'] ? Promise.resolve() : fetchPacked('pelagor.data').then(function (bytes) {
       fetchedPackages['pelagor.data'] = bytes;
     });
     // Fetched alongside for the browser's cache; run once the rest is here.
@@ -336,12 +470,20 @@
   function download() {
     downloadGame().catch(function (error) {
       console.warn('pelagor: the game could not be downloaded (' + error.message + ')');
-      showOverlay('Retry', 'The game could not be downloaded. Check the connection and try again.', function () {
+      showOverlay('retry', 'failed', function () {
         showLoading();
         download();
       });
     });
   }
+
+  // A reload for a new version waits for the last save to reach IndexedDB.
+  window.pelagorOffline.onReload = function (reload) {
+    whenSavesIdle(function () {
+      if (!gameLoaded || lockState !== 'held') return reload();
+      Module.FS.syncfs(false, function () { reload(); });
+    });
+  };
 
   // Both at once: the download while another tab may still hold the saved progress.
   const saveLockHeld = holdSaveLock();
