@@ -15,6 +15,8 @@ const PHONE = { viewport: PORTRAIT, deviceScaleFactor: 3, isMobile: true, hasTou
 const OFFLINE_START_LIMIT_MS = 1000;
 // A slow phone link: 1.5 Mbit/s down and up, 40 ms each way.
 const SLOW_LINK = { offline: false, latency: 40, downloadThroughput: 1500000 / 8, uploadThroughput: 1500000 / 8 };
+// All a player's start brings over the wire from a server that compresses nothing.
+const WIRE_LIMIT_BYTES = 6000000;
 
 function closeServer(server) {
   server.closeAllConnections();
@@ -82,7 +84,7 @@ export async function phoneChecks({ check, browser, siteDir, screenshot }) {
     await check('after one visit the game starts offline, and saves still reach IndexedDB', async () => {
       await openGame(page, url + '?lang=en');
       await waitForScreen(page, 'StartMenu');
-      await cachedForOffline(page, ['index.html', 'pelagor.wasm.gz', 'pelagor.data.gz', 'pelagor.js', 'pelagor-en.data.gz']);
+      await cachedForOffline(page, ['index.html', 'pelagor.wasm.gz', 'pelagor.data.gz', 'pelagor.js.gz', 'pelagor-en.data.gz']);
       const saved = await readStore(page);
       await closeServer(server);
       const firstFrameMs = await openGame(page, url + '?lang=en');
@@ -158,6 +160,7 @@ export async function slowLinkChecks({ check, browser, url, screenshot }) {
         .reduce((total, entry) => total + entry.transferSize, 0));
       console.log(`     1.5 Mbit/s, 40 ms, cold cache: start menu after ${(firstFrameMs / 1000).toFixed(1)} s, ` +
                   `${wire} bytes on the wire`);
+      expect(wire <= WIRE_LIMIT_BYTES, `${wire} bytes on the wire`);
     } finally {
       await context.close();
     }

@@ -89,6 +89,7 @@
   function showOverlay(label, message, action) {
     shownLabel = label;
     startButton.disabled = false;
+    progress.hidden = true;
     showStatus(message);
     overlayAction = action;
     overlay.hidden = false;
@@ -98,6 +99,7 @@
     overlayAction = null;
     shownLabel = 'loading';
     startButton.disabled = true;
+    progress.hidden = Boolean(window.pelagorFirstFrameMs);
     showStatus(null);
   }
 
@@ -315,7 +317,6 @@
       if (lockState === 'given up') return Module._pelagor_web_hand_over();
       window.pelagorFirstFrameMs = performance.now();
       overlay.classList.remove('loading');
-      progress.hidden = true;
       showStart('start');
       window.pelagorOffline.register();
       showSky();
@@ -355,7 +356,8 @@
   function takeSaveLock(options, granted) {
     navigator.locks.request(SAVE_LOCK, options, function () {
       lockState = 'held';
-      showLoading();
+      // Back from "open in another tab"; a failed download's Retry stays.
+      if (shownLabel === 'playHere') showLoading();
       granted();
       return new Promise(function (release) { releaseSaveLock = release; });
     }).catch(function (error) {
@@ -462,9 +464,12 @@
     const data = fetchedPackages['pelagor.data'] ? Promise.resolve() : fetchPacked('pelagor.data').then(function (bytes) {
       fetchedPackages['pelagor.data'] = bytes;
     });
-    // Fetched alongside for the browser's cache; run once the rest is here.
-    const glue = fetchBytes('pelagor.js');
-    return Promise.all([code, data, glue]).then(function () { return addScript('pelagor.js'); });
+    // Fetched alongside, run once the rest is here.
+    let glueAddress = null;
+    const glue = fetchPacked('pelagor.js').then(function (bytes) {
+      glueAddress = URL.createObjectURL(new Blob([bytes], { type: 'text/javascript' }));
+    });
+    return Promise.all([code, data, glue]).then(function () { return addScript(glueAddress); });
   }
 
   function download() {
