@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/GameShape.h"
+#include "BattleResults.h"
 #include "SceneReader.h"
 #include "engine/Node.h"
 
@@ -292,22 +293,11 @@ void MenuPilot::onResults(engine::Node* panel, std::vector<BattleRecord>& battle
     shopTriedAtPrompt_ = false;
     if (!battles.empty() && !battles.back().finished) {
         BattleRecord& record = battles.back();
+        const BattleResult result = readResultsPanel(panel);
         record.finished = true;
-        record.won = findFrame(panel, "win.png") != nullptr;
-        // The level number is the topmost number on the panel, the total the lowest.
-        float lowest = 1e9f, highest = -1e9f;
-        for (const engine::Node* part : panel->children()) {
-            if (!part->snapshotText() || numberIn(part, -1) < 0 || part->snapshotText()->front() == 'X') continue;
-            const float y = part->position().y;
-            if (y < lowest) {
-                lowest = y;
-                record.score = numberIn(part, 0);
-            }
-            if (y > highest) {
-                highest = y;
-                record.level = static_cast<int>(numberIn(part, 0)) - 1;
-            }
-        }
+        record.won = result.won;
+        record.level = result.level;
+        record.score = result.score;
         lastWinWasFinal_ = record.won && record.level == lastLevel_;
     }
     if (engine::Node* button = findMenuItem(panel)) tapNode(button);
