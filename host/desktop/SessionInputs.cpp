@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "BattleResults.h"
 #include "PilotInput.h"
 #include "engine/FileUtils.h"
 
@@ -48,14 +49,7 @@ bool SessionInputs::prepare(HostOptions& options, std::vector<ScriptEvent>& scri
     }
     if (options.replay.empty()) return true;
     SessionRecording recording;
-    if (!loadRecordingFile(options.replay, recording)) return false;
-    applyRecordedOptions(recording, options);
-    if (options.dataDir.empty()) {
-        scratchDir_ = makeReplayFolder(recording);
-        if (scratchDir_.empty()) return false;
-        options.dataDir = scratchDir_;
-    }
-    replay_.emplace(std::move(recording));
+    if (!loadRecordingFile(options.replay, recording) || !playBack(options, std::move(recording))) return false;
     // A script beside a replay may only look: its input would change the session.
     const size_t before = scriptEvents.size();
     std::erase_if(scriptEvents, [](const ScriptEvent& e) {
@@ -67,6 +61,17 @@ bool SessionInputs::prepare(HostOptions& options, std::vector<ScriptEvent>& scri
     return true;
 }
 
+bool SessionInputs::playBack(HostOptions& options, SessionRecording recording) {
+    applyRecordedOptions(recording, options);
+    if (options.dataDir.empty()) {
+        scratchDir_ = makeReplayFolder(recording);
+        if (scratchDir_.empty()) return false;
+        options.dataDir = scratchDir_;
+    }
+    replay_.emplace(std::move(recording));
+    return true;
+}
+
 void SessionInputs::start(const HostOptions& options, const std::string& recordPath) {
     recordPath_ = recordPath;
     if (!recordPath_.empty()) recorder_ = std::make_unique<SessionRecorder>(options);
@@ -75,7 +80,13 @@ void SessionInputs::start(const HostOptions& options, const std::string& recordP
 }
 
 void SessionInputs::beforeStep(long frame) {
-    if (recorder_) recorder_->setFrame(frame);
+    if (recorder_) {
+        recorder_->setFrame(frame);
+        // The panel is built whole, so the first frame it shows already has the total.
+        if (!recorder_->claimed())
+            if (const std::optional<pilot::BattleResult> result = pilot::shownBattleResult())
+                recorder_->noteResult(result->level, result->score);
+    }
     if (replay_) replay_->applyFrame(frame);
     if (autopilot_) autopilot_->beforeFrame(frame);
 }

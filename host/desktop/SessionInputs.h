@@ -23,6 +23,8 @@ public:
     // a replay the script keeps only its snapshot and screenshot events. A --record file that
     // could not be written is refused here, not at the end. False after printing why.
     bool prepare(HostOptions& options, std::vector<ScriptEvent>& scriptEvents);
+    // Play this recording back, as prepare does with the one --replay names.
+    bool playBack(HostOptions& options, SessionRecording recording);
     // Start recording to recordPath (none when empty) and the autopilot when asked for.
     void start(const HostOptions& options, const std::string& recordPath);
 

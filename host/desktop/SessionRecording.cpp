@@ -57,6 +57,7 @@ SessionRecorder* activeRecorder = nullptr;
 
 constexpr std::string_view kProgressFresh = "progress fresh";
 constexpr std::string_view kProgressSaved = "progress saved ";
+constexpr std::string_view kClaim = "claim ";
 
 // The store's bytes on one line and in one field: anything outside the printable ASCII range,
 // the space and '%' itself as %XX.
@@ -135,11 +136,33 @@ bool parseEndLine(std::string_view line, long& frames, uint64_t& stored) {
     return sumError == std::errc() && (afterSum == end || *afterSum == '\n');
 }
 
-// The progress line (older recordings have none), then the events in frame order.
+// "claim LEVEL SCORE": a level index and a total no run can pass.
+bool parseClaim(const std::string& line, SessionRecording& recording) {
+    std::istringstream fields(line.substr(kClaim.size()));
+    SessionRecording::Claim claim;
+    std::string rest;
+    if (!(fields >> claim.level >> claim.score) || (fields >> rest) || claim.level < 0 ||
+        claim.level > game_shape::kLastLevelIndex || claim.score < 0)
+        return false;
+    recording.claim = claim;
+    return true;
+}
+
+// The progress line (older recordings have none), the events in frame order, then the claim
+// (older recordings and sessions that finished no battle have none).
 bool parseBody(std::istream& in, SessionRecording& recording, std::string& error) {
     std::string line;
     long previous = 0;
     for (bool first = true; std::getline(in, line); first = false) {
+        if (recording.claim) {
+            error = "a line after the claim";
+            return false;
+        }
+        if (line.starts_with(kClaim)) {
+            if (parseClaim(line, recording)) continue;
+            error = "damaged claim line \"" + line.substr(0, 80) + "\"";
+            return false;
+        }
         if (first && line == kProgressFresh)
             continue;
         if (first && line.starts_with(kProgressSaved)) {
@@ -185,6 +208,9 @@ std::string formatRecording(const SessionRecording& recording) {
                       double(e.location.y));
         text += line;
     }
+    if (recording.claim)
+        text += std::string(kClaim) + std::to_string(recording.claim->level) + " " +
+                std::to_string(recording.claim->score) + "\n";
     std::snprintf(line, sizeof line, "end %ld %016" PRIx64 "\n", recording.frames, checksum(text));
     return text + line;
 }
@@ -280,6 +306,10 @@ SessionRecorder::~SessionRecorder() {
 
 void SessionRecorder::add(Kind kind, int id, engine::Vec2 location) {
     recording_.events.push_back({frame_, kind, id, location});
+}
+
+void SessionRecorder::noteResult(int level, long score) {
+    if (!recording_.claim) recording_.claim = SessionRecording::Claim{level, score};
 }
 
 void SessionRecorder::noteLifecycle(bool background) {

@@ -6,7 +6,9 @@
 // "end FRAMES CHECKSUM" with the number of frames run and an FNV-1a checksum of everything
 // before it. The header also holds the saved progress the session started from, so a replay can
 // start from it in a scratch folder; played back from there (or from the same given data
-// folder), it gives the same session frame by frame.
+// folder), it gives the same session frame by frame. A session that finished a battle ends its
+// events with "claim LEVEL SCORE": the first finished battle's level index and total, which a
+// rankings server checks against its own replay.
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +33,13 @@ struct SessionRecording {
     std::optional<std::string> startProgress;
     long frames = 0;
     std::vector<Event> events;
+    // The first battle the session finished, as its results showed it; none when no battle
+    // ended (or the recording is older than this line).
+    struct Claim {
+        int level = -1;
+        long score = 0;
+    };
+    std::optional<Claim> claim;
 };
 
 // The build's version as recordings name it.
@@ -59,6 +68,9 @@ public:
 
     // The frame whose step comes next; events are stamped with it.
     void setFrame(long frame) { frame_ = frame; }
+    // The first battle's results are up: the recording claims them.
+    void noteResult(int level, long score);
+    bool claimed() const { return recording_.claim.has_value(); }
     // Write the recording of the frames run so far (safely: a planted link is replaced, not
     // followed); logs nothing, false when it cannot.
     bool save(const std::string& path, long framesRun) const;
