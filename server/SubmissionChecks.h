@@ -1,0 +1,11 @@
+#pragma once
+// What a submission's query must hold before its body is even read.
+#include <string>
+
+// 1 to 16 printable characters of valid UTF-8 (no control characters), stored as given.
+bool isValidName(const std::string& name);
+// 16 to 64 letters, digits, '-' or '_'.
+bool isValidToken(const std::string& token);
+// A digest of the recording's bytes (FNV-1a, 64 bits, and the length), for refusing a run that
+// is already stored.
+std::string recordingDigest(const std::string& recording);
