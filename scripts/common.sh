@@ -5,6 +5,10 @@ PELAGOR_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # Parallel build and test jobs; the scripts use all cores unless told otherwise.
 PELAGOR_JOBS="${PELAGOR_JOBS:-$(nproc)}"
 
+# The rankings server (server/): cpp-httplib, the header-only HTTP server and client Debian keeps;
+# SQLite, the embedded store; libpqxx, PostgreSQL's own C++ client library; nlohmann-json, the
+# JSON library most C++ projects use. The build skips the server, saying so, without them.
+PELAGOR_SERVER_PACKAGES=(libcpp-httplib-dev libsqlite3-dev libpqxx-dev nlohmann-json3-dev)
 # Debian packages that configuring the default preset (build/) and building the game need; the
 # test and benchmark libraries are among them, since that preset builds the tests too.
 PELAGOR_BUILD_PACKAGES=(
@@ -24,11 +28,14 @@ PELAGOR_WEB_PACKAGES=(emscripten node-acorn dpkg-dev autoconf automake libtool b
 # Its test plays the site in Debian's headless Chromium.
 PELAGOR_BROWSER_TEST_PACKAGES=("${PELAGOR_WEB_PACKAGES[@]}" chromium)
 # What the tests need on top: the JVM host, a virtual display, the validators of the installed
-# desktop entry, metainfo and man page, libpng for the bullet contrast test, and the package's tools.
+# desktop entry, metainfo and man page, libpng for the bullet contrast test, the rankings server's
+# libraries and Debian's PostgreSQL (its initdb and pg_ctl start a real database for the server's
+# tests), and the package's tools.
 PELAGOR_TEST_PACKAGES=(
   "${PELAGOR_BUILD_PACKAGES[@]}"
   default-jdk-headless xvfb xauth desktop-file-utils appstream groff-base
   libpng-dev
+  "${PELAGOR_SERVER_PACKAGES[@]}" postgresql
   "${PELAGOR_PACKAGE_PACKAGES[@]}"
 )
 
