@@ -29,6 +29,9 @@ constexpr long kSchemaLock = 28'2027;
 // A job left running this long was taken by a worker that died; another takes it.
 constexpr const char* kStaleJob = "interval '60 seconds'";
 
+// The submission time as the API gives it.
+constexpr const char* kDate = "to_char(submitted_at AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"')";
+
 // Connections are not shared between threads; each call borrows one from the pool.
 class ConnectionPool {
 public:
@@ -89,103 +92,73 @@ public:
     }
 
     bool claimName(const std::string& name, const std::string& token) override {
-        auto connection = pool_.lease();
-        pqxx::work work(*connection);
-        work.exec_params("INSERT INTO players (name, token) VALUES ($1, $2) ON CONFLICT (name) DO NOTHING", name, token);
-        const pqxx::result owner = work.exec_params("SELECT token FROM players WHERE name = $1", name);
-        work.commit();
+        // A name never changes owner, so the claim and the look need not share a transaction.
+        query("INSERT INTO players (name, token) VALUES ($1, $2) ON CONFLICT (name) DO NOTHING", name, token);
+        const pqxx::result owner = query("SELECT token FROM players WHERE name = $1", name);
         return !owner.empty() && owner[0][0].as<std::string>() == token;
     }
 
     std::optional<long> enqueue(const SubmittedRun& run) override {
-        auto connection = pool_.lease();
-        pqxx::work work(*connection);
-        const pqxx::result id = work.exec_params(
+        const pqxx::result id = query(
             "INSERT INTO runs (name, digest, recording) VALUES ($1, $2, $3) ON CONFLICT (digest) DO NOTHING RETURNING id",
             run.name, run.digest, pqxx::binarystring(run.recording));
-        work.commit();
         if (id.empty()) return std::nullopt;
         return id[0][0].as<long>();
     }
 
     std::optional<QueuedRun> takeJob() override {
-        auto connection = pool_.lease();
-        pqxx::work work(*connection);
-        const pqxx::result job = work.exec(
+        const pqxx::result job = query(
             std::string("UPDATE runs SET state = 'running', taken_at = now() WHERE id = "
                         "(SELECT id FROM runs WHERE state = 'queued' OR (state = 'running' AND taken_at < now() - ") +
             kStaleJob + ") ORDER BY id FOR UPDATE SKIP LOCKED LIMIT 1) RETURNING id, recording");
-        work.commit();
         if (job.empty()) return std::nullopt;
         return QueuedRun{job[0][0].as<long>(), pqxx::binarystring(job[0][1]).str()};
     }
 
     void rank(long id, const VerifiedRun& run) override {
-        auto connection = pool_.lease();
-        pqxx::work work(*connection);
-        work.exec_params("UPDATE runs SET state = 'ranked', level = $2, difficulty = $3, score = $4 WHERE id = $1", id,
-                         run.level, run.difficulty, run.score);
-        work.commit();
+        query("UPDATE runs SET state = 'ranked', level = $2, difficulty = $3, score = $4 WHERE id = $1", id, run.level,
+              run.difficulty, run.score);
     }
 
     void refuse(long id, const std::string& reason) override {
-        auto connection = pool_.lease();
-        pqxx::work work(*connection);
-        work.exec_params("UPDATE runs SET state = 'refused', error = $2 WHERE id = $1", id, reason);
-        work.commit();
+        query("UPDATE runs SET state = 'refused', error = $2 WHERE id = $1", id, reason);
     }
 
     RunStatus status(long id) override {
-        auto connection = pool_.lease();
-        pqxx::work work(*connection);
-        const pqxx::result found = work.exec_params(
-            "SELECT id, name, coalesce(level, 0), coalesce(difficulty, ''), coalesce(score, 0), "
-            "to_char(submitted_at AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"'), "
-            "(SELECT COUNT(*) FROM runs AS better WHERE better.state = 'ranked' AND better.level = runs.level "
-            "AND better.difficulty = runs.difficulty AND better.score > runs.score) + 1, state, coalesce(error, '') "
-            "FROM runs WHERE id = $1",
+        const pqxx::result found = query(
+            std::string("SELECT id, name, coalesce(level, 0), coalesce(difficulty, ''), coalesce(score, 0), ") + kDate +
+                ", (SELECT COUNT(*) FROM runs AS better WHERE better.state = 'ranked' AND better.level = runs.level "
+                "AND better.difficulty = runs.difficulty AND better.score > runs.score) + 1, state, coalesce(error, '') "
+                "FROM runs WHERE id = $1",
             id);
-        work.commit();
         RunStatus status;
         if (found.empty()) return status;
-        const std::string state = found[0][7].as<std::string>();
-        status.state = state == "ranked"    ? RunStatus::State::Ranked
-                       : state == "refused" ? RunStatus::State::Refused
-                                            : RunStatus::State::Waiting;
+        status.state = runStateNamed(found[0][7].as<std::string>());
         status.error = found[0][8].as<std::string>();
         status.run = rankedRunFrom(found[0]);
         return status;
     }
 
     std::vector<RankedRun> rankings(int level, const std::string& difficulty, int limit) override {
-        auto connection = pool_.lease();
-        pqxx::work work(*connection);
-        const pqxx::result top = work.exec_params(
-            "SELECT id, name, level, difficulty, score, "
-            "to_char(submitted_at AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"'), "
-            "RANK() OVER (ORDER BY score DESC) FROM runs "
-            "WHERE state = 'ranked' AND level = $1 AND difficulty = $2 ORDER BY score DESC, id LIMIT $3",
-            level, difficulty, limit);
-        work.commit();
+        const pqxx::result top =
+            query(std::string("SELECT id, name, level, difficulty, score, ") + kDate +
+                      ", RANK() OVER (ORDER BY score DESC) FROM runs "
+                      "WHERE state = 'ranked' AND level = $1 AND difficulty = $2 ORDER BY score DESC, id LIMIT $3",
+                  level, difficulty, limit);
         std::vector<RankedRun> runs;
         for (const pqxx::row& row : top) runs.push_back(rankedRunFrom(row));
         return runs;
     }
 
     std::optional<std::string> recording(long id) override {
-        auto connection = pool_.lease();
-        pqxx::work work(*connection);
-        const pqxx::result run = work.exec_params("SELECT recording FROM runs WHERE id = $1 AND state = 'ranked'", id);
-        work.commit();
+        const pqxx::result run = query("SELECT recording FROM runs WHERE id = $1 AND state = 'ranked'", id);
         if (run.empty()) return std::nullopt;
         return pqxx::binarystring(run[0][0]).str();
     }
 
     bool healthy() override {
         try {
-            auto connection = pool_.lease();
-            pqxx::work work(*connection);
-            work.exec("SELECT 1");
+            query("SELECT 1");
             return true;
         } catch (const std::exception&) {
             return false;
@@ -193,6 +166,16 @@ public:
     }
 
 private:
+    // One statement in a transaction of its own on a borrowed connection.
+    template <typename... Params>
+    pqxx::result query(const std::string& sql, const Params&... params) {
+        auto connection = pool_.lease();
+        pqxx::work work(*connection);
+        pqxx::result result = work.exec_params(sql, params...);
+        work.commit();
+        return result;
+    }
+
     ConnectionPool pool_;
 };
 

@@ -59,5 +59,8 @@ public:
     virtual bool healthy() = 0;
 };
 
+// The state of a run as the runs table names it: queued, running, ranked or refused.
+RunStatus::State runStateNamed(const std::string& state);
+
 // "sqlite:FILE" or "postgresql://..."; null after setting error.
 std::unique_ptr<RunStore> openRunStore(const std::string& url, std::string& error);

@@ -108,10 +108,7 @@ public:
                       "FROM runs WHERE id = ?1");
         RunStatus status;
         if (run.bind(1, id).step() != SQLITE_ROW) return status;
-        const std::string state = run.string(0);
-        status.state = state == "ranked"    ? RunStatus::State::Ranked
-                       : state == "refused" ? RunStatus::State::Refused
-                                            : RunStatus::State::Waiting;
+        status.state = runStateNamed(run.string(0));
         status.error = run.string(1);
         status.run = {id, run.string(2), int(run.number(3)), run.string(4), run.number(5), run.string(6), run.number(7)};
         return status;
