@@ -1,5 +1,5 @@
-// Load on running rankings servers: concurrent loopback clients each submit distinct valid runs
-// (one recorded run under different dates, which change the high scores' day but not the play)
+// Load on running rankings servers: concurrent loopback clients submit every recording of a
+// folder once (distinct valid runs: the server refuses a run that plays the same as a ranked one)
 // and time each from sending to its rank. Prints one line of figures; bench/rankings-load.sh
 // starts the servers and the database around it.
 #include <httplib.h>
@@ -7,14 +7,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include "SessionRecording.h"
 
 namespace {
 
@@ -24,35 +23,34 @@ struct Endpoint {
 };
 
 struct Options {
-    std::string recording;
+    std::string recordings;
     std::vector<Endpoint> servers;
     int clients = 8;
-    int runsPerClient = 20;
-    int firstDay = 0;  // distinct days per benchmark run keep its runs new to the database
 };
 
 bool parseOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i], value = argv[i + 1];
-        if (option == "--recording") options.recording = value;
+        if (option == "--recordings") options.recordings = value;
         else if (option == "--server") {
             const size_t colon = value.rfind(':');
             if (colon == std::string::npos) return false;
             options.servers.push_back({value.substr(0, colon), std::stoi(value.substr(colon + 1))});
         } else if (option == "--clients") options.clients = std::stoi(value);
-        else if (option == "--runs-per-client") options.runsPerClient = std::stoi(value);
-        else if (option == "--first-day") options.firstDay = std::stoi(value);
         else return false;
     }
-    return !options.recording.empty() && !options.servers.empty() && options.clients > 0;
+    return !options.recordings.empty() && !options.servers.empty() && options.clients > 0;
 }
 
-// The run dated day days after 1 January 2001 (days of 28 per month keep every date real).
-std::string runOnDay(SessionRecording recording, int day) {
-    recording.date[0] = 2001 + day / (12 * 28);
-    recording.date[1] = 1 + day / 28 % 12;
-    recording.date[2] = 1 + day % 28;
-    return formatRecording(recording);
+std::vector<std::string> readRecordings(const std::string& folder) {
+    std::vector<std::string> texts;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        std::stringstream text;
+        text << std::ifstream(entry.path(), std::ios::binary).rdbuf();
+        texts.push_back(text.str());
+    }
+    return texts;
 }
 
 double percentile(std::vector<double> sorted, double share) {
@@ -66,17 +64,13 @@ double percentile(std::vector<double> sorted, double share) {
 int main(int argc, char** argv) {
     Options options;
     if (!parseOptions(argc, argv, options)) {
-        std::fputs("usage: pelagor_rankings_load --recording FILE --server HOST:PORT [--server ...] "
-                   "[--clients N] [--runs-per-client N] [--first-day N]\n",
+        std::fputs("usage: pelagor_rankings_load --recordings FOLDER --server HOST:PORT [--server ...] [--clients N]\n",
                    stderr);
         return 2;
     }
-    std::stringstream text;
-    text << std::ifstream(options.recording, std::ios::binary).rdbuf();
-    SessionRecording recording;
-    std::string error;
-    if (!parseRecording(text.str(), recording, error)) {
-        std::fprintf(stderr, "pelagor_rankings_load: %s: %s\n", options.recording.c_str(), error.c_str());
+    const std::vector<std::string> runs = readRecordings(options.recordings);
+    if (runs.empty()) {
+        std::fprintf(stderr, "pelagor_rankings_load: no recordings in %s\n", options.recordings.c_str());
         return 1;
     }
 
@@ -92,8 +86,8 @@ int main(int argc, char** argv) {
             client.set_read_timeout(120);
             const std::string path = "/api/v1/runs?name=bench" + std::to_string(c) +
                                      "&token=bench-install-token-" + std::to_string(1000 + c);
-            for (int r = 0; r < options.runsPerClient; ++r) {
-                const std::string body = runOnDay(recording, options.firstDay + c * options.runsPerClient + r);
+            for (size_t r = c; r < runs.size(); r += options.clients) {
+                const std::string& body = runs[r];
                 const auto sent = std::chrono::steady_clock::now();
                 const auto reply = client.Post(path.c_str(), body, "application/octet-stream");
                 const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent).count();

@@ -18,6 +18,7 @@ CREATE TABLE IF NOT EXISTS runs (
   level INTEGER,
   difficulty TEXT,
   score BIGINT,
+  play_digest TEXT UNIQUE,
   submitted_at TIMESTAMPTZ NOT NULL DEFAULT now());
 CREATE INDEX IF NOT EXISTS runs_board ON runs (state, level, difficulty, score DESC);
 CREATE INDEX IF NOT EXISTS runs_queue ON runs (id) WHERE state IN ('queued', 'running');
@@ -115,9 +116,15 @@ public:
         return QueuedRun{job[0][0].as<long>(), pqxx::binarystring(job[0][1]).str()};
     }
 
-    void rank(long id, const VerifiedRun& run) override {
-        query("UPDATE runs SET state = 'ranked', level = $2, difficulty = $3, score = $4 WHERE id = $1", id, run.level,
-              run.difficulty, run.score);
+    bool rank(long id, const VerifiedRun& run) override {
+        try {
+            query("UPDATE runs SET state = 'ranked', level = $2, difficulty = $3, score = $4, play_digest = $5 "
+                  "WHERE id = $1",
+                  id, run.level, run.difficulty, run.score, run.playDigest);
+            return true;
+        } catch (const pqxx::unique_violation&) {
+            return false;
+        }
     }
 
     void refuse(long id, const std::string& reason) override {

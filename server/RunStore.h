@@ -17,6 +17,7 @@ struct VerifiedRun {
     int level = 0;  // level index
     std::string difficulty;
     long score = 0;
+    std::string playDigest;  // of what decided the play: a run played the same is refused
 };
 
 struct RankedRun {
@@ -49,7 +50,8 @@ public:
     virtual std::optional<long> enqueue(const SubmittedRun& run) = 0;
     // The oldest queued run (or one a dead worker left running), now this worker's.
     virtual std::optional<QueuedRun> takeJob() = 0;
-    virtual void rank(long id, const VerifiedRun& run) = 0;
+    // False when a run that played the same is already ranked.
+    virtual bool rank(long id, const VerifiedRun& run) = 0;
     virtual void refuse(long id, const std::string& reason) = 0;
     virtual RunStatus status(long id) = 0;
     virtual std::vector<RankedRun> rankings(int level, const std::string& difficulty, int limit) = 0;

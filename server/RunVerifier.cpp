@@ -11,12 +11,13 @@
 
 #include "BattleReplay.h"
 #include "SessionRecording.h"
+#include "SubmissionChecks.h"
 
 namespace {
 
 constexpr const char* kDifficulty = "normal";  // the game has one mode so far
 
-// In the child: replay and write "LEVEL SCORE" (or "none") to the pipe, then leave at once.
+// In the child: replay and write "LEVEL SCORE FRAMES" (or "none") to the pipe, then leave at once.
 [[noreturn]] void replayInChild(int out, const SessionRecording& recording, const std::string& resources,
                                 const ReplayBounds& bounds) {
     const rlimit memory{rlim_t(bounds.maxMemoryBytes), rlim_t(bounds.maxMemoryBytes)};
@@ -27,7 +28,8 @@ constexpr const char* kDifficulty = "normal";  // the game has one mode so far
     std::string error;
     char line[64] = "none\n";
     if (!replayFirstBattle(recording, resources, replayed, error)) _exit(1);
-    if (replayed.result) std::snprintf(line, sizeof line, "%d %ld\n", replayed.result->level, replayed.result->score);
+    if (replayed.result) 
+        std::snprintf(line, sizeof line, "%d %ld %ld\n", replayed.result->level, replayed.result->score, replayed.frames);
     const ssize_t written = write(out, line, std::char_traits<char>::length(line));
     _exit(written > 0 ? 0 : 1);
 }
@@ -65,13 +67,13 @@ Verdict replayed(const SessionRecording& recording, const std::string& resources
     }
     Verdict verdict;
     int level = -1;
-    long score = 0;
+    long score = 0, frames = 0;
     if (answer.empty())
         verdict.error = "its replay did not finish within " + std::to_string(bounds.maxSeconds) + " s";
     else if (answer == "none\n")
         verdict.error = "its replay ends in no finished battle";
-    else if (std::sscanf(answer.c_str(), "%d %ld", &level, &score) == 2)
-        verdict = {true, {level, kDifficulty, score}, ""};
+    else if (std::sscanf(answer.c_str(), "%d %ld %ld", &level, &score, &frames) == 3)
+        verdict = {true, {level, kDifficulty, score, playDigest(recording, frames)}, ""};
     else
         verdict.error = "its replay failed";
     return verdict;

@@ -21,6 +21,7 @@ CREATE TABLE IF NOT EXISTS runs (
   level INTEGER,
   difficulty TEXT,
   score INTEGER,
+  play_digest TEXT UNIQUE,
   submitted_at TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%SZ', 'now')));
 CREATE INDEX IF NOT EXISTS runs_board ON runs (state, level, difficulty, score DESC);
 )sql";
@@ -84,14 +85,17 @@ public:
         return QueuedRun{take.number(0), take.string(1)};
     }
 
-    void rank(long id, const VerifiedRun& run) override {
+    bool rank(long id, const VerifiedRun& run) override {
         std::lock_guard lock(mutex_);
-        Statement(db_, "UPDATE runs SET state = 'ranked', level = ?2, difficulty = ?3, score = ?4 WHERE id = ?1")
-            .bind(1, id)
-            .bind(2, long(run.level))
-            .text(3, run.difficulty)
-            .bind(4, run.score)
-            .step();
+        return Statement(db_,
+                         "UPDATE runs SET state = 'ranked', level = ?2, difficulty = ?3, score = ?4, play_digest = ?5 "
+                         "WHERE id = ?1")
+                   .bind(1, id)
+                   .bind(2, long(run.level))
+                   .text(3, run.difficulty)
+                   .bind(4, run.score)
+                   .text(5, run.playDigest)
+                   .step() == SQLITE_DONE;
     }
 
     void refuse(long id, const std::string& reason) override {

@@ -58,3 +58,13 @@ std::string recordingDigest(const std::string& recording) {
     std::snprintf(digest, sizeof digest, "%016" PRIx64 "-%zu", hash, recording.size());
     return digest;
 }
+
+std::string playDigest(const SessionRecording& recording, long framesPlayed) {
+    SessionRecording play;
+    play.startLevel = recording.startLevel;
+    play.startProgress = recording.startProgress;
+    for (const SessionRecording::Event& event : recording.events)
+        if (event.frame < framesPlayed) play.events.push_back(event);
+    play.frames = framesPlayed;
+    return recordingDigest(formatRecording(play));
+}

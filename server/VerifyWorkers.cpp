@@ -35,10 +35,10 @@ void VerifyWorkers::work() {
             job = store_.takeJob();
             if (job) {
                 const Verdict verdict = verifyRun(job->recording, resources_, bounds_);
-                if (verdict.ranked)
-                    store_.rank(job->id, verdict.run);
-                else
+                if (!verdict.ranked)
                     store_.refuse(job->id, verdict.error);
+                else if (!store_.rank(job->id, verdict.run))
+                    store_.refuse(job->id, "it plays the same as a run already ranked");
                 done_.notify_all();
                 continue;
             }

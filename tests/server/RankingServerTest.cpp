@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <map>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -21,16 +22,20 @@ constexpr const char* kToken = "install-token-0001";
 // Low enough that a test floods it in a moment; high enough for every other test's submissions.
 constexpr int kRate = 12;
 
-// The run the issue names: the autopilot plays the first level for 15000 frames.
-const std::string& validRun() {
-    static const std::string text = [] {
+// A pilot's run of the first level for 15000 frames, recorded once per test process; the
+// careful pilot's is the run the issue names.
+const std::string& pilotRun(const std::string& pilot) {
+    static std::map<std::string, std::string> runs;
+    if (!runs.count(pilot)) {
         headless::GameRun run;
         const std::string file = run.path("run.rec").string();
-        if (run.exec({"--autopilot", "--start-level", "0", "--frames", "15000", "--record", file}) != 0) return std::string();
-        return headless::GameRun::read(file);
-    }();
-    return text;
+        const int status = run.exec({"--pilot", pilot, "--start-level", "0", "--frames", "15000", "--record", file});
+        runs[pilot] = status == 0 ? headless::GameRun::read(file) : "";
+    }
+    return runs[pilot];
 }
+
+const std::string& validRun() { return pilotRun("careful"); }
 
 SessionRecording parsed(const std::string& text) {
     SessionRecording recording;
@@ -148,6 +153,11 @@ TEST_P(RankingServer, RefusesHostileSubmissionsWithTheirReason) {
         {"another version", anotherVersion(), "Ace", 422, "made by version 0.0.1"},
         {"damaged", validRun().substr(0, validRun().size() / 2), "Ace", 422, "damaged recording"},
         {"identical run", validRun(), "Ace", 422, "identical run"},
+        {"same play, another day", resealed([](SessionRecording& r) { r.date[0] = 2031, r.date[1] = 2, r.date[2] = 3; }),
+         "Ace", 422, "plays the same"},
+        {"same play, a tap after the results", resealed([](SessionRecording& r) {
+             r.events.push_back({r.frames - 1, SessionRecording::Event::Kind::Began, 0, {240, 400}});
+         }), "Ace", 422, "plays the same"},
         {"too long", resealed([](SessionRecording& r) { r.frames = 200000; }), "Ace", 422, "more than a level can last"},
         {"ends in no battle", resealed([](SessionRecording& r) { r.frames = 600; r.events.clear(); }), "Ace", 422,
          "ends in no finished battle"},
@@ -178,18 +188,19 @@ TEST_P(RankingServer, ANameBelongsToTheTokenThatFirstUsedIt) {
     ServerProcess server(db_, {"--rate", std::to_string(kRate)});
     ASSERT_NE(server.port(), 0);
     ASSERT_EQ(submit(server.port(), validRun(), "Ace", kToken).status, 201);
-    const Reply taken = submit(server.port(), resealed([](SessionRecording& r) { r.claim->score += 1; }), "Ace",
-                               "another-install-0002");
+    const Reply taken = submit(server.port(), pilotRun("weave"), "Ace", "another-install-0002");
     EXPECT_EQ(taken.status, 403) << taken.body.dump();
     // A name is stored as given: other scripts and markup are the client's to show escaped.
     const std::string markup = "<b>\"Zoë\"</b>";
-    const Reply odd = submit(server.port(), resealed([](SessionRecording& r) { r.events.pop_back(); }), markup,
-                             "another-install-0002");
+    const Reply odd = submit(server.port(), pilotRun("novice"), markup, "another-install-0002");
     ASSERT_EQ(odd.status, 201) << odd.body.dump();
     const json board = getJson(server.port(), "/api/v1/rankings?level=1");
     ASSERT_EQ(board["runs"].size(), 2u);
-    EXPECT_EQ(board["runs"][1]["name"], markup);
-    EXPECT_EQ(board["runs"][1]["rank"], 1) << "the same score shares the rank";
+    const json& best = board["runs"][0];
+    EXPECT_EQ(best["name"], markup);
+    EXPECT_EQ(best["rank"], 1);
+    EXPECT_EQ(best["score"], parsed(pilotRun("novice")).claim->score);
+    EXPECT_EQ(board["runs"][1]["rank"], 2);
 }
 
 TEST_P(RankingServer, RankingsRefuseParametersOutOfRange) {
@@ -218,15 +229,14 @@ TEST(RankingServerProcesses, ShareOnePostgresQueue) {
     ServerProcess first(cluster().url(name), {"--workers", "2"}), second(cluster().url(name), {"--workers", "2"});
     ASSERT_NE(first.port(), 0);
     ASSERT_NE(second.port(), 0);
+    const std::vector<std::string> pilots = {"weave", "novice", "casual", "skilled"};
+    for (const std::string& pilot : pilots) ASSERT_FALSE(pilotRun(pilot).empty()) << pilot;
     std::vector<std::thread> senders;
-    std::vector<int> statuses(4);
-    for (int i = 0; i < 4; ++i)
-        senders.emplace_back([&, i] {
-            const std::string run = resealed([i](SessionRecording& r) { r.events.resize(r.events.size() - 1 - i); });
-            statuses[i] = submit(i % 2 ? first.port() : second.port(), run).status;
-        });
+    std::vector<int> statuses(pilots.size());
+    for (size_t i = 0; i < pilots.size(); ++i)
+        senders.emplace_back([&, i] { statuses[i] = submit(i % 2 ? first.port() : second.port(), pilotRun(pilots[i])).status; });
     for (std::thread& sender : senders) sender.join();
-    EXPECT_EQ(statuses, std::vector<int>(4, 201));
+    EXPECT_EQ(statuses, std::vector<int>(pilots.size(), 201));
     EXPECT_EQ(getJson(first.port(), "/api/v1/rankings?level=1")["runs"].size(), 4u);
 }
 
