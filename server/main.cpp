@@ -84,9 +84,10 @@ int main(int argc, char** argv) {
     api.route(server);
     runningServer = &server;
     for (const int quit : {SIGINT, SIGTERM}) std::signal(quit, [](int) { runningServer->stop(); });
-    const int port = options.port == 0 ? server.bind_to_any_port(options.host) : server.bind_to_port(options.host, options.port)
-                                                                                  ? options.port
-                                                                                  : -1;
+    // Port 0 asks for any free port; httplib answers -1 when it cannot bind.
+    int port = options.port;
+    if (port == 0) port = server.bind_to_any_port(options.host);
+    else if (!server.bind_to_port(options.host, port)) port = -1;
     if (port < 0) {
         std::fprintf(stderr, "pelagor-server: cannot listen on %s:%d\n", options.host.c_str(), options.port);
         return 1;

@@ -20,7 +20,7 @@ using server_test::ServerProcess;
 
 constexpr const char* kToken = "install-token-0001";
 // Low enough that a test floods it in a moment; high enough for every other test's submissions.
-constexpr int kRate = 12;
+constexpr int kRate = 20;
 
 // A pilot's run of the first level for 15000 frames, recorded once per test process; the
 // careful pilot's is the run the issue names.
@@ -149,6 +149,9 @@ TEST_P(RankingServer, RefusesHostileSubmissionsWithTheirReason) {
              for (SessionRecording::Event& e : r.events)
                  if (e.frame > 600) e.location.x = 20;
          }), "Ace", 422, "its replay ends"},
+        {"another run's input under this claim",
+         resealed([](SessionRecording& r) { r.events = parsed(pilotRun("weave")).events; }), "Ace", 422,
+         "claims level 1 with"},
         {"no claim", resealed([](SessionRecording& r) { r.claim.reset(); }), "Ace", 422, "claims no finished battle"},
         {"another version", anotherVersion(), "Ace", 422, "made by version 0.0.1"},
         {"damaged", validRun().substr(0, validRun().size() / 2), "Ace", 422, "damaged recording"},
