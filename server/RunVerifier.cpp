@@ -20,8 +20,10 @@ constexpr const char* kDifficulty = "normal";  // the game has one mode so far
 // In the child: replay and write "LEVEL SCORE FRAMES" (or "none") to the pipe, then leave at once.
 [[noreturn]] void replayInChild(int out, const SessionRecording& recording, const std::string& resources,
                                 const ReplayBounds& bounds) {
+#ifndef __SANITIZE_ADDRESS__  // AddressSanitizer's shadow memory alone is far past any such bound
     const rlimit memory{rlim_t(bounds.maxMemoryBytes), rlim_t(bounds.maxMemoryBytes)};
     setrlimit(RLIMIT_AS, &memory);
+#endif
     const rlimit cpu{rlim_t(bounds.maxSeconds), rlim_t(bounds.maxSeconds + 1)};
     setrlimit(RLIMIT_CPU, &cpu);
     ReplayedBattle replayed;

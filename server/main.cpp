@@ -18,11 +18,12 @@ struct ServerOptions {
     std::string resources;
     int workers = 1;
     int submitsPerMinute = limits::kDefaultSubmitsPerMinute;
+    int replaySeconds = limits::kMaxReplaySeconds;
 };
 
 constexpr const char* kUsage =
     "usage: pelagor-server --resources DIR [--db sqlite:FILE|postgresql://...] [--listen HOST:PORT]\n"
-    "                      [--workers N] [--rate SUBMITS_PER_MINUTE]\n";
+    "                      [--workers N] [--rate SUBMITS_PER_MINUTE] [--replay-seconds N]\n";
 
 bool parseNumber(const char* text, int lowest, int highest, int& value) {
     char* end = nullptr;
@@ -50,6 +51,7 @@ bool parseOptions(int argc, char** argv, ServerOptions& options) {
         else if (option == "--resources") options.resources = value;
         else if (option == "--workers") ok = parseNumber(value, 1, 256, options.workers);
         else if (option == "--rate") ok = parseNumber(value, 1, 1'000'000, options.submitsPerMinute);
+        else if (option == "--replay-seconds") ok = parseNumber(value, 1, 600, options.replaySeconds);
         else ok = false;
         if (!ok) {
             std::fprintf(stderr, "pelagor-server: bad option %s %s\n", option.c_str(), value);
@@ -77,7 +79,7 @@ int main(int argc, char** argv) {
     }
     // A client that hangs up mid-answer must not end the process.
     std::signal(SIGPIPE, SIG_IGN);
-    const ReplayBounds bounds{limits::kMaxRunFrames, limits::kMaxReplaySeconds, limits::kMaxReplayMemory};
+    const ReplayBounds bounds{limits::kMaxRunFrames, options.replaySeconds, limits::kMaxReplayMemory};
     VerifyWorkers workers(*store, options.resources, bounds, options.workers);
     RunApi api(*store, workers, options.submitsPerMinute);
     httplib::Server server;

@@ -236,10 +236,15 @@ TEST(RankingServerProcesses, ShareOnePostgresQueue) {
     for (const std::string& pilot : pilots) ASSERT_FALSE(pilotRun(pilot).empty()) << pilot;
     std::vector<std::thread> senders;
     std::vector<int> statuses(pilots.size());
+    std::vector<std::string> answers(pilots.size());
     for (size_t i = 0; i < pilots.size(); ++i)
-        senders.emplace_back([&, i] { statuses[i] = submit(i % 2 ? first.port() : second.port(), pilotRun(pilots[i])).status; });
+        senders.emplace_back([&, i] {
+            const Reply reply = submit(i % 2 ? first.port() : second.port(), pilotRun(pilots[i]));
+            statuses[i] = reply.status;
+            answers[i] = reply.body.dump();
+        });
     for (std::thread& sender : senders) sender.join();
-    EXPECT_EQ(statuses, std::vector<int>(pilots.size(), 201));
+    EXPECT_EQ(statuses, std::vector<int>(pilots.size(), 201)) << testing::PrintToString(answers);
     EXPECT_EQ(getJson(first.port(), "/api/v1/rankings?level=1")["runs"].size(), 4u);
 }
 

@@ -23,6 +23,10 @@ public:
         std::vector<std::string> args = {std::string(PELAGOR_BINARY_DIR) + "/pelagor-server", "--db", db,
                                          "--listen", "127.0.0.1:0", "--resources",
                                          std::string(PELAGOR_SOURCE_DIR) + "/Resources"};
+#ifdef PELAGOR_SANITIZED_BUILD
+        // Sanitized replays run many times slower; the bound is not what these tests are about.
+        args.insert(args.end(), {"--replay-seconds", "300"});
+#endif
         args.insert(args.end(), extra.begin(), extra.end());
         int out[2];
         if (pipe(out) != 0) return;
