@@ -1,13 +1,18 @@
 #include "RunVerifier.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
 
 #include "BattleReplay.h"
 #include "SessionRecording.h"
@@ -17,23 +22,34 @@ namespace {
 
 constexpr const char* kDifficulty = "normal";  // the game has one mode so far
 
-// In the child: replay and write "LEVEL SCORE FRAMES" (or "none") to the pipe, then leave at once.
-[[noreturn]] void replayInChild(int out, const SessionRecording& recording, const std::string& resources,
-                                const ReplayBounds& bounds) {
-#ifndef __SANITIZE_ADDRESS__  // AddressSanitizer's shadow memory alone is far past any such bound
-    const rlimit memory{rlim_t(bounds.maxMemoryBytes), rlim_t(bounds.maxMemoryBytes)};
-    setrlimit(RLIMIT_AS, &memory);
-#endif
-    const rlimit cpu{rlim_t(bounds.maxSeconds), rlim_t(bounds.maxSeconds + 1)};
-    setrlimit(RLIMIT_CPU, &cpu);
-    ReplayedBattle replayed;
+// What one replay answers on its standard output: "LEVEL SCORE FRAMES", or "none".
+std::string replayAnswer(const std::string& text, const std::string& resources) {
+    SessionRecording recording;
     std::string error;
-    char line[64] = "none\n";
-    if (!replayFirstBattle(recording, resources, replayed, error)) _exit(1);
-    if (replayed.result) 
-        std::snprintf(line, sizeof line, "%d %ld %ld\n", replayed.result->level, replayed.result->score, replayed.frames);
-    const ssize_t written = write(out, line, std::char_traits<char>::length(line));
-    _exit(written > 0 ? 0 : 1);
+    ReplayedBattle replayed;
+    if (!parseRecording(text, recording, error) || !replayFirstBattle(recording, resources, replayed, error)) return "";
+    if (!replayed.result) return "none\n";
+    return std::to_string(replayed.result->level) + " " + std::to_string(replayed.result->score) + " " +
+           std::to_string(replayed.frames) + "\n";
+}
+
+// The program itself in its replay mode, its input and output piped to the two ends given.
+// Spawned, not forked: a fork of this many-threaded process could inherit a lock some other
+// thread held, and the game wants a process of its own anyway.
+pid_t spawnReplay(int input, int output, const std::string& resources, const ReplayBounds& bounds) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
+    // Nor the listening socket, nor the database's connections: the child keeps only its pipes.
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    std::string program = "/proc/self/exe", mode = kReplayChildOption, seconds = std::to_string(bounds.maxSeconds),
+                memory = std::to_string(bounds.maxMemoryBytes), folder = resources;
+    char* argv[] = {program.data(), mode.data(), folder.data(), seconds.data(), memory.data(), nullptr};
+    pid_t child = -1;
+    if (posix_spawn(&child, program.c_str(), &actions, nullptr, argv, environ) != 0) child = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return child;
 }
 
 // What the child wrote before the deadline; empty when it wrote nothing in time.
@@ -52,17 +68,27 @@ std::string readWithDeadline(int in, int seconds) {
 }
 
 // The replayed result, or an error; "" from the child means it died or ran out of time.
-Verdict replayed(const SessionRecording& recording, const std::string& resources, const ReplayBounds& bounds) {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) return {false, {}, "the server could not start a replay"};
-    const pid_t child = fork();
-    if (child == 0) {
-        close(pipeEnds[0]);
-        replayInChild(pipeEnds[1], recording, resources, bounds);
+Verdict replayed(const std::string& text, const SessionRecording& recording, const std::string& resources,
+                 const ReplayBounds& bounds) {
+    int toChild[2], fromChild[2];
+    if (pipe2(toChild, O_CLOEXEC) != 0) return {false, {}, "the server could not start a replay"};
+    if (pipe2(fromChild, O_CLOEXEC) != 0) {
+        close(toChild[0]);
+        close(toChild[1]);
+        return {false, {}, "the server could not start a replay"};
     }
-    close(pipeEnds[1]);
-    const std::string answer = child > 0 ? readWithDeadline(pipeEnds[0], bounds.maxSeconds) : "";
-    close(pipeEnds[0]);
+    const pid_t child = spawnReplay(toChild[0], fromChild[1], resources, bounds);
+    close(toChild[0]);
+    close(fromChild[1]);
+    // The child reads its whole input before it starts, so this write cannot wait on its answer.
+    for (size_t sent = 0; child > 0 && sent < text.size();) {
+        const ssize_t wrote = write(toChild[1], text.data() + sent, text.size() - sent);
+        if (wrote <= 0) break;
+        sent += size_t(wrote);
+    }
+    close(toChild[1]);
+    const std::string answer = child > 0 ? readWithDeadline(fromChild[0], bounds.maxSeconds) : "";
+    close(fromChild[0]);
     if (child > 0) {
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
@@ -91,11 +117,27 @@ Verdict verifyRun(const std::string& text, const std::string& resources, const R
         return {false, {}, "its " + std::to_string(recording.frames) + " frames are more than a level can last (" +
                                std::to_string(bounds.maxFrames) + ")"};
     if (!recording.claim) return {false, {}, "the recording claims no finished battle"};
-    Verdict verdict = replayed(recording, resources, bounds);
+    Verdict verdict = replayed(text, recording, resources, bounds);
     if (!verdict.ranked) return verdict;
     if (verdict.run.level != recording.claim->level || verdict.run.score != recording.claim->score)
         return {false, {}, "it claims level " + std::to_string(recording.claim->level + 1) + " with " +
                                std::to_string(recording.claim->score) + ", its replay ends level " +
                                std::to_string(verdict.run.level + 1) + " with " + std::to_string(verdict.run.score)};
     return verdict;
+}
+
+int replayChildMain(int argc, char** argv) {
+    if (argc != 5) return 2;
+    const long seconds = std::atol(argv[3]), memory = std::atol(argv[4]);
+#ifndef __SANITIZE_ADDRESS__  // AddressSanitizer's shadow memory alone is far past any such bound
+    const rlimit addressSpace{rlim_t(memory), rlim_t(memory)};
+    setrlimit(RLIMIT_AS, &addressSpace);
+#endif
+    const rlimit cpu{rlim_t(seconds), rlim_t(seconds + 1)};
+    setrlimit(RLIMIT_CPU, &cpu);
+    std::stringstream input;
+    input << std::cin.rdbuf();
+    const std::string answer = replayAnswer(input.str(), argv[2]);
+    std::fputs(answer.c_str(), stdout);
+    return answer.empty() ? 1 : 0;
 }

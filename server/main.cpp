@@ -6,6 +6,7 @@
 
 #include "RunApi.h"
 #include "RunStore.h"
+#include "RunVerifier.h"
 #include "ServerLimits.h"
 #include "VerifyWorkers.h"
 
@@ -66,6 +67,7 @@ httplib::Server* runningServer = nullptr;
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], kReplayChildOption) == 0) return replayChildMain(argc, argv);
     ServerOptions options;
     if (!parseOptions(argc, argv, options)) {
         std::fputs(kUsage, stderr);
