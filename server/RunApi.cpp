@@ -1,9 +1,11 @@
 #include "RunApi.h"
 
+#include <algorithm>
 #include <charconv>
 #include <nlohmann/json.hpp>
 
 #include "ServerLimits.h"
+#include "app/Difficulty.h"
 #include "app/GameShape.h"
 #include "SubmissionChecks.h"
 
@@ -92,7 +94,9 @@ void RunApi::rankings(const httplib::Request& request, httplib::Response& respon
         numberParam(request, "limit", 1, limits::kMaxRankingsLimit, limits::kDefaultRankingsLimit);
     const std::string difficulty = request.has_param("difficulty") ? request.get_param_value("difficulty") : "normal";
     if (!level || !limit) return refuse(response, 400, "level must be 1 to 36 and limit 1 to 100");
-    if (difficulty != "normal") return refuse(response, 400, "difficulty must be normal");
+    const std::span<const Difficulty::ModeRow> modes = Difficulty::modes();
+    if (std::none_of(modes.begin(), modes.end(), [&](const Difficulty::ModeRow& m) { return difficulty == m.word; }))
+        return refuse(response, 400, "difficulty must be easy, normal or hard");
     json runs = json::array();
     for (const RankedRun& run : store_.rankings(int(*level - 1), difficulty, int(*limit)))
         runs.push_back({{"rank", run.rank}, {"name", run.name}, {"score", run.score}, {"date", run.date}, {"id", run.id}});

@@ -20,9 +20,7 @@
 
 namespace {
 
-constexpr const char* kDifficulty = "normal";  // the game has one mode so far
-
-// What one replay answers on its standard output: "LEVEL SCORE FRAMES", or "none".
+// What one replay answers on its standard output: "LEVEL SCORE FRAMES DIFFICULTY", or "none".
 std::string replayAnswer(const std::string& text, const std::string& resources) {
     SessionRecording recording;
     std::string error;
@@ -30,7 +28,7 @@ std::string replayAnswer(const std::string& text, const std::string& resources) 
     if (!parseRecording(text, recording, error) || !replayFirstBattle(recording, resources, replayed, error)) return "";
     if (!replayed.result) return "none\n";
     return std::to_string(replayed.result->level) + " " + std::to_string(replayed.result->score) + " " +
-           std::to_string(replayed.frames) + "\n";
+           std::to_string(replayed.frames) + " " + replayed.difficulty + "\n";
 }
 
 // The program itself in its replay mode, its input and output piped to the two ends given.
@@ -96,12 +94,13 @@ Verdict replayed(const std::string& text, const SessionRecording& recording, con
     Verdict verdict;
     int level = -1;
     long score = 0, frames = 0;
+    char difficulty[16] = "";
     if (answer.empty())
         verdict.error = "its replay did not finish within " + std::to_string(bounds.maxSeconds) + " s";
     else if (answer == "none\n")
         verdict.error = "its replay ends in no finished battle";
-    else if (std::sscanf(answer.c_str(), "%d %ld %ld", &level, &score, &frames) == 3)
-        verdict = {true, {level, kDifficulty, score, playDigest(recording, frames)}, ""};
+    else if (std::sscanf(answer.c_str(), "%d %ld %ld %15s", &level, &score, &frames, difficulty) == 4)
+        verdict = {true, {level, difficulty, score, playDigest(recording, frames)}, ""};
     else
         verdict.error = "its replay failed";
     return verdict;
@@ -119,10 +118,12 @@ Verdict verifyRun(const std::string& text, const std::string& resources, const R
     if (!recording.claim) return {false, {}, "the recording claims no finished battle"};
     Verdict verdict = replayed(text, recording, resources, bounds);
     if (!verdict.ranked) return verdict;
-    if (verdict.run.level != recording.claim->level || verdict.run.score != recording.claim->score)
-        return {false, {}, "it claims level " + std::to_string(recording.claim->level + 1) + " with " +
-                               std::to_string(recording.claim->score) + ", its replay ends level " +
-                               std::to_string(verdict.run.level + 1) + " with " + std::to_string(verdict.run.score)};
+    const SessionRecording::Claim& claim = *recording.claim;
+    const VerifiedRun& run = verdict.run;
+    if (run.level != claim.level || run.score != claim.score || run.difficulty != claim.difficulty)
+        return {false, {}, "it claims level " + std::to_string(claim.level + 1) + " " + claim.difficulty + " with " +
+                               std::to_string(claim.score) + ", its replay ends level " + std::to_string(run.level + 1) +
+                               " " + run.difficulty + " with " + std::to_string(run.score)};
     return verdict;
 }
 

@@ -3,6 +3,7 @@
 #include "HostSetup.h"
 #include "NativeBridge.h"
 #include "SessionInputs.h"
+#include "app/Difficulty.h"
 #include "app/GameShape.h"
 #include "app/ScoreTable.h"
 #include "app/Screens.h"
@@ -39,7 +40,10 @@ bool replayFirstBattle(const SessionRecording& recording, const std::string& res
         director.mainLoop(kFrameSeconds, false);
         replayed.frames = frame + 1;
         // The recorder read the panel before the step that follows its showing; so does this.
-        if ((replayed.result = pilot::shownBattleResult())) return true;
+        if ((replayed.result = pilot::shownBattleResult())) {
+            replayed.difficulty = Difficulty::row(Difficulty::current()).word;
+            return true;
+        }
     }
     return true;
 }

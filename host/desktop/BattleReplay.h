@@ -10,6 +10,7 @@
 struct ReplayedBattle {
     std::optional<pilot::BattleResult> result;  // none: no battle finished within the recording
     long frames = 0;                            // frames stepped until the results showed
+    std::string difficulty;                     // the mode the replayed game was in then
 };
 
 // Play the recording on the resources folder in a scratch data folder until its first battle's

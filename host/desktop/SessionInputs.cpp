@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "BattleResults.h"
+#include "app/Difficulty.h"
 #include "PilotInput.h"
 #include "engine/FileUtils.h"
 
@@ -85,7 +86,7 @@ void SessionInputs::beforeStep(long frame) {
         // The panel is built whole, so the first frame it shows already has the total.
         if (!recorder_->claimed())
             if (const std::optional<pilot::BattleResult> result = pilot::shownBattleResult())
-                recorder_->noteResult(result->level, result->score);
+                recorder_->noteResult({result->level, result->score, Difficulty::row(Difficulty::current()).word});
     }
     if (replay_) replay_->applyFrame(frame);
     if (autopilot_) autopilot_->beforeFrame(frame);

@@ -1,5 +1,6 @@
 #include "SessionRecording.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cinttypes>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <string_view>
 
 #include "NativeBridge.h"
+#include "app/Difficulty.h"
 #include "app/GameShape.h"
 #include "app/Language.h"
 #include "engine/FileUtils.h"
@@ -136,13 +138,16 @@ bool parseEndLine(std::string_view line, long& frames, uint64_t& stored) {
     return sumError == std::errc() && (afterSum == end || *afterSum == '\n');
 }
 
-// "claim LEVEL SCORE": a level index and a total no run can pass.
+// "claim LEVEL SCORE DIFFICULTY": a level index, a total no run can pass, a mode's word.
 bool parseClaim(const std::string& line, SessionRecording& recording) {
     std::istringstream fields(line.substr(kClaim.size()));
     SessionRecording::Claim claim;
     std::string rest;
-    if (!(fields >> claim.level >> claim.score) || (fields >> rest) || claim.level < 0 ||
+    if (!(fields >> claim.level >> claim.score >> claim.difficulty) || (fields >> rest) || claim.level < 0 ||
         claim.level > game_shape::kLastLevelIndex || claim.score < 0)
+        return false;
+    const std::span<const Difficulty::ModeRow> modes = Difficulty::modes();
+    if (std::none_of(modes.begin(), modes.end(), [&](const Difficulty::ModeRow& m) { return claim.difficulty == m.word; }))
         return false;
     recording.claim = claim;
     return true;
@@ -210,7 +215,7 @@ std::string formatRecording(const SessionRecording& recording) {
     }
     if (recording.claim)
         text += std::string(kClaim) + std::to_string(recording.claim->level) + " " +
-                std::to_string(recording.claim->score) + "\n";
+                std::to_string(recording.claim->score) + " " + recording.claim->difficulty + "\n";
     std::snprintf(line, sizeof line, "end %ld %016" PRIx64 "\n", recording.frames, checksum(text));
     return text + line;
 }
@@ -308,8 +313,8 @@ void SessionRecorder::add(Kind kind, int id, engine::Vec2 location) {
     recording_.events.push_back({frame_, kind, id, location});
 }
 
-void SessionRecorder::noteResult(int level, long score) {
-    if (!recording_.claim) recording_.claim = SessionRecording::Claim{level, score};
+void SessionRecorder::noteResult(const SessionRecording::Claim& claim) {
+    if (!recording_.claim) recording_.claim = claim;
 }
 
 void SessionRecorder::noteLifecycle(bool background) {

@@ -7,8 +7,8 @@
 // before it. The header also holds the saved progress the session started from, so a replay can
 // start from it in a scratch folder; played back from there (or from the same given data
 // folder), it gives the same session frame by frame. A session that finished a battle ends its
-// events with "claim LEVEL SCORE": the first finished battle's level index and total, which a
-// rankings server checks against its own replay.
+// events with "claim LEVEL SCORE DIFFICULTY": the first finished battle's level index, total and
+// difficulty mode, which a rankings server checks against its own replay.
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +38,7 @@ struct SessionRecording {
     struct Claim {
         int level = -1;
         long score = 0;
+        std::string difficulty = "normal";  // the mode's word: easy, normal or hard
     };
     std::optional<Claim> claim;
 };
@@ -69,7 +70,7 @@ public:
     // The frame whose step comes next; events are stamped with it.
     void setFrame(long frame) { frame_ = frame; }
     // The first battle's results are up: the recording claims them.
-    void noteResult(int level, long score);
+    void noteResult(const SessionRecording::Claim& claim);
     bool claimed() const { return recording_.claim.has_value(); }
     // Write the recording of the frames run so far (safely: a planted link is replaced, not
     // followed); logs nothing, false when it cannot.

@@ -20,7 +20,7 @@ using server_test::ServerProcess;
 
 constexpr const char* kToken = "install-token-0001";
 // Low enough that a test floods it in a moment; high enough for every other test's submissions.
-constexpr int kRate = 20;
+constexpr int kRate = 24;
 
 // A pilot's run of the first level for 15000 frames, recorded once per test process; the
 // careful pilot's is the run the issue names.
@@ -144,14 +144,17 @@ TEST_P(RankingServer, RefusesHostileSubmissionsWithTheirReason) {
         const char* reason;
     };
     const Case cases[] = {
-        {"forged score", resealed([](SessionRecording& r) { r.claim->score += 50000; }), "Ace", 422, "claims level 1 with"},
+        {"forged score", resealed([](SessionRecording& r) { r.claim->score += 50000; }), "Ace", 422,
+         "claims level 1 normal with"},
+        {"forged difficulty", resealed([](SessionRecording& r) { r.claim->difficulty = "hard"; }), "Ace", 422,
+         "claims level 1 hard with"},
         {"changed input", resealed([](SessionRecording& r) {
              for (SessionRecording::Event& e : r.events)
                  if (e.frame > 600) e.location.x = 20;
          }), "Ace", 422, "its replay ends"},
         {"another run's input under this claim",
          resealed([](SessionRecording& r) { r.events = parsed(pilotRun("weave")).events; }), "Ace", 422,
-         "claims level 1 with"},
+         "claims level 1 normal with"},
         {"no claim", resealed([](SessionRecording& r) { r.claim.reset(); }), "Ace", 422, "claims no finished battle"},
         {"another version", anotherVersion(), "Ace", 422, "made by version 0.0.1"},
         {"damaged", validRun().substr(0, validRun().size() / 2), "Ace", 422, "damaged recording"},
@@ -210,7 +213,7 @@ TEST_P(RankingServer, RankingsRefuseParametersOutOfRange) {
     ServerProcess server(db_);
     ASSERT_NE(server.port(), 0);
     for (const char* query : {"level=0", "level=37", "level=1&limit=0", "level=1&limit=101", "level=x",
-                              "level=1&difficulty=hard", "limit=5"}) {
+                              "level=1&difficulty=insane", "limit=5"}) {
         httplib::Client client("127.0.0.1", server.port());
         const auto reply = client.Get((std::string("/api/v1/rankings?") + query).c_str());
         ASSERT_TRUE(reply);
@@ -255,6 +258,7 @@ TEST(RecordingClaim, NamesTheFirstBattleAndOlderRecordingsStillReplay) {
     const SessionRecording recording = parsed(validRun());
     ASSERT_TRUE(recording.claim);
     EXPECT_EQ(recording.claim->level, 0);
+    EXPECT_EQ(recording.claim->difficulty, "normal");
     EXPECT_GT(recording.claim->score, 0);
 
     SessionRecording older = recording;
