@@ -7,8 +7,8 @@ PELAGOR_JOBS="${PELAGOR_JOBS:-$(nproc)}"
 
 # The rankings server (server/): cpp-httplib, the header-only HTTP server and client Debian keeps;
 # SQLite, the embedded store; libpqxx, PostgreSQL's own C++ client library; nlohmann-json, the
-# JSON library most C++ projects use. The build skips the server, saying so, without them.
-PELAGOR_SERVER_PACKAGES=(libcpp-httplib-dev libsqlite3-dev libpqxx-dev nlohmann-json3-dev)
+# JSON library most C++ projects use; OpenSSL's libcrypto for the tokens' SHA-256. The build skips the server, saying so, without them.
+PELAGOR_SERVER_PACKAGES=(libcpp-httplib-dev libsqlite3-dev libpqxx-dev nlohmann-json3-dev libssl-dev)
 # Debian packages that configuring the default preset (build/) and building the game need; the
 # test and benchmark libraries are among them, since that preset builds the tests too.
 PELAGOR_BUILD_PACKAGES=(

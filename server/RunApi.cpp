@@ -64,7 +64,7 @@ void RunApi::submit(const httplib::Request& request, httplib::Response& response
         return refuse(response, 413, "the body is over the 1 MiB a run may have");
     if (!isValidName(name)) return refuse(response, 422, "the name must be 1 to 16 printable characters");
     if (!isValidToken(token)) return refuse(response, 422, "the token must be 16 to 64 letters, digits, - or _");
-    if (!store_.claimName(name, token)) return refuse(response, 403, "the name belongs to another token");
+    if (!store_.claimName(name, tokenDigest(token))) return refuse(response, 403, "the name belongs to another token");
     const std::optional<long> id = store_.enqueue({name, recordingDigest(request.body), request.body});
     if (!id) return refuse(response, 422, "an identical run is already stored");
     workers_.wake();

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include <openssl/evp.h>
+
 #include "ServerLimits.h"
 
 namespace {
@@ -67,4 +69,17 @@ std::string playDigest(const SessionRecording& recording, long framesPlayed) {
         if (event.frame < framesPlayed) play.events.push_back(event);
     play.frames = framesPlayed;
     return recordingDigest(formatRecording(play));
+}
+
+std::string tokenDigest(const std::string& token) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (!EVP_Digest(token.data(), token.size(), digest, &length, EVP_sha256(), nullptr)) return {};
+    std::string hex;
+    char pair[3];
+    for (unsigned int i = 0; i < length; ++i) {
+        std::snprintf(pair, sizeof pair, "%02x", digest[i]);
+        hex += pair;
+    }
+    return hex;
 }

@@ -8,6 +8,9 @@
 bool isValidName(const std::string& name);
 // 16 to 64 letters, digits, '-' or '_'.
 bool isValidToken(const std::string& token);
+// What the store keeps of a token: its SHA-256 in hex, so a copy of the database holds no
+// secret that could submit in a player's name.
+std::string tokenDigest(const std::string& token);
 // A digest of the recording's bytes (FNV-1a, 64 bits, and the length), for refusing a run that
 // is already stored.
 std::string recordingDigest(const std::string& recording);

@@ -40,3 +40,9 @@ TEST(SubmissionChecks, DigestsTellRecordingsApart) {
 }
 
 }  // namespace
+
+// The standard test vector, and a one-letter change.
+TEST(SubmissionChecks, TokenDigestsAreSha256InHex) {
+    EXPECT_EQ(tokenDigest("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_NE(tokenDigest("install-0001-aaaa"), tokenDigest("install-0001-aaab"));
+}

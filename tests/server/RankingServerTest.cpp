@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -207,6 +209,11 @@ TEST_P(RankingServer, ANameBelongsToTheTokenThatFirstUsedIt) {
     EXPECT_EQ(best["rank"], 1);
     EXPECT_EQ(best["score"], parsed(pilotRun("novice")).claim->score);
     EXPECT_EQ(board["runs"][1]["rank"], 2);
+    if (GetParam() == "sqlite") {
+        std::ifstream file(db_.substr(std::string("sqlite:").size()), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(bytes.find(kToken), std::string::npos) << "the store keeps tokens only as digests";
+    }
 }
 
 TEST_P(RankingServer, RankingsRefuseParametersOutOfRange) {
