@@ -210,9 +210,12 @@ TEST_P(RankingServer, ANameBelongsToTheTokenThatFirstUsedIt) {
     EXPECT_EQ(best["score"], parsed(pilotRun("novice")).claim->score);
     EXPECT_EQ(board["runs"][1]["rank"], 2);
     if (GetParam() == "sqlite") {
-        std::ifstream file(db_.substr(std::string("sqlite:").size()), std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(bytes.find(kToken), std::string::npos) << "the store keeps tokens only as digests";
+        // The database and its write-ahead log, where the latest rows may still be.
+        for (const char* suffix : {"", "-wal"}) {
+            std::ifstream file(db_.substr(std::string("sqlite:").size()) + suffix, std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            EXPECT_EQ(bytes.find(kToken), std::string::npos) << "the store keeps tokens only as digests";
+        }
     }
 }
 
