@@ -1,9 +1,6 @@
 #include "sdl/SdlRenderer.h"
 
 #include <SDL_image.h>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -27,14 +24,6 @@ constexpr int kVerticesPerQuad = kQuadCorners;
 constexpr int kIndicesPerQuad = 6;
 // Corners come bottom left, bottom right, top left, top right: two triangles sharing an edge.
 constexpr int kQuadIndexPattern[kIndicesPerQuad] = {0, 1, 2, 2, 1, 3};
-
-#if defined(__GLIBC__)
-// Decoded pictures and the rasterizer's textures are this size or larger: each gets a mapping of
-// its own, handed back to the system when freed, instead of a stretch of the heap that stays
-// resident after it. Left alone, malloc raises the threshold to the largest block freed so far,
-// and a level's pictures end up in heap holes the process keeps.
-constexpr int kOwnMappingBytes = 256 * 1024;
-#endif
 
 constexpr int kCheckerSize = 64;
 constexpr int kCheckerCell = 8;
@@ -96,9 +85,6 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer)
           std::string why;
           return decodeForUpload(path, why);
       }) {
-#if defined(__GLIBC__)
-    mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
-#endif
     SDL_AddEventWatch(&SdlRenderer::watchWindow, this);
     TextureCache::instance().setBackend(this);
 }
