@@ -6,9 +6,9 @@
 # (GNU time -v), with the ratio to the bare window. Subjects take turns, round after round,
 # so a change in the machine's load falls on all of them; the medians are quoted.
 # "floor" is the bare window drawing one opaque full-screen picture: what any screen with a
-# background costs at least; "floor-fast" draws it the way the game does (no depth buffer,
-# the game's corner order, the picture stored as B8G8R8A8), which llvmpipe takes on its
-# 8-bit rectangle path.
+# background costs at least; "floor-fast" draws it the way the game does (its own GL context
+# without a depth buffer, the game's corner order, the picture stored as B8G8R8A8), which
+# llvmpipe takes on its 8-bit rectangle path.
 #
 #   bench/window-cost.sh [--rounds N] [--seconds S] [--warmup S] [--shots DIR] [--build BUILD]
 #                        [--baseline BUILD]
@@ -114,7 +114,7 @@ command_for() {
   case "${1#old-}" in
     bare) echo "$BARE --seconds $((warmup + seconds + 30))" ;;
     floor) echo "$BARE --seconds $((warmup + seconds + 30)) --pictures 1 --opaque" ;;
-    floor-fast) echo "$BARE --seconds $((warmup + seconds + 30)) --pictures 1 --opaque --no-depth --geometry --bgra-storage" ;;
+    floor-fast) echo "$BARE --seconds $((warmup + seconds + 30)) --pictures 1 --opaque --own-gl" ;;
     menu) echo "$run" ;;
     level8) echo "$run --start-level 7" ;;
     level36) echo "$run --start-level 35" ;;

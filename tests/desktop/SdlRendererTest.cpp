@@ -225,10 +225,10 @@ TEST_F(SdlRendererTest, PictureChannelsKeepTheirPlacesInEveryPixelFormat) {
     }
 }
 
-// An RGBA picture has its red and blue swapped where it lies for the upload, not copied; the
-// decoded pixels must read as they did after it.
+// A decoded RGBA picture goes up as it lies, without a converted copy; its pixels must read as
+// they did after it.
 TEST_F(SdlRendererTest, PictureUploadLeavesTheDecodedPixelsAsTheyWere) {
-    const engine::TextureUpload upload(window->renderer());
+    engine::DrawDevice& device = window->renderer();
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 61, 33, 32, SDL_PIXELFORMAT_RGBA32);
     ASSERT_NE(surface, nullptr);
     for (int y = 0; y < surface->h; ++y) {
@@ -237,12 +237,11 @@ TEST_F(SdlRendererTest, PictureUploadLeavesTheDecodedPixelsAsTheyWere) {
     }
     const std::vector<Uint8> before(static_cast<Uint8*>(surface->pixels),
                                     static_cast<Uint8*>(surface->pixels) + surface->pitch * surface->h);
-    EXPECT_TRUE(upload.takesAsItIs(surface));
-    SDL_Texture* texture = upload.create(surface);
+    EXPECT_TRUE(device.takesAsItIs(surface));
+    engine::DeviceTexture* texture = device.createTexture(surface, true);
     EXPECT_NE(texture, nullptr) << SDL_GetError();
     EXPECT_TRUE(std::equal(before.begin(), before.end(), static_cast<Uint8*>(surface->pixels)));
-    if (texture)
-        SDL_DestroyTexture(texture);
+    device.destroyTexture(texture);
     SDL_FreeSurface(surface);
 }
 

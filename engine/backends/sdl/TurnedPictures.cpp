@@ -77,7 +77,7 @@ TurnedPictures::~TurnedPictures() {
 }
 
 void TurnedPictures::clear() {
-    for (auto& [key, entry] : entries_) SDL_DestroyTexture(entry.texture);
+    for (auto& [key, entry] : entries_) device_.destroyTexture(entry.texture);
     entries_.clear();
     sources_.clear();
 }
@@ -90,14 +90,14 @@ bool TurnedPictures::dropUnused() {
             ++it;
             continue;
         }
-        SDL_DestroyTexture(it->second.texture);
+        device_.destroyTexture(it->second.texture);
         it = entries_.erase(it);
         dropped = true;
     }
     return dropped;
 }
 
-SDL_Texture* TurnedPictures::turned(const std::string& path, int width, int height, SDL_Vertex (&quad)[4]) {
+DeviceTexture* TurnedPictures::turned(const std::string& path, int width, int height, SDL_Vertex (&quad)[4]) {
     if (width <= 0 || height <= 0 || width * height > kMaxTexels || !showsWholePicture(quad))
         return nullptr;
     const Vec s = minus(quad[1].position, quad[0].position);
@@ -147,7 +147,7 @@ SDL_Texture* TurnedPictures::turned(const std::string& path, int width, int heig
 // The picture turned by the angle, at its own texel size, in a box holding all of it. A texel
 // of the box shows the picture where its centre falls inside the turned picture, as a pixel
 // does when GL draws the turned quad.
-SDL_Texture* TurnedPictures::make(const std::string& path, float cosine, float sine, int& width,
+DeviceTexture* TurnedPictures::make(const std::string& path, float cosine, float sine, int& width,
                                   int& height) {
     auto source = sources_.find(path);
     if (source == sources_.end()) {
@@ -179,7 +179,7 @@ SDL_Texture* TurnedPictures::make(const std::string& path, float cosine, float s
             sample(picture, u * w, v * h, row + x * 4);
         }
     }
-    return upload_.create(box.get());
+    return device_.createTexture(box.get(), false);
 }
 
 }  // namespace engine

@@ -13,16 +13,15 @@
 
 #include "engine/Renderer.h"
 #include "sdl/PictureDecoder.h"
-#include "sdl/TextureUpload.h"
+#include "sdl/DrawDevice.h"
 
 namespace engine {
 
 class TurnedPictures {
   public:
-    // Decodes a picture's file into a surface in the upload's format, or null.
+    // Decodes a picture's file into a surface in the device's format, or null.
     using Decode = std::function<SurfacePtr(const std::string& path)>;
-    TurnedPictures(const TextureUpload& upload, Decode decode)
-        : upload_(upload), decode_(std::move(decode)) {}
+    TurnedPictures(DrawDevice& device, Decode decode) : device_(device), decode_(std::move(decode)) {}
     ~TurnedPictures();
     TurnedPictures(const TurnedPictures&) = delete;
     TurnedPictures& operator=(const TurnedPictures&) = delete;
@@ -32,21 +31,21 @@ class TurnedPictures {
     // picture turned as the quad is, and the axis-aligned quad to draw it with. Null for a quad
     // that is not a turned, unmirrored, evenly scaled rectangle of one colour, or when too many
     // angles are held already.
-    SDL_Texture* turned(const std::string& path, int width, int height, SDL_Vertex (&quad)[4]);
+    DeviceTexture* turned(const std::string& path, int width, int height, SDL_Vertex (&quad)[4]);
     // Frees the textures no frame drew since the last call; true when some went.
     bool dropUnused();
     void clear();
 
   private:
     struct Entry {
-        SDL_Texture* texture;
+        DeviceTexture* texture;
         int width;
         int height;
         bool used;
     };
-    SDL_Texture* make(const std::string& path, float cosine, float sine, int& width, int& height);
+    DeviceTexture* make(const std::string& path, float cosine, float sine, int& width, int& height);
 
-    const TextureUpload& upload_;
+    DrawDevice& device_;
     Decode decode_;
     std::map<std::tuple<std::string, int>, Entry> entries_;  // by picture and angle in 1/100 degree
     std::map<std::string, SurfacePtr> sources_;              // the pictures' texels, decoded once
