@@ -384,9 +384,9 @@ TEST_P(SdlRendererTest, ScrollingScreenPicturesMeetWithoutAGapInAFractionalFit) 
     view.setFrameSize(window->pixelSize());
 }
 
-// A small picture drawn turned is drawn from a copy turned beforehand, axis-aligned: each half
-// must still show where the turned quad puts it, and the corners of its box must show what is
-// beneath, whichever way it is turned and however it blends.
+// A small picture drawn turned (a hit's flash): each part must show where the turned quad puts
+// it, and what lies just beside the quad must show what is beneath, whichever way it is turned
+// and however it blends.
 TEST_P(SdlRendererTest, TurnedSmallPictureShowsWhereTheTurnedQuadPutsIt) {
     const std::string path = scratch.file("turned.png");
     savePicture(path, 40, 20, {0, 0, 255, 255}, {{{0, 0, 20, 20}, kRed}, {{0, 0, 20, 10}, kGreen}});

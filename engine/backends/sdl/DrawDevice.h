@@ -10,8 +10,6 @@ namespace engine {
 
 // A picture held by a device, drawn only by the device that made it.
 struct DeviceTexture {
-    int width = 0;
-    int height = 0;
     virtual ~DeviceTexture() = default;
 };
 

@@ -224,8 +224,6 @@ DeviceTexture* GlDrawDevice::upload(SDL_Surface* surface, bool linear) {
         // Errors left from earlier calls would read as this upload's.
     }
     auto* texture = new GlTexture;
-    texture->width = surface->w;
-    texture->height = surface->h;
     gl_->glGenTextures(1, &texture->name);
     bindTexture(texture->name);
     const GLint filter = linear ? GL_LINEAR : GL_NEAREST;

@@ -41,8 +41,6 @@ DeviceTexture* SdlDrawDevice::createTexture(SDL_Surface* surface, bool linear) {
         return nullptr;
     SDL_SetTextureScaleMode(texture, linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     auto* held = new SdlTexture;
-    held->width = surface->w;
-    held->height = surface->h;
     held->texture = texture;
     return held;
 }

@@ -80,11 +80,7 @@ bool SdlRenderer::Frame::sameAs(const Frame& other) const {
                                            vertices.size() * sizeof(SDL_Vertex)) == 0;
 }
 
-SdlRenderer::SdlRenderer(DrawDevice& device)
-    : device_(device), turned_(device, [this](const std::string& path) {
-          std::string why;
-          return decodeForUpload(path, why);
-      }) {
+SdlRenderer::SdlRenderer(DrawDevice& device) : device_(device) {
     SDL_AddEventWatch(&SdlRenderer::watchWindow, this);
     TextureCache::instance().setBackend(this);
 }
@@ -113,9 +109,6 @@ int SdlRenderer::watchWindow(void* self, SDL_Event* event) {
 
 void SdlRenderer::beginFrame() {
     destroyRetired();
-    // A gone texture's address may come back for another: the frame shown cannot be matched.
-    if (turned_.dropUnused())
-        redraw_ = true;
     const View& view = View::shared();
     scaleX_ = view.scaleX();
     scaleY_ = view.scaleY();
@@ -147,8 +140,6 @@ void SdlRenderer::drawQuads(Texture* texture, const Quad* quads, size_t count, B
             batchTexture_ = deviceTexture;
             batchBlend_ = mode;
         }
-        if (picture && !picture->path.empty() && appendTurned(*picture, quads[q], blend))
-            continue;
         const Quad* quad = &quads[q];
         if (picture && picture->stretched) {
             snapped_ = *quad;
@@ -162,31 +153,6 @@ void SdlRenderer::drawQuads(Texture* texture, const Quad* quads, size_t count, B
             appendQuads(quad, 1);
         }
     }
-}
-
-// A turned quad of a small picture is drawn as an axis-aligned quad of the picture turned
-// beforehand, in a batch of its own texture; false, and nothing drawn, for any other quad.
-bool SdlRenderer::appendTurned(const Picture& picture, const Quad& quad, BlendMode blend) {
-    const Vertex* c = quad.corners;
-    if (c[0].position.y == c[1].position.y && c[0].position.x == c[2].position.x)
-        return false;
-    SDL_Vertex pixels[kVerticesPerQuad];
-    toPixels(quad, pixels);
-    if (snapToAxes(pixels))
-        return false;
-    DeviceTexture* texture =
-        turned_.turned(picture.path, picture.texture->width, picture.texture->height, pixels);
-    if (!texture)
-        return false;
-    // The turned picture's corners are transparent: it always blends.
-    const SDL_BlendMode mode = blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-    if (texture != batchTexture_ || mode != batchBlend_) {
-        closeBatch();
-        batchTexture_ = texture;
-        batchBlend_ = mode;
-    }
-    appendPixels(pixels);
-    return true;
 }
 
 // Blending an opaque source over anything gives the source: skip the blend.
@@ -354,7 +320,6 @@ void SdlRenderer::invalidateTextures() {
     batchTexture_ = nullptr;
     for (const auto& picture : ownedPictures_) device_.destroyTexture(picture->texture);
     ownedPictures_.clear();
-    turned_.clear();
     destroyRetired();
     if (checker_)
         device_.destroyTexture(checker_->texture);

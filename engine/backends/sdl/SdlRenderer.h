@@ -13,7 +13,6 @@
 #include "sdl/PictureCoverage.h"
 #include "sdl/PictureDecoder.h"
 #include "sdl/ScreenFit.h"
-#include "sdl/TurnedPictures.h"
 
 namespace engine {
 
@@ -78,7 +77,6 @@ class SdlRenderer : public Renderer, private TextureBackend {
     Picture* checkerPicture();
     SDL_BlendMode blendFor(const Picture* picture, const Quad& quad, BlendMode blend) const;
     void appendQuads(const Quad* quads, size_t count);
-    bool appendTurned(const Picture& picture, const Quad& quad, BlendMode blend);
     void toPixels(const Quad& quad, SDL_Vertex (&pixels)[4]) const;
     void appendPixels(SDL_Vertex (&pixels)[4]);
     void applyClip();
@@ -106,7 +104,6 @@ class SdlRenderer : public Renderer, private TextureBackend {
 
     DrawDevice& device_;
     std::unique_ptr<DrawDevice> ownDevice_;  // device_, when made for an SDL renderer
-    TurnedPictures turned_;  // small pictures drawn turned
     std::vector<std::unique_ptr<Picture>> ownedPictures_;  // every texture loaded from a file
     std::unique_ptr<Picture> checker_;  // stands in for missing or unreadable pictures
     // Pictures whose texture has gone, kept until the next frame begins: the frame being
