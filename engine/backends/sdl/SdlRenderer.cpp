@@ -408,8 +408,8 @@ std::optional<SdlRenderer::Picture> SdlRenderer::makePicture(const std::string& 
                    .path = path};
 }
 
-// A picture goes up as it was decoded where the upload takes it so (RGBA or BGRA for SDL's
-// GL renderer), and is converted to the upload's format otherwise; the alpha is read from it in
+// A picture goes up as it was decoded where the device takes it so (RGBA, or BGRA too for our
+// own GL), and is converted to the device's format otherwise; the alpha is read from it in
 // place: one copy of a picture in memory besides the texture, not two or three.
 SurfacePtr SdlRenderer::decodeForUpload(const std::string& path, std::string& why) const {
     SurfacePtr surface;
