@@ -1,18 +1,21 @@
 // The floor a window costs: an SDL window that clears and presents at 60 frames a second and
-// nothing else, made the way the game makes its own. bench/window-cost.sh compares the game
-// with it. With --pictures N it also draws N full-screen pictures, to price one layer of fill.
+// nothing else, through SDL's renderer. bench/window-cost.sh compares the game with it. With
+// --pictures N it also draws N full-screen pictures, to price one layer of fill; --own-gl draws
+// them the way the game does, through a GL context of its own (sdl/GlDrawDevice).
 //
 //   pelagor_bare_window [--size WxH] [--seconds S] [--pictures N] [--opaque] [--nearest] [--no-clear]
 //                       [--picture-size WxH] [--format rgba|bgra|rgb|565|4444] [--no-depth] [--geometry]
-//                       [--bgra-storage]
+//                       [--own-gl]
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
-#include "sdl/TextureUpload.h"
+#include "sdl/GlDrawDevice.h"
 
 namespace {
 
@@ -29,7 +32,7 @@ struct Options {
     const char* format = "rgba";  // the picture's pixel format as uploaded
     bool noDepth = false;  // ask for a GL context without a depth buffer
     bool geometry = false;  // draw with SDL_RenderGeometry in the game's corner order, not SDL_RenderCopy
-    bool bgraStorage = false;  // store the picture the way the game does (sdl/TextureUpload)
+    bool ownGl = false;  // draw through the game's own GL context instead of SDL's renderer
 };
 
 // The switches that take no value, and the option each sets.
@@ -40,7 +43,7 @@ struct Switch {
 constexpr Switch kSwitches[] = {
     {"--opaque", &Options::opaque},   {"--nearest", &Options::nearest},
     {"--no-clear", &Options::noClear}, {"--no-depth", &Options::noDepth},
-    {"--geometry", &Options::geometry}, {"--bgra-storage", &Options::bgraStorage},
+    {"--geometry", &Options::geometry}, {"--own-gl", &Options::ownGl},
 };
 
 bool parseSwitch(const char* argument, Options& options) {
@@ -75,8 +78,8 @@ bool parse(int argc, char** argv, Options& options) {
     return options.width > 0 && options.height > 0 && options.seconds > 0 && options.pictures >= 0;
 }
 
-// A full-screen picture with some texture to it, made in RGBA and uploaded in the format asked.
-SDL_Texture* makePicture(SDL_Renderer* renderer, const Options& options) {
+// A full-screen picture with some texture to it, made in RGBA and converted to the format asked.
+SDL_Surface* makeSurface(const Options& options) {
     struct Named { const char* name; Uint32 format; };
     constexpr Named kFormats[] = {{"rgba", SDL_PIXELFORMAT_RGBA32}, {"bgra", SDL_PIXELFORMAT_BGRA32}, {"rgb", SDL_PIXELFORMAT_RGB24},
                                   {"565", SDL_PIXELFORMAT_RGB565}, {"4444", SDL_PIXELFORMAT_RGBA4444}};
@@ -89,15 +92,74 @@ SDL_Texture* makePicture(SDL_Renderer* renderer, const Options& options) {
         auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(rgba->pixels) + y * rgba->pitch);
         for (int x = 0; x < rgba->w; ++x) row[x] = SDL_MapRGBA(rgba->format, Uint8(x), Uint8(y), 90, 255);
     }
-    const engine::TextureUpload upload(renderer);
-    if (options.bgraStorage) format = upload.pixelFormat();
     SDL_Surface* surface = SDL_ConvertSurfaceFormat(rgba, format, 0);
     SDL_FreeSurface(rgba);
-    if (!surface) return nullptr;
-    SDL_Texture* texture = options.bgraStorage ? upload.create(surface) : SDL_CreateTextureFromSurface(renderer, surface);
+    return surface;
+}
+
+// What a frame is drawn with: SDL's renderer, or the game's own GL context and its picture.
+struct Drawing {
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    std::unique_ptr<engine::GlDrawDevice> device;
+    engine::DeviceTexture* picture = nullptr;
+};
+
+bool openDrawing(SDL_Window* window, const Options& options, Drawing& drawing) {
+    std::string why = "no picture";
+    if (options.ownGl) {
+        drawing.device = engine::GlDrawDevice::create(window, true, why);
+    } else {
+        drawing.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+    }
+    if (!drawing.device && !drawing.renderer) {
+        std::fprintf(stderr, "bare window: %s\n", options.ownGl ? why.c_str() : SDL_GetError());
+        return false;
+    }
+    SDL_Surface* surface = options.pictures > 0 ? makeSurface(options) : nullptr;
+    if (!surface) return options.pictures == 0;
+    if (drawing.device) {
+        drawing.picture = drawing.device->createTexture(surface, !options.nearest);
+    } else if ((drawing.texture = SDL_CreateTextureFromSurface(drawing.renderer, surface))) {
+        SDL_SetTextureScaleMode(drawing.texture, options.nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        SDL_SetTextureBlendMode(drawing.texture, options.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    }
     SDL_FreeSurface(surface);
-    if (texture) SDL_SetTextureScaleMode(texture, options.nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-    return texture;
+    return drawing.picture || drawing.texture;
+}
+
+// The game's quads: corners bottom left, bottom right, top left, top right; two triangles
+// wound the same way, which llvmpipe can take as one rectangle (SDL_RenderCopy's are not).
+constexpr int kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
+
+void drawFrame(Drawing& drawing, const Options& options, const SDL_Vertex (&quad)[4]) {
+    if (drawing.device) {
+        engine::GlDrawDevice& device = *drawing.device;
+        device.beginDrawing();
+        if (!options.noClear) device.clear();
+        const SDL_Rect whole{0, 0, options.width, options.height};
+        const SDL_BlendMode blend = options.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+        for (int i = 0; i < options.pictures; ++i) device.drawTriangles(drawing.picture, blend, whole, quad, 4, kQuadIndices, 6);
+        device.present();
+        return;
+    }
+    SDL_SetRenderDrawColor(drawing.renderer, 0, 0, 0, 255);
+    if (!options.noClear) SDL_RenderClear(drawing.renderer);
+    for (int i = 0; i < options.pictures; ++i) {
+        if (options.geometry) {
+            SDL_RenderGeometry(drawing.renderer, drawing.texture, quad, 4, kQuadIndices, 6);
+        } else {
+            SDL_RenderCopy(drawing.renderer, drawing.texture, nullptr, nullptr);
+        }
+    }
+    SDL_RenderPresent(drawing.renderer);
+}
+
+void closeDrawing(Drawing& drawing) {
+    if (drawing.device) drawing.device->destroyTexture(drawing.picture);
+    drawing.device.reset();
+    if (drawing.texture) SDL_DestroyTexture(drawing.texture);
+    if (drawing.renderer) SDL_DestroyRenderer(drawing.renderer);
 }
 
 }  // namespace
@@ -106,35 +168,29 @@ int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options)) {
         std::fprintf(stderr, "usage: %s [--size WxH] [--seconds S] [--pictures N] [--opaque] [--nearest] [--no-clear]"
-                     " [--picture-size WxH] [--format rgba|bgra|rgb|565|4444] [--no-depth] [--geometry] [--bgra-storage]\n", argv[0]);
+                     " [--picture-size WxH] [--format rgba|bgra|rgb|565|4444] [--no-depth] [--geometry] [--own-gl]\n", argv[0]);
         return 2;
     }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "bare window: %s\n", SDL_GetError());
         return 1;
     }
-    if (options.noDepth) SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    // The same window and renderer flags as the game's window.
+    // The game's own GL context never has a depth buffer.
+    if (options.noDepth || options.ownGl) SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    // The same window flags as the game's window.
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | (options.ownGl ? SDL_WINDOW_OPENGL : 0);
     SDL_Window* window = SDL_CreateWindow("bare window", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          options.width, options.height, SDL_WINDOW_RESIZABLE);
-    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC) : nullptr;
-    if (!renderer) {
-        std::fprintf(stderr, "bare window: %s\n", SDL_GetError());
+                                          options.width, options.height, flags);
+    Drawing drawing;
+    if (!window || !openDrawing(window, options, drawing)) {
+        if (!window) std::fprintf(stderr, "bare window: %s\n", SDL_GetError());
         return 1;
     }
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(renderer, &info);
-    SDL_Texture* picture = options.pictures > 0 ? makePicture(renderer, options) : nullptr;
-    if (picture) SDL_SetTextureBlendMode(picture, options.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 
-    // The game's quads: corners bottom left, bottom right, top left, top right; two triangles
-    // wound the same way, which llvmpipe can take as one rectangle (SDL_RenderCopy's are not).
     const float w = float(options.width);
     const float h = float(options.height);
     const SDL_Vertex quad[4] = {{{0, h}, {255, 255, 255, 255}, {0, 1}}, {{w, h}, {255, 255, 255, 255}, {1, 1}},
                                 {{0, 0}, {255, 255, 255, 255}, {0, 0}}, {{w, 0}, {255, 255, 255, 255}, {1, 0}}};
-    constexpr int kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
-
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     const Uint64 start = SDL_GetPerformanceCounter();
     const Uint64 step = frequency / 60;
@@ -152,23 +208,16 @@ int main(int argc, char** argv) {
         }
         nextFrame += step;
         if (nextFrame < now) nextFrame = now + step;  // fell behind: do not try to catch up
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        if (!options.noClear) SDL_RenderClear(renderer);
-        for (int i = 0; i < options.pictures && picture; ++i) {
-            if (options.geometry) {
-                SDL_RenderGeometry(renderer, picture, quad, 4, kQuadIndices, 6);
-            } else {
-                SDL_RenderCopy(renderer, picture, nullptr, nullptr);
-            }
-        }
-        SDL_RenderPresent(renderer);
+        drawFrame(drawing, options, quad);
         ++frames;
     }
     const double elapsed = double(SDL_GetPerformanceCounter() - start) / double(frequency);
-    std::printf("bare window: %s, %d x %d, %d pictures, %ld frames in %.2f s (%.1f fps)\n", info.name, options.width,
+    SDL_RendererInfo info{};
+    const char* name = drawing.device ? drawing.device->name()
+                       : SDL_GetRendererInfo(drawing.renderer, &info) == 0 ? info.name : "?";
+    std::printf("bare window: %s, %d x %d, %d pictures, %ld frames in %.2f s (%.1f fps)\n", name, options.width,
                 options.height, options.pictures, frames, elapsed, double(frames) / elapsed);
-    if (picture) SDL_DestroyTexture(picture);
-    SDL_DestroyRenderer(renderer);
+    closeDrawing(drawing);
     SDL_DestroyWindow(window);
     SDL_Quit();
     return 0;

@@ -1,5 +1,5 @@
-// Sprites drawn through the engine (scene -> director -> SDL renderer) against a raw
-// SDL_RenderGeometry loop over the same quads with the same batches. Needs a display
+// Sprites drawn through the engine (scene -> director -> SDL renderer) against a raw loop
+// over the window's draw device with the same quads in the same batches. Needs a display
 // (xvfb-run works); both report sprites per second.
 #include <SDL.h>
 #include <SDL_image.h>
@@ -166,17 +166,20 @@ void BM_RawGeometry(benchmark::State& state) {
     if (!stageReady(state))
         return;
     const int count = int(state.range(0));
-    SDL_Renderer* sdl = stage().window->renderer();
+    engine::DrawDevice& device = stage().window->renderer();
 
     // The same scene, its quads collected once and turned into window pixels up front.
     QuadCollector collector;
     startScene(count, collector);
-    SDL_Texture* textures[2] = {IMG_LoadTexture(sdl, stage().pictures[0].c_str()),
-                                IMG_LoadTexture(sdl, stage().pictures[1].c_str())};
-    for (SDL_Texture* texture : textures) SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    engine::DeviceTexture* textures[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        const engine::SurfacePtr picture(IMG_Load(stage().pictures[i].c_str()));
+        textures[i] = picture ? device.createTexture(picture.get(), true) : nullptr;
+    }
     const engine::View& view = engine::View::shared();
+    const SDL_Rect window{0, 0, int(view.frameSize().width), int(view.frameSize().height)};
     struct RawRun {
-        SDL_Texture* texture;
+        engine::DeviceTexture* texture;
         SDL_BlendMode blend;
         std::vector<SDL_Vertex> vertices;
     };
@@ -201,18 +204,17 @@ void BM_RawGeometry(benchmark::State& state) {
     }
 
     for (auto _ : state) {
-        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
-        SDL_RenderClear(sdl);
+        device.beginDrawing();
+        device.clear();
         for (const RawRun& run : runs) {
-            SDL_SetTextureBlendMode(run.texture, run.blend);
-            SDL_RenderGeometry(sdl, run.texture, run.vertices.data(), int(run.vertices.size()),
-                               indices.data(), int(run.vertices.size() / 4 * 6));
+            device.drawTriangles(run.texture, run.blend, window, run.vertices.data(), int(run.vertices.size()),
+                                 indices.data(), int(run.vertices.size() / 4 * 6));
         }
-        SDL_RenderPresent(sdl);
+        device.present();
     }
     state.SetItemsProcessed(state.iterations() * count);
     state.counters["draws"] = double(runs.size());
-    for (SDL_Texture* texture : textures) SDL_DestroyTexture(texture);
+    for (engine::DeviceTexture* texture : textures) device.destroyTexture(texture);
     engine::Director::instance().resetForTests();
     engine::Director::instance().setRenderer(nullptr);
 }

@@ -6,17 +6,20 @@
 # (GNU time -v), with the ratio to the bare window. Subjects take turns, round after round,
 # so a change in the machine's load falls on all of them; the medians are quoted.
 # "floor" is the bare window drawing one opaque full-screen picture: what any screen with a
-# background costs at least; "floor-fast" draws it the way the game does (no depth buffer,
-# the game's corner order, the picture stored as B8G8R8A8), which llvmpipe takes on its
-# 8-bit rectangle path.
+# background costs at least; "floor-fast" draws it the way the game does (its own GL context
+# without a depth buffer, the game's corner order, the picture stored as B8G8R8A8), which
+# llvmpipe takes on its 8-bit rectangle path.
 #
 #   bench/window-cost.sh [--rounds N] [--seconds S] [--warmup S] [--shots DIR] [--build BUILD]
-#                        [--baseline BUILD]
+#                        [--baseline BUILD] [--raw FILE]
 #
 # --build BUILD measures the programs of another build folder than build/ (a copy, say, so a
 # rebuild meanwhile cannot change what is measured).
 # --baseline BUILD also runs the Pelagor subjects with BUILD/pelagor (another build, say of an
-# older commit: "old-menu", "old-level8", ...), in the same rounds, for before/after figures.
+# older commit: "old-menu", "old-level8", ...), in the same rounds, for before/after figures; each
+# Pelagor subject's cost is then also given as the median of its ratios to the old one within
+# each round.
+# --raw FILE keeps every run's figures: subject, round, core-s/s, fps, peak KB, X server core-s/s.
 # Needs root or sudo for the packages it installs (chromium-bsu, time, linux-perf, xvfb).
 # Frames are counted with a perf probe on glXSwapBuffers when perf can set one; otherwise
 # the fps column reads "-". --shots DIR also saves a screenshot of each Pelagor subject, taken
@@ -32,6 +35,7 @@ seconds=10
 warmup=4
 shots=""
 baseline=""
+raw=""
 build="$ROOT/build"
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -41,8 +45,9 @@ while [ $# -gt 0 ]; do
     --shots) shots="$(mkdir -p "$2" && cd "$2" && pwd)"; shift 2 ;;
     --build) build="$(cd "$2" && pwd)"; shift 2 ;;
     --baseline) baseline="$(cd "$2" && pwd)/pelagor"; shift 2 ;;
+    --raw) raw="$2"; shift 2 ;;
     *) echo "usage: $0 [--rounds N] [--seconds S] [--warmup S] [--shots DIR] [--build BUILD]" \
-         "[--baseline BUILD]" >&2; exit 2 ;;
+         "[--baseline BUILD] [--raw FILE]" >&2; exit 2 ;;
   esac
 done
 
@@ -114,7 +119,7 @@ command_for() {
   case "${1#old-}" in
     bare) echo "$BARE --seconds $((warmup + seconds + 30))" ;;
     floor) echo "$BARE --seconds $((warmup + seconds + 30)) --pictures 1 --opaque" ;;
-    floor-fast) echo "$BARE --seconds $((warmup + seconds + 30)) --pictures 1 --opaque --no-depth --geometry --bgra-storage" ;;
+    floor-fast) echo "$BARE --seconds $((warmup + seconds + 30)) --pictures 1 --opaque --own-gl" ;;
     menu) echo "$run" ;;
     level8) echo "$run --start-level 7" ;;
     level36) echo "$run --start-level 35" ;;
@@ -168,6 +173,7 @@ if [ -n "$shots" ]; then
   echo "window-cost: screenshots in $shots"
 fi
 echo "window-cost: load at the end $(cut -d' ' -f1-3 /proc/loadavg)"
+[ -z "$raw" ] || cp "$work/results" "$raw"
 
 # Medians per subject, and ratios to the bare window's medians.
 awk -v subjects="${subjects[*]}" '
@@ -194,11 +200,27 @@ awk -v subjects="${subjects[*]}" '
     }
     # Ratios of core-seconds per second as measured, with the frames each program drew beside
     # them: Pelagor steps its game 60 times a second and draws no frame that shows nothing new.
-    printf "%-11s %22s %6s %8s %9s %8s %8s\n", "subject", "core-s/s (min-max)", "fps", "/ bare", "peak MB",
-      "- bare", "X server"
+    # "by round" is the median of the ratios within each round, which shifts in load move less.
+    printf "%-11s %22s %6s %8s %9s %9s %8s %8s\n", "subject", "core-s/s (min-max)", "fps", "/ bare", "by round",
+      "peak MB", "- bare", "X server"
     for (s = 1; s <= count; s++) {
       name = names[s]
-      printf "%-11s %8.3f (%.3f-%.3f) %6s %7.2fx %9.1f %8.1f %8.3f\n", name, mc[name], low[name], high[name],
-        mf[name], mc[name] / mc["bare"], mr[name], mr[name] - mr["bare"], mx[name]
+      delete q
+      for (i = 1; i <= n[name] && n[name] == n["bare"]; i++) q[i] = cpu[name, i] / cpu["bare", i]
+      printf "%-11s %8.3f (%.3f-%.3f) %6s %7.2fx %8.2fx %9.1f %8.1f %8.3f\n", name, mc[name], low[name], high[name],
+        mf[name], mc[name] / mc["bare"], median(q, n[name]), mr[name], mr[name] - mr["bare"], mx[name]
+    }
+    # Each subject against its old build, round by round.
+    for (s = 1; s <= count; s++) {
+      name = names[s]
+      old = "old-" name
+      if (!(old in mc) || n[name] != n[old]) continue
+      delete q
+      lo = 1e9; hi = 0
+      for (i = 1; i <= n[name]; i++) {
+        q[i] = cpu[name, i] / cpu[old, i]
+        if (q[i] < lo) lo = q[i]; if (q[i] > hi) hi = q[i]
+      }
+      printf "%-11s %.3f of %s, round by round (%.3f-%.3f)\n", name, median(q, n[name]), old, lo, hi
     }
   }' "$work/results"

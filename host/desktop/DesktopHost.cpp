@@ -103,7 +103,7 @@ class DesktopSession {
     Uint64 lastCounter_ = 0;
     double frameSeconds_ = 0;  // > 0: frames drawn at this interval, not the display's
     Uint64 nextFrame_ = 0;
-    engine::Size drawnSize_;  // the drawing size the view and SDL's viewport were last given
+    engine::Size drawnSize_;  // the drawing size the view was last given
 
   public:
     // The size the window last had as a window (fullscreen keeps it for later).
@@ -264,7 +264,6 @@ void DesktopSession::syncFrameSize() {
         return;
     drawnSize_ = pixels;
     engine::View::shared().setFrameSize(pixels);
-    SDL_RenderSetViewport(window_.renderer(), nullptr);
 }
 
 void DesktopSession::waitForFrame() {

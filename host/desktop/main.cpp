@@ -7,6 +7,7 @@
 #include "Campaign.h"
 #include "CommandLine.h"
 #include "HeadlessRunner.h"
+#include "ProcessMemory.h"
 #include "engine/Log.h"
 #ifdef PELAGOR_HAVE_SDL
 #include "DesktopHost.h"
@@ -27,6 +28,7 @@ void printHelp() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    applyProcessMemoryPolicy();
     HostOptions options;
     const std::vector<std::string> refusals =
         parseCommandLine({argv + std::min(argc, 1), argv + argc}, options, Host::Desktop);

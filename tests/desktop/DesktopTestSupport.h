@@ -117,12 +117,16 @@ inline std::string describe(engine::Color4B c) {
 // stretched over it, and a scratch folder. Skips without a display.
 class WindowTest : public ::testing::Test {
   protected:
+    // True to draw through SDL's renderer (as the browser does) instead of the window's own GL.
+    virtual bool throughSdlRenderer() const { return false; }
+
     void SetUp() override {
         if (!hasDisplay())
             GTEST_SKIP() << "no DISPLAY: window tests run under Xvfb";
         std::string error;
-        window =
-            engine::SdlWindow::open("pelagor test", kDesign, {.vsync = false, .fullscreen = false, .size = {}}, error);
+        window = engine::SdlWindow::open(
+            "pelagor test", kDesign,
+            {.vsync = false, .fullscreen = false, .size = {}, .sdlRenderer = throughSdlRenderer()}, error);
         ASSERT_NE(window, nullptr) << error;
         engine::View::shared().setDesignResolution(kDesign, engine::ResolutionPolicy::ExactFit);
         engine::View::shared().setFrameSize(window->pixelSize());

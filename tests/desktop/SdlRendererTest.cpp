@@ -49,8 +49,13 @@ void savePicture(const std::string& path, int width, int height, Color4B base,
     SDL_FreeSurface(surface);
 }
 
-class SdlRendererTest : public desktoptest::WindowTest {
+// Every case is drawn twice: through the window's own GL context, and through SDL's renderer.
+enum class Drawing { OwnGl, SdlRenderer };
+
+class SdlRendererTest : public desktoptest::WindowTest, public ::testing::WithParamInterface<Drawing> {
   protected:
+    bool throughSdlRenderer() const override { return GetParam() == Drawing::SdlRenderer; }
+
     void draw(const Rect& rect, Color4B colour, BlendMode blend = BlendMode::Normal,
               engine::Texture* texture = nullptr) {
         const Quad quad = rectQuad(rect, colour);
@@ -74,7 +79,12 @@ class SdlRendererTest : public desktoptest::WindowTest {
     }
 };
 
-TEST_F(SdlRendererTest, ScreenshotHasTheWindowSizeAndWhatWasDrawn) {
+INSTANTIATE_TEST_SUITE_P(Devices, SdlRendererTest, ::testing::Values(Drawing::OwnGl, Drawing::SdlRenderer),
+                         [](const ::testing::TestParamInfo<Drawing>& info) {
+                             return info.param == Drawing::OwnGl ? "OwnGl" : "SdlRenderer";
+                         });
+
+TEST_P(SdlRendererTest, ScreenshotHasTheWindowSizeAndWhatWasDrawn) {
     renderer->beginFrame();
     draw({0, 0, 240, 427}, kRed);
     const desktoptest::Picture picture = capture();
@@ -86,7 +96,35 @@ TEST_F(SdlRendererTest, ScreenshotHasTheWindowSizeAndWhatWasDrawn) {
 
 // Design points have their origin at the bottom left, window pixels at the top left, and the
 // design area is stretched over the whole window.
-TEST_F(SdlRendererTest, QuadsLandWhereTheirDesignPointsSay) {
+// The window changes size under the game (dragged by its edge, say): what is drawn fills it at once.
+TEST_P(SdlRendererTest, DrawingFollowsTheWindowToItsNewSize) {
+    renderer->beginFrame();
+    draw(kWholeScreen, kGreen);
+    renderer->endFrame();
+    const engine::Size before = window->pixelSize();
+    SDL_SetWindowSize(window->window(), 400, 700);
+    for (int wait = 0; wait < 200 && window->pixelSize() == before; ++wait) {
+        SDL_PumpEvents();
+        SDL_Delay(5);
+    }
+    const engine::Size after = window->pixelSize();
+    ASSERT_NE(after, before) << "the window kept its size";
+    engine::View::shared().setFrameSize(after);
+    renderer->beginFrame();
+    draw(kWholeScreen, kRed);
+    draw({0, 0, 240, 427}, kGreen);
+    const desktoptest::Picture picture = capture();
+    ASSERT_EQ(picture.width(), int(after.width));
+    ASSERT_EQ(picture.height(), int(after.height));
+    const int right = picture.width() - 2;
+    const int bottom = picture.height() - 2;
+    EXPECT_TRUE(near(picture.at(1, 1), kRed)) << describe(picture.at(1, 1));
+    EXPECT_TRUE(near(picture.at(right, 1), kRed)) << describe(picture.at(right, 1));
+    EXPECT_TRUE(near(picture.at(1, bottom), kGreen)) << describe(picture.at(1, bottom));
+    EXPECT_TRUE(near(picture.at(right, bottom), kRed)) << describe(picture.at(right, bottom));
+}
+
+TEST_P(SdlRendererTest, QuadsLandWhereTheirDesignPointsSay) {
     renderer->beginFrame();
     draw({0, 0, 240, 427}, kRed);        // bottom-left quarter
     draw({240, 427, 240, 427}, kGreen);  // top-right quarter
@@ -105,7 +143,7 @@ TEST_F(SdlRendererTest, QuadsLandWhereTheirDesignPointsSay) {
     }
 }
 
-TEST_F(SdlRendererTest, BlendModesCombineWithWhatIsDrawn) {
+TEST_P(SdlRendererTest, BlendModesCombineWithWhatIsDrawn) {
     const struct {
         const char* name;
         BlendMode blend;
@@ -124,7 +162,7 @@ TEST_F(SdlRendererTest, BlendModesCombineWithWhatIsDrawn) {
     }
 }
 
-TEST_F(SdlRendererTest, OneDrawCallPerRunOfSharedTextureAndBlend) {
+TEST_P(SdlRendererTest, OneDrawCallPerRunOfSharedTextureAndBlend) {
     engine::Texture* a = engine::TextureCache::instance().addImage(writePicture("a.png", 8, 8, kWhite));
     engine::Texture* b = engine::TextureCache::instance().addImage(writePicture("b.png", 8, 8, kWhite));
     engine::Texture* missing1 = engine::TextureCache::instance().addImage("missing1.png");
@@ -156,7 +194,7 @@ TEST_F(SdlRendererTest, OneDrawCallPerRunOfSharedTextureAndBlend) {
     }
 }
 
-TEST_F(SdlRendererTest, ClipsRestrictDrawingAndNest) {
+TEST_P(SdlRendererTest, ClipsRestrictDrawingAndNest) {
     renderer->beginFrame();
     renderer->pushClip({0, 0, 240, 854});    // left half
     renderer->pushClip({0, 427, 480, 427});  // and top half: the top-left quarter remains
@@ -172,7 +210,7 @@ TEST_F(SdlRendererTest, ClipsRestrictDrawingAndNest) {
     EXPECT_TRUE(near(colourAt(picture, {475, 5}), kGreen)) << describe(colourAt(picture, {475, 5}));
 }
 
-TEST_F(SdlRendererTest, EmptyClipDrawsNothingAndUnmatchedPopIsLogged) {
+TEST_P(SdlRendererTest, EmptyClipDrawsNothingAndUnmatchedPopIsLogged) {
     testsupport::LogCapture log;
     renderer->beginFrame();
     renderer->pushClip({0, 0, 100, 100});
@@ -188,7 +226,7 @@ TEST_F(SdlRendererTest, EmptyClipDrawsNothingAndUnmatchedPopIsLogged) {
     EXPECT_NE(log.lines()[0].find("popClip"), std::string::npos) << log.lines()[0];
 }
 
-TEST_F(SdlRendererTest, SpriteOfAPictureIsDrawnWithItsPixels) {
+TEST_P(SdlRendererTest, SpriteOfAPictureIsDrawnWithItsPixels) {
     engine::Sprite* sprite = engine::Sprite::create(writePicture("green.png", 64, 64, kGreen));
     sprite->setPosition({240, 427});
     const desktoptest::Picture picture = showNode(sprite);
@@ -199,7 +237,7 @@ TEST_F(SdlRendererTest, SpriteOfAPictureIsDrawnWithItsPixels) {
 
 // Pictures go up in whatever byte order the renderer stores fastest; red, green and blue must
 // stay where they were, opaque, translucent and without alpha alike.
-TEST_F(SdlRendererTest, PictureChannelsKeepTheirPlacesInEveryPixelFormat) {
+TEST_P(SdlRendererTest, PictureChannelsKeepTheirPlacesInEveryPixelFormat) {
     const Color4B grey{100, 100, 100, 255};
     const struct {
         const char* name;
@@ -225,10 +263,10 @@ TEST_F(SdlRendererTest, PictureChannelsKeepTheirPlacesInEveryPixelFormat) {
     }
 }
 
-// An RGBA picture has its red and blue swapped where it lies for the upload, not copied; the
-// decoded pixels must read as they did after it.
-TEST_F(SdlRendererTest, PictureUploadLeavesTheDecodedPixelsAsTheyWere) {
-    const engine::TextureUpload upload(window->renderer());
+// A decoded RGBA picture goes up as it lies, without a converted copy; its pixels must read as
+// they did after it.
+TEST_P(SdlRendererTest, PictureUploadLeavesTheDecodedPixelsAsTheyWere) {
+    engine::DrawDevice& device = window->renderer();
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 61, 33, 32, SDL_PIXELFORMAT_RGBA32);
     ASSERT_NE(surface, nullptr);
     for (int y = 0; y < surface->h; ++y) {
@@ -237,16 +275,15 @@ TEST_F(SdlRendererTest, PictureUploadLeavesTheDecodedPixelsAsTheyWere) {
     }
     const std::vector<Uint8> before(static_cast<Uint8*>(surface->pixels),
                                     static_cast<Uint8*>(surface->pixels) + surface->pitch * surface->h);
-    EXPECT_TRUE(upload.takesAsItIs(surface));
-    SDL_Texture* texture = upload.create(surface);
+    EXPECT_TRUE(device.takesAsItIs(surface));
+    engine::DeviceTexture* texture = device.createTexture(surface, true);
     EXPECT_NE(texture, nullptr) << SDL_GetError();
     EXPECT_TRUE(std::equal(before.begin(), before.end(), static_cast<Uint8*>(surface->pixels)));
-    if (texture)
-        SDL_DestroyTexture(texture);
+    device.destroyTexture(texture);
     SDL_FreeSurface(surface);
 }
 
-TEST_F(SdlRendererTest, TintAndOpacityModulateTheTexture) {
+TEST_P(SdlRendererTest, TintAndOpacityModulateTheTexture) {
     engine::Sprite* sprite = engine::Sprite::create(writePicture("white.png", 64, 64, kWhite));
     sprite->setPosition({240, 427});
     sprite->setColor({255, 0, 0});
@@ -257,7 +294,7 @@ TEST_F(SdlRendererTest, TintAndOpacityModulateTheTexture) {
 }
 
 // Large pictures are drawn only where they can show; what shows must not change.
-TEST_F(SdlRendererTest, LargeMostlyTransparentPictureShowsOnlyItsVisiblePart) {
+TEST_P(SdlRendererTest, LargeMostlyTransparentPictureShowsOnlyItsVisiblePart) {
     const std::string path = scratch.file("spot.png");
     savePicture(path, 256, 256, {0, 255, 0, 0}, {{{96, 96, 64, 64}, kRed}});
     engine::Texture* texture = engine::TextureCache::instance().addImage(path);
@@ -282,7 +319,7 @@ TEST_F(SdlRendererTest, LargeMostlyTransparentPictureShowsOnlyItsVisiblePart) {
 
 // Quads reaching far past the window are cut to it before GL sees them; what shows of the
 // picture must stay where it was.
-TEST_F(SdlRendererTest, QuadsReachingFarPastTheWindowShowTheSamePartOfTheirPicture) {
+TEST_P(SdlRendererTest, QuadsReachingFarPastTheWindowShowTheSamePartOfTheirPicture) {
     const std::string path = scratch.file("halves.png");
     savePicture(path, 64, 64, kRed, {{{32, 0, 32, 64}, {0, 0, 255, 255}}});
     engine::Texture* texture = engine::TextureCache::instance().addImage(path);
@@ -307,7 +344,7 @@ TEST_F(SdlRendererTest, QuadsReachingFarPastTheWindowShowTheSamePartOfTheirPictu
 // pixels. Two copies scrolling one above the other (the upper one turned, as the meteorites
 // are) must still meet without a row of the clear between them at any offset, in a window
 // whose fit leaves the design height a fraction of a pixel, and show their picture upright.
-TEST_F(SdlRendererTest, ScrollingScreenPicturesMeetWithoutAGapInAFractionalFit) {
+TEST_P(SdlRendererTest, ScrollingScreenPicturesMeetWithoutAGapInAFractionalFit) {
     const std::string path = scratch.file("halves.png");
     savePicture(path, 480, 854, kGreen, {{{0, 0, 480, 427}, kRed}});
     engine::View& view = engine::View::shared();
@@ -347,10 +384,10 @@ TEST_F(SdlRendererTest, ScrollingScreenPicturesMeetWithoutAGapInAFractionalFit) 
     view.setFrameSize(window->pixelSize());
 }
 
-// A small picture drawn turned is drawn from a copy turned beforehand, axis-aligned: each half
-// must still show where the turned quad puts it, and the corners of its box must show what is
-// beneath, whichever way it is turned and however it blends.
-TEST_F(SdlRendererTest, TurnedSmallPictureShowsWhereTheTurnedQuadPutsIt) {
+// A small picture drawn turned (a hit's flash): each part must show where the turned quad puts
+// it, and what lies just beside the quad must show what is beneath, whichever way it is turned
+// and however it blends.
+TEST_P(SdlRendererTest, TurnedSmallPictureShowsWhereTheTurnedQuadPutsIt) {
     const std::string path = scratch.file("turned.png");
     savePicture(path, 40, 20, {0, 0, 255, 255}, {{{0, 0, 20, 20}, kRed}, {{0, 0, 20, 10}, kGreen}});
     engine::Texture* texture = engine::TextureCache::instance().addImage(path);
@@ -397,7 +434,7 @@ TEST_F(SdlRendererTest, TurnedSmallPictureShowsWhereTheTurnedQuadPutsIt) {
 
 // A frame that begins with opaque quads over the whole design area is not cleared beneath
 // them; the bars of a letterboxed window, and any gap the quads leave, still are.
-TEST_F(SdlRendererTest, WhatAFrameLeavesUncoveredIsClearedWhateverWasThereBefore) {
+TEST_P(SdlRendererTest, WhatAFrameLeavesUncoveredIsClearedWhateverWasThereBefore) {
     const Color4B grey{100, 100, 100, 255};
     const struct {
         float gap;  // design points between the lower and the upper quad
@@ -440,7 +477,7 @@ TEST_F(SdlRendererTest, WhatAFrameLeavesUncoveredIsClearedWhateverWasThereBefore
 }
 
 // A still screen is drawn once; a change in the scene or an event on the window draws again.
-TEST_F(SdlRendererTest, FrameLikeTheOneShownIsNotDrawnAgain) {
+TEST_P(SdlRendererTest, FrameLikeTheOneShownIsNotDrawnAgain) {
     engine::Sprite* sprite = engine::Sprite::create(writePicture("green.png", 64, 64, kGreen));
     sprite->setPosition({240, 427});
     engine::Scene* scene = engine::Scene::create();
@@ -472,7 +509,7 @@ TEST_F(SdlRendererTest, FrameLikeTheOneShownIsNotDrawnAgain) {
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
-TEST_F(SdlRendererTest, MissingPictureDrawsAMagentaAndBlackChecker) {
+TEST_P(SdlRendererTest, MissingPictureDrawsAMagentaAndBlackChecker) {
     testsupport::LogCapture log;
     engine::Sprite* sprite = engine::Sprite::create("no/such/picture.png");
     sprite->setAnchorPoint({0, 0});
@@ -493,7 +530,7 @@ TEST_F(SdlRendererTest, MissingPictureDrawsAMagentaAndBlackChecker) {
     }
 }
 
-TEST_F(SdlRendererTest, UnreadablePictureIsLoggedOnceAndDrawnAsTheChecker) {
+TEST_P(SdlRendererTest, UnreadablePictureIsLoggedOnceAndDrawnAsTheChecker) {
     // A PNG header with nothing behind it: the cache accepts its size, the decoder cannot read it.
     const std::string path = scratch.file("broken.png");
     {
@@ -513,7 +550,7 @@ TEST_F(SdlRendererTest, UnreadablePictureIsLoggedOnceAndDrawnAsTheChecker) {
     EXPECT_TRUE(near(colourAt(first, {12, 60}), kBlack)) << describe(colourAt(first, {12, 60}));
 }
 
-TEST_F(SdlRendererTest, InvalidatedTexturesReloadOnNextUse) {
+TEST_P(SdlRendererTest, InvalidatedTexturesReloadOnNextUse) {
     engine::Sprite* sprite = engine::Sprite::create(writePicture("green.png", 64, 64, kGreen));
     sprite->setPosition({240, 427});
     showNode(sprite);
@@ -525,7 +562,7 @@ TEST_F(SdlRendererTest, InvalidatedTexturesReloadOnNextUse) {
     EXPECT_TRUE(near(colourAt(picture, {240, 427}), kGreen)) << describe(colourAt(picture, {240, 427}));
 }
 
-TEST_F(SdlRendererTest, PictureOfAnEndedScreenIsFreedAndLoadsAgainWhenDrawn) {
+TEST_P(SdlRendererTest, PictureOfAnEndedScreenIsFreedAndLoadsAgainWhenDrawn) {
     const std::string path = writePicture("green.png", 64, 64, kGreen);
     engine::Sprite* sprite = engine::Sprite::create(path);
     sprite->setPosition({240, 427});
@@ -541,7 +578,7 @@ TEST_F(SdlRendererTest, PictureOfAnEndedScreenIsFreedAndLoadsAgainWhenDrawn) {
     EXPECT_TRUE(near(colourAt(picture, {240, 427}), kGreen)) << describe(colourAt(picture, {240, 427}));
 }
 
-TEST_F(SdlRendererTest, ScreenshotToAnUnwritablePlaceFailsWithALogLine) {
+TEST_P(SdlRendererTest, ScreenshotToAnUnwritablePlaceFailsWithALogLine) {
     testsupport::LogCapture log;
     renderer->beginFrame();
     EXPECT_FALSE(renderer->saveScreenshot(scratch.file("no/such/folder/shot.png")));
@@ -549,7 +586,7 @@ TEST_F(SdlRendererTest, ScreenshotToAnUnwritablePlaceFailsWithALogLine) {
     EXPECT_NE(log.lines()[0].find("screenshot"), std::string::npos) << log.lines()[0];
 }
 
-TEST_F(SdlRendererTest, AScreenshotReplacesALinkPlantedAtItsNameInsteadOfFollowingIt) {
+TEST_P(SdlRendererTest, AScreenshotReplacesALinkPlantedAtItsNameInsteadOfFollowingIt) {
     const std::string victim = scratch.file("victim");
     testsupport::writeFile(victim, "someone else's");
     const std::string shot = scratch.file("shot.png");
@@ -561,7 +598,7 @@ TEST_F(SdlRendererTest, AScreenshotReplacesALinkPlantedAtItsNameInsteadOfFollowi
     EXPECT_EQ(desktoptest::Picture(shot).width(), int(window->pixelSize().width));
 }
 
-TEST_F(SdlRendererTest, DirectorFramesPresentWithoutErrors) {
+TEST_P(SdlRendererTest, DirectorFramesPresentWithoutErrors) {
     engine::Scene* scene = engine::Scene::create();
     scene->addChild(engine::ColorLayer::create({0, 0, 255, 255}));
     engine::Director::instance().runWithScene(scene);

@@ -41,8 +41,6 @@ bool outside(const SDL_Vertex (&c)[kQuadCorners], const SDL_Rect& clip) {
            top >= float(clip.y + clip.h);
 }
 
-}  // namespace
-
 // True, with the corners put exactly on the axes, for a quad that is axis-aligned up to float
 // error (a sprite turned by 180 degrees is off by a few millionths of a pixel), of one colour
 // and with its texture coordinates along the axes. Corners bottom left, bottom right, top left,
@@ -65,6 +63,8 @@ bool snapToAxes(SDL_Vertex (&c)[kQuadCorners]) {
            sameColour(c[0].color, c[1].color) && sameColour(c[0].color, c[2].color) &&
            sameColour(c[0].color, c[3].color);
 }
+
+}  // namespace
 
 // An axis-aligned quad is cut to the clip here rather than by GL, and any quad wholly outside
 // it is left out: a corner beyond llvmpipe's guard band (twice the viewport) makes GL clip the

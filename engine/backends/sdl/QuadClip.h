@@ -8,7 +8,6 @@ namespace engine {
 
 constexpr int kQuadCorners = 4;
 
-bool snapToAxes(SDL_Vertex (&c)[kQuadCorners]);
 bool cutToClip(SDL_Vertex (&c)[kQuadCorners], const SDL_Rect& clip);
 
 }  // namespace engine

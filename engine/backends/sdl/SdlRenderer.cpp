@@ -1,13 +1,11 @@
 #include "sdl/SdlRenderer.h"
 
 #include <SDL_image.h>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <optional>
 
@@ -19,6 +17,7 @@
 #include "sdl/PictureDecoder.h"
 #include "sdl/PngFile.h"
 #include "sdl/QuadClip.h"
+#include "sdl/SdlDrawDevice.h"
 
 namespace engine {
 namespace {
@@ -27,14 +26,6 @@ constexpr int kVerticesPerQuad = kQuadCorners;
 constexpr int kIndicesPerQuad = 6;
 // Corners come bottom left, bottom right, top left, top right: two triangles sharing an edge.
 constexpr int kQuadIndexPattern[kIndicesPerQuad] = {0, 1, 2, 2, 1, 3};
-
-#if defined(__GLIBC__)
-// Decoded pictures and the rasterizer's textures are this size or larger: each gets a mapping of
-// its own, handed back to the system when freed, instead of a stretch of the heap that stays
-// resident after it. Left alone, malloc raises the threshold to the largest block freed so far,
-// and a level's pictures end up in heap holes the process keeps.
-constexpr int kOwnMappingBytes = 256 * 1024;
-#endif
 
 constexpr int kCheckerSize = 64;
 constexpr int kCheckerCell = 8;
@@ -89,18 +80,15 @@ bool SdlRenderer::Frame::sameAs(const Frame& other) const {
                                            vertices.size() * sizeof(SDL_Vertex)) == 0;
 }
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer)
-    : renderer_(renderer),
-      upload_(renderer),
-      turned_(upload_, [this](const std::string& path) {
-          std::string why;
-          return decodeForUpload(path, why);
-      }) {
-#if defined(__GLIBC__)
-    mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
-#endif
+SdlRenderer::SdlRenderer(DrawDevice& device) : device_(device) {
     SDL_AddEventWatch(&SdlRenderer::watchWindow, this);
     TextureCache::instance().setBackend(this);
+}
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : SdlRenderer(std::make_unique<SdlDrawDevice>(renderer)) {}
+
+SdlRenderer::SdlRenderer(std::unique_ptr<DrawDevice> device) : SdlRenderer(*device) {
+    ownDevice_ = std::move(device);
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -121,9 +109,6 @@ int SdlRenderer::watchWindow(void* self, SDL_Event* event) {
 
 void SdlRenderer::beginFrame() {
     destroyRetired();
-    // A gone texture's address may come back for another: the frame shown cannot be matched.
-    if (turned_.dropUnused())
-        redraw_ = true;
     const View& view = View::shared();
     scaleX_ = view.scaleX();
     scaleY_ = view.scaleY();
@@ -147,16 +132,14 @@ void SdlRenderer::drawQuads(Texture* texture, const Quad* quads, size_t count, B
     if (count == 0 || clippedAway_)
         return;
     const Picture* picture = texture ? pictureFor(*texture) : nullptr;
-    SDL_Texture* sdlTexture = picture ? picture->texture : nullptr;
+    DeviceTexture* deviceTexture = picture ? picture->texture : nullptr;
     for (size_t q = 0; q < count; ++q) {
         const SDL_BlendMode mode = blendFor(picture, quads[q], blend);
-        if (sdlTexture != batchTexture_ || mode != batchBlend_) {
+        if (deviceTexture != batchTexture_ || mode != batchBlend_) {
             closeBatch();
-            batchTexture_ = sdlTexture;
+            batchTexture_ = deviceTexture;
             batchBlend_ = mode;
         }
-        if (picture && !picture->path.empty() && appendTurned(*picture, quads[q], blend))
-            continue;
         const Quad* quad = &quads[q];
         if (picture && picture->stretched) {
             snapped_ = *quad;
@@ -170,33 +153,6 @@ void SdlRenderer::drawQuads(Texture* texture, const Quad* quads, size_t count, B
             appendQuads(quad, 1);
         }
     }
-}
-
-// A turned quad of a small picture is drawn as an axis-aligned quad of the picture turned
-// beforehand, in a batch of its own texture; false, and nothing drawn, for any other quad.
-bool SdlRenderer::appendTurned(const Picture& picture, const Quad& quad, BlendMode blend) {
-    const Vertex* c = quad.corners;
-    if (c[0].position.y == c[1].position.y && c[0].position.x == c[2].position.x)
-        return false;
-    int width = 0;
-    int height = 0;
-    SDL_QueryTexture(picture.texture, nullptr, nullptr, &width, &height);
-    SDL_Vertex pixels[kVerticesPerQuad];
-    toPixels(quad, pixels);
-    if (snapToAxes(pixels))
-        return false;
-    SDL_Texture* texture = turned_.turned(picture.path, width, height, pixels);
-    if (!texture)
-        return false;
-    // The turned picture's corners are transparent: it always blends.
-    const SDL_BlendMode mode = blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-    if (texture != batchTexture_ || mode != batchBlend_) {
-        closeBatch();
-        batchTexture_ = texture;
-        batchBlend_ = mode;
-    }
-    appendPixels(pixels);
-    return true;
 }
 
 // Blending an opaque source over anything gives the source: skip the blend.
@@ -252,18 +208,12 @@ void SdlRenderer::flush() {
 
 // Draw the recorded frame into the back buffer.
 void SdlRenderer::submit() {
+    device_.beginDrawing();
     clearUncovered();
     for (const Batch& batch : frame_.batches) {
-        SDL_RenderSetClipRect(renderer_, &batch.clip);
-        // Untextured geometry takes the renderer's draw blend mode, textured geometry the texture's.
-        if (batch.texture) {
-            SDL_SetTextureBlendMode(batch.texture, batch.blend);
-        } else {
-            SDL_SetRenderDrawBlendMode(renderer_, batch.blend);
-        }
         const int quadCount = int(batch.vertexCount) / kVerticesPerQuad;
-        SDL_RenderGeometry(renderer_, batch.texture, &frame_.vertices[batch.firstVertex], int(batch.vertexCount),
-                           indices_.data(), quadCount * kIndicesPerQuad);
+        device_.drawTriangles(batch.texture, batch.blend, batch.clip, &frame_.vertices[batch.firstVertex],
+                              int(batch.vertexCount), indices_.data(), quadCount * kIndicesPerQuad);
     }
 }
 
@@ -272,13 +222,10 @@ void SdlRenderer::submit() {
 // background), only the bars are: the clear beneath would be overwritten, and it is a fill of
 // the whole window.
 void SdlRenderer::clearUncovered() {
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     int width = 0;
     int height = 0;
-    if (frame_.batches.empty() || !coversViewport(frame_.batches.front()) ||
-        SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) {
-        SDL_RenderClear(renderer_);
+    if (frame_.batches.empty() || !coversViewport(frame_.batches.front()) || !device_.outputSize(width, height)) {
+        device_.clear();
         return;
     }
     const SDL_Rect& area = viewportClip_;
@@ -286,11 +233,13 @@ void SdlRenderer::clearUncovered() {
                              {0, area.y + area.h, width, height - area.y - area.h},
                              {0, area.y, area.x, area.h},
                              {area.x + area.w, area.y, width - area.x - area.w, area.h}};
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_Rect shown[std::size(bars)];
+    int count = 0;
     for (const SDL_Rect& bar : bars) {
         if (bar.w > 0 && bar.h > 0)
-            SDL_RenderFillRect(renderer_, &bar);
+            shown[count++] = bar;
     }
+    device_.fillBlack(shown, count);
 }
 
 // True when the batch leaves no pixel of the design area as it was: drawn without blending,
@@ -359,7 +308,7 @@ void SdlRenderer::endFrame() {
     }
     redraw_ = false;
     submit();
-    SDL_RenderPresent(renderer_);
+    device_.present();
     std::swap(frame_, shown_);
 }
 
@@ -369,12 +318,11 @@ void SdlRenderer::invalidateTextures() {
     redraw_ = true;
     batchStart_ = 0;
     batchTexture_ = nullptr;
-    for (const auto& picture : ownedPictures_) SDL_DestroyTexture(picture->texture);
+    for (const auto& picture : ownedPictures_) device_.destroyTexture(picture->texture);
     ownedPictures_.clear();
-    turned_.clear();
     destroyRetired();
     if (checker_)
-        SDL_DestroyTexture(checker_->texture);
+        device_.destroyTexture(checker_->texture);
     checker_.reset();
     // The handles point at what was just destroyed.
     TextureCache::instance().invalidateBackendHandles();
@@ -393,7 +341,7 @@ void SdlRenderer::releaseBackendHandle(void* handle) {
 void SdlRenderer::destroyRetired() {
     if (retired_.empty())
         return;
-    for (const auto& picture : retired_) SDL_DestroyTexture(picture->texture);
+    for (const auto& picture : retired_) device_.destroyTexture(picture->texture);
     retired_.clear();
     // A new texture may get a gone one's address: the frame on the screen cannot be matched.
     redraw_ = true;
@@ -426,16 +374,8 @@ void SdlRenderer::refit(Picture& picture) {
 }
 
 int SdlRenderer::maxPictureSide() const {
-    SDL_RendererInfo info{};
-    int side = kMaxPictureSide;
-    // Zero means the renderer names no limit of its own.
-    if (SDL_GetRendererInfo(renderer_, &info) == 0) {
-        if (info.max_texture_width > 0)
-            side = std::min(side, info.max_texture_width);
-        if (info.max_texture_height > 0)
-            side = std::min(side, info.max_texture_height);
-    }
-    return side;
+    const int deviceSide = device_.maxTextureSide();
+    return deviceSide > 0 ? std::min(kMaxPictureSide, deviceSide) : kMaxPictureSide;
 }
 
 SdlRenderer::Picture* SdlRenderer::loadPicture(const std::string& path) {
@@ -451,7 +391,7 @@ std::optional<SdlRenderer::Picture> SdlRenderer::makePicture(const std::string& 
     SurfacePtr surface = decodeForUpload(path, why);
     const bool screenSized = surface && fit_.screenSized(surface.get());
     surface = fit_.fitted(std::move(surface));
-    SDL_Texture* texture = surface ? upload_.create(surface.get()) : nullptr;
+    DeviceTexture* texture = surface ? device_.createTexture(surface.get(), true) : nullptr;
     if (surface && !texture)
         why = SDL_GetError();
     if (!texture) {
@@ -459,7 +399,6 @@ std::optional<SdlRenderer::Picture> SdlRenderer::makePicture(const std::string& 
         log("renderer: cannot load picture \"%s\" (%s); drawing a checker", path.c_str(), why.c_str());
         return std::nullopt;
     }
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     return Picture{.texture = texture,
                    .coverage = PictureCoverage::of(surface.get()),
                    .screenSized = screenSized,
@@ -469,8 +408,8 @@ std::optional<SdlRenderer::Picture> SdlRenderer::makePicture(const std::string& 
                    .path = path};
 }
 
-// A picture goes up as it was decoded where the upload takes it so (RGBA or BGRA for SDL's
-// GL renderer), and is converted to the upload's format otherwise; the alpha is read from it in
+// A picture goes up as it was decoded where the device takes it so (RGBA, or BGRA too for our
+// own GL), and is converted to the device's format otherwise; the alpha is read from it in
 // place: one copy of a picture in memory besides the texture, not two or three.
 SurfacePtr SdlRenderer::decodeForUpload(const std::string& path, std::string& why) const {
     SurfacePtr surface;
@@ -480,8 +419,8 @@ SurfacePtr SdlRenderer::decodeForUpload(const std::string& path, std::string& wh
         if (bytes)
             surface = decodePicture(*bytes, maxPictureSide(), why);
     }
-    if (surface && !upload_.takesAsItIs(surface.get())) {
-        surface.reset(SDL_ConvertSurfaceFormat(surface.get(), upload_.pixelFormat(), 0));
+    if (surface && !device_.takesAsItIs(surface.get())) {
+        surface.reset(SDL_ConvertSurfaceFormat(surface.get(), device_.pixelFormat(), 0));
         if (!surface)
             why = SDL_GetError();
     }
@@ -491,14 +430,13 @@ SurfacePtr SdlRenderer::decodeForUpload(const std::string& path, std::string& wh
 SdlRenderer::Picture* SdlRenderer::checkerPicture() {
     if (checker_)
         return checker_.get();
-    SurfacePtr surface = makeCheckerSurface(upload_.pixelFormat());
-    SDL_Texture* texture = surface ? upload_.create(surface.get()) : nullptr;
+    SurfacePtr surface = makeCheckerSurface(device_.pixelFormat());
+    DeviceTexture* texture = surface ? device_.createTexture(surface.get(), false) : nullptr;
     if (!texture) {
         log("renderer: cannot make the placeholder checker (%s); missing pictures draw as solid quads",
             SDL_GetError());
         return nullptr;
     }
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
     checker_ = std::make_unique<Picture>(Picture{
         .texture = texture, .coverage = PictureCoverage::opaqueOf(kCheckerSize, kCheckerSize), .path = {}});
     return checker_.get();
@@ -506,16 +444,8 @@ SdlRenderer::Picture* SdlRenderer::checkerPicture() {
 
 bool SdlRenderer::saveScreenshot(const std::string& path) {
     flush();
-    int width = 0;
-    int height = 0;
-    SurfacePtr surface;
-    if (SDL_GetRendererOutputSize(renderer_, &width, &height) == 0) {
-        surface.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 24, SDL_PIXELFORMAT_RGB24));
-    }
-    const bool saved = surface &&
-                       SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, surface->pixels,
-                                            surface->pitch) == 0 &&
-                       savePngFile(surface.get(), path);
+    const SurfacePtr surface = device_.readPixels();
+    const bool saved = surface && savePngFile(surface.get(), path);
     if (!saved)
         log("screenshot: cannot save \"%s\" (%s)", path.c_str(), SDL_GetError());
     return saved;

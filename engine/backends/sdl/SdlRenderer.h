@@ -1,5 +1,5 @@
 #pragma once
-// The desktop renderer: batches the engine's quads into SDL_RenderGeometry calls.
+// The desktop renderer: batches the engine's quads into runs of triangles for a draw device.
 #include <SDL.h>
 
 #include <memory>
@@ -9,15 +9,14 @@
 
 #include "engine/Renderer.h"
 #include "engine/Texture.h"
+#include "sdl/DrawDevice.h"
 #include "sdl/PictureCoverage.h"
 #include "sdl/PictureDecoder.h"
 #include "sdl/ScreenFit.h"
-#include "sdl/TextureUpload.h"
-#include "sdl/TurnedPictures.h"
 
 namespace engine {
 
-// Draws quads through an SDL renderer, one draw call per run of quads that share a texture
+// Draws quads through a draw device, one draw call per run of quads that share a texture
 // and a blend mode. Pictures load lazily from their files and stay until their texture goes
 // or invalidateTextures. One SdlRenderer at a time owns the textures' backend handles.
 // It draws no more than shows: opaque pictures are drawn without blending, the fully
@@ -26,6 +25,8 @@ namespace engine {
 // pays for every pixel.
 class SdlRenderer : public Renderer, private TextureBackend {
   public:
+    // Draw with this device (not owned; it must outlive this object).
+    explicit SdlRenderer(DrawDevice& device);
     // Draw with this SDL renderer (not owned; it must outlive this object).
     explicit SdlRenderer(SDL_Renderer* renderer);
     ~SdlRenderer() override;
@@ -50,9 +51,11 @@ class SdlRenderer : public Renderer, private TextureBackend {
     long framesSkipped() const { return framesSkipped_; }
 
   private:
+    explicit SdlRenderer(std::unique_ptr<DrawDevice> device);
+
     // A texture with what the renderer knows of its pixels.
     struct Picture {
-        SDL_Texture* texture;
+        DeviceTexture* texture;
         PictureCoverage coverage;
         // A picture the size of the design area is loaded again when the window's fit changes.
         bool screenSized = false;
@@ -74,7 +77,6 @@ class SdlRenderer : public Renderer, private TextureBackend {
     Picture* checkerPicture();
     SDL_BlendMode blendFor(const Picture* picture, const Quad& quad, BlendMode blend) const;
     void appendQuads(const Quad* quads, size_t count);
-    bool appendTurned(const Picture& picture, const Quad& quad, BlendMode blend);
     void toPixels(const Quad& quad, SDL_Vertex (&pixels)[4]) const;
     void appendPixels(SDL_Vertex (&pixels)[4]);
     void applyClip();
@@ -85,7 +87,7 @@ class SdlRenderer : public Renderer, private TextureBackend {
 
     // One draw call of a frame: a run of vertices with its texture, blend mode and clip.
     struct Batch {
-        SDL_Texture* texture;
+        DeviceTexture* texture;
         SDL_BlendMode blend;
         SDL_Rect clip;
         size_t firstVertex;
@@ -100,9 +102,8 @@ class SdlRenderer : public Renderer, private TextureBackend {
     };
     bool coversViewport(const Batch& batch);
 
-    SDL_Renderer* renderer_;
-    TextureUpload upload_;
-    TurnedPictures turned_;  // small pictures drawn turned
+    DrawDevice& device_;
+    std::unique_ptr<DrawDevice> ownDevice_;  // device_, when made for an SDL renderer
     std::vector<std::unique_ptr<Picture>> ownedPictures_;  // every texture loaded from a file
     std::unique_ptr<Picture> checker_;  // stands in for missing or unreadable pictures
     // Pictures whose texture has gone, kept until the next frame begins: the frame being
@@ -116,7 +117,7 @@ class SdlRenderer : public Renderer, private TextureBackend {
     std::vector<int> indices_;  // two triangles per quad, grown as needed, never rebuilt
     // The open batch: its first vertex, texture and blend mode.
     size_t batchStart_ = 0;
-    SDL_Texture* batchTexture_ = nullptr;
+    DeviceTexture* batchTexture_ = nullptr;
     SDL_BlendMode batchBlend_ = SDL_BLENDMODE_BLEND;
     std::vector<Quad> parts_;  // the showing parts of one quad, reused
     // Where quads reaching across the design area begin and end, in pixel rows; reused.

@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "engine/Log.h"
+#include "sdl/GlDrawDevice.h"
+#include "sdl/SdlDrawDevice.h"
 
 namespace engine {
 namespace {
@@ -18,12 +20,10 @@ Size usableDisplaySize(Size fallback) {
 }
 
 // A window or screenshot past the renderer's texture limit could not be drawn or read whole.
-Size withinTextureLimit(Size size, SDL_Renderer* renderer) {
-    SDL_RendererInfo info;
-    if (!renderer || SDL_GetRendererInfo(renderer, &info) != 0)
-        return size;
-    const auto cap = [](float side, int limit) { return limit > 0 ? std::min(side, float(limit)) : side; };
-    return {cap(size.width, info.max_texture_width), cap(size.height, info.max_texture_height)};
+Size withinTextureLimit(Size size, const DrawDevice& device) {
+    const int limit = device.maxTextureSide();
+    const auto cap = [limit](float side) { return limit > 0 ? std::min(side, float(limit)) : side; };
+    return {cap(size.width), cap(size.height)};
 }
 
 // Drivers that open no visible window: without a display SDL falls back to them silently.
@@ -67,35 +67,36 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, Size design
     // A 2D renderer never tests depth, and a depth buffer keeps Mesa's software rasterizer
     // off its fast path for screen-aligned rectangles; SDL asks for one by default.
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    Uint32 flags = SDL_WINDOW_RESIZABLE;
-    if (options.fullscreen)
-        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    // A fullscreen window is made at the display's size, so it covers the screen even where
-    // no window manager acts on the fullscreen request; it goes back to size when windowed.
-    SDL_Rect display{0, 0, int(size.width), int(size.height)};
-    if (options.fullscreen && SDL_GetDisplayBounds(0, &display) != 0)
-        display = {0, 0, int(size.width), int(size.height)};
-    SDL_Window* window =
-        options.fullscreen
-            ? SDL_CreateWindow(title.c_str(), display.x, display.y, display.w, display.h, flags)
-            : SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(size.width),
-                               int(size.height), flags);
-
-    SDL_Renderer* renderer =
-        window ? SDL_CreateRenderer(window, -1, options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0) : nullptr;
-    if (!renderer) {
-        error = SDL_GetError();
-        if (window)
-            SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return nullptr;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, 0);
+    SDL_Window* window = nullptr;
+    std::unique_ptr<DrawDevice> device;
+    if (!options.sdlRenderer) {
+        std::string why;
+        window = createWindow(title, size, options, SDL_WINDOW_OPENGL);
+        device = window ? GlDrawDevice::create(window, options.vsync, why) : nullptr;
+        if (!device)
+            log("window: no GL context of its own (%s); drawing through SDL's renderer",
+                window ? why.c_str() : SDL_GetError());
     }
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) == 0) {
-        log("window: %d x %d, renderer \"%s\"%s", int(size.width), int(size.height), info.name,
-            options.vsync ? " with vsync" : "");
+    SDL_Renderer* sdlRenderer = nullptr;
+    if (!device) {
+        if (!window)
+            window = createWindow(title, size, options, 0);
+        sdlRenderer = window ? SDL_CreateRenderer(window, -1, options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0) : nullptr;
+        if (!sdlRenderer) {
+            error = SDL_GetError();
+            if (window)
+                SDL_DestroyWindow(window);
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return nullptr;
+        }
+        device = std::make_unique<SdlDrawDevice>(sdlRenderer);
     }
-    auto opened = std::unique_ptr<SdlWindow>(new SdlWindow(window, renderer));
+    log("window: %d x %d, renderer \"%s\"%s", int(size.width), int(size.height), device->name(),
+        options.vsync ? " with vsync" : "");
+    auto opened = std::unique_ptr<SdlWindow>(new SdlWindow(window, sdlRenderer, std::move(device)));
     opened->windowedSize_ = size;
     const Size limit = opened->sizeLimit();
     SDL_SetWindowMaximumSize(window, int(limit.width), int(limit.height));
@@ -103,8 +104,24 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, Size design
     return opened;
 }
 
+// A fullscreen window is made at the display's size, so it covers the screen even where no
+// window manager acts on the fullscreen request; it goes back to size when windowed.
+SDL_Window* SdlWindow::createWindow(const std::string& title, Size size, const Options& options, Uint32 flags) {
+    flags |= SDL_WINDOW_RESIZABLE;
+    if (!options.fullscreen)
+        return SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(size.width),
+                                int(size.height), flags);
+    SDL_Rect display{0, 0, int(size.width), int(size.height)};
+    if (SDL_GetDisplayBounds(0, &display) != 0)
+        display = {0, 0, int(size.width), int(size.height)};
+    return SDL_CreateWindow(title.c_str(), display.x, display.y, display.w, display.h,
+                            flags | SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
 SdlWindow::~SdlWindow() {
-    SDL_DestroyRenderer(renderer_);
+    device_.reset();
+    if (sdlRenderer_)
+        SDL_DestroyRenderer(sdlRenderer_);
     SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -112,7 +129,7 @@ SdlWindow::~SdlWindow() {
 Size SdlWindow::pixelSize() const {
     int width = 0;
     int height = 0;
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    device_->outputSize(width, height);
     return {float(width), float(height)};
 }
 
@@ -130,7 +147,7 @@ Size SdlWindow::windowSize() const {
 }
 
 Size SdlWindow::sizeLimit() const {
-    return withinTextureLimit(usableDisplaySize({16384, 16384}), renderer_);
+    return withinTextureLimit(usableDisplaySize({16384, 16384}), *device_);
 }
 
 bool SdlWindow::keepWithinLimit() {
