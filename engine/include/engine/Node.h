@@ -189,6 +189,9 @@ public:
     virtual const std::string* snapshotText() const { return nullptr; }
     // Fields of the node's own kind, written into its snapshot after its box; none by default.
     virtual void writeSnapshotFields(JsonWriter&) const {}
+    // Nodes drawn as part of this one without being its children (the scenes a transition shows);
+    // snapshots list them after the children.
+    virtual std::vector<const Node*> snapshotExtraChildren() const { return {}; }
 
     // The order of arrival, which breaks ties between equal drawing orders.
     unsigned arrivalOrder() const { return arrival_; }
