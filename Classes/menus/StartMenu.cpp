@@ -40,6 +40,7 @@ constexpr int kQuitTag = 35;
 constexpr int kMenuTag = 2;
 constexpr int kAboutPanelTag = 1001;
 constexpr int kQuitQuestionTag = 1002;
+constexpr int kFlareTag = 1003;
 constexpr int kQuitQuestionZ = 100;
 
 // The menu from top to bottom.
@@ -209,11 +210,30 @@ void StartMenu::addCornerButtons() {
 }
 
 void StartMenu::flareEffect(engine::Node*) {
-    if (startLatch != 0)
+    if (startLatch != 0) {
+        skipFlare();
         return;
+    }
     onButtonEffect();
     Effect::create()->flareEffect(this, engine::CallFunc::create([this] { newGame(); }));
+    // The flare is the child the effect added last; it is found again by tag to be cut short.
+    engine::Node* flare = nullptr;
+    for (engine::Node* child : children()) {
+        if (!flare || child->arrivalOrder() > flare->arrivalOrder())
+            flare = child;
+    }
+    if (flare)
+        flare->setTag(kFlareTag);
     startLatch = 1;
+}
+
+void StartMenu::skipFlare() {
+    engine::Node* flare = getChildByTag(kFlareTag);
+    if (!flare)
+        return;
+    // Removing the flare stops its actions, so the next screen opens here and only here.
+    removeChild(flare);
+    newGame();
 }
 
 void StartMenu::onButtonEffect() {
@@ -302,6 +322,10 @@ bool StartMenu::cornerHit(const engine::Sprite* button, engine::Vec2 location) c
 }
 
 bool StartMenu::onTouchBegan(const engine::Touch& touch) {
+    if (startLatch != 0) {
+        skipFlare();
+        return true;
+    }
     if (Config::sharedConfig()->aboutShowing)
         return true;
     const engine::Vec2 at = touch.location;
@@ -391,6 +415,10 @@ void StartMenu::onBackPressed() {
 }
 
 bool StartMenu::onKeyCommand(engine::KeyCommand command) {
+    if (startLatch != 0) {
+        skipFlare();
+        return true;
+    }
     const Config* config = Config::sharedConfig();
     if (command != engine::KeyCommand::Escape || config->sceneId != 0 || config->aboutShowing)
         return false;

@@ -101,6 +101,9 @@ public:
     // A screen's back button: the desktop's Esc taps it (see MenuFocus::pressBack).
     void setBackButton(bool back) { backButton_ = back; }
     bool isBackButton() const { return backButton_; }
+    // The button Enter presses while no button has the keyboard focus (see MenuFocus::press).
+    void setDefaultButton(bool preferred) { defaultButton_ = preferred; }
+    bool isDefaultButton() const { return defaultButton_; }
     uint8_t opacity() const { return opacity_; }
     virtual void setOpacity(uint8_t opacity) { opacity_ = opacity; }
     Color3B color() const { return color_; }
@@ -243,6 +246,7 @@ private:
     Color3B color_;
     bool flipY_ = false;
     bool backButton_ = false;
+    bool defaultButton_ = false;
     bool keyFocusable_ = false;
 };
 

@@ -273,27 +273,38 @@ TEST(StartMenu, TitlePlaysSixPicturesThenABlankThenPausesAndRepeats) {
     }
 }
 
-// The flare takes 2.2 s from the tap at frame 10 (about frame 142), the fade 0.8 s more.
-TEST(StartMenu, StartIsLatchedAndOpensTheNextScreenOnceTheFlareEnds) {
+// The flare takes 2.2 s from the tap at frame 10 (about frame 142), the fade 0.8 s more. Any
+// input while it runs, the start item again included, cuts it short: the fade starts at once.
+TEST(StartMenu, StartOpensTheNextScreenOnceTheFlareEndsOrAtOnceOnTheNextInput) {
     struct Case {
         const char* store;
         const char* nextScreen;
+        std::string secondInput;  // none: the flare runs to its end
+        std::vector<std::pair<int, const char*>> screens;
     };
-    const Case cases[] = {{"bool isFirstGame 1\n", "Juqing"}, {"bool isFirstGame 0\n", "SelectLayer"}};
+    const std::vector<std::pair<int, const char*>> fullFlare = {{130, "StartMenu"}, {150, "TransitionFade"}, {205, ""}};
+    const std::vector<std::pair<int, const char*>> cutShort = {{45, "TransitionFade"}, {100, ""}};
+    const Case cases[] = {
+        {"bool isFirstGame 1\n", "Juqing", "", fullFlare},
+        {"bool isFirstGame 0\n", "SelectLayer", "", fullFlare},
+        {"bool isFirstGame 1\n", "Juqing", tap(40, kStartItem), cutShort},
+        {"bool isFirstGame 0\n", "SelectLayer", tap(40, {400, 700}), cutShort},
+    };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.nextScreen) + (c.secondInput.empty() ? ", flare to its end" : ", cut short"));
         MenuRun run(c.store);
-        run.script(tap(10, kStartItem) + tap(40, kStartItem) + snapshot(60, "flare") +
-                   snapshot(130, "before") + snapshot(150, "fading") + snapshot(205, "after"));
+        std::string script = tap(10, kStartItem) + snapshot(30, "flare") + c.secondInput;
+        for (const auto& [frame, screen] : c.screens) script += snapshot(frame, "t" + std::to_string(frame));
+        run.script(script);
         ASSERT_EQ(run.exec(), 0) << run.stderrText();
         const Value flare = run.shot("flare");
-        EXPECT_EQ(countNodes(flare["scene"], [](const Value& n) { return n["frame"].text == "flare.jpg"; }),
-                  1)
-            << c.nextScreen;
-        EXPECT_EQ(soundCount(flare, "Music/start.mp3"), 1) << c.nextScreen;
-        EXPECT_EQ(screenOf(run.shot("before")), "StartMenu") << c.nextScreen;
-        EXPECT_EQ(screenOf(run.shot("fading")), "TransitionFade") << c.nextScreen;
-        // A second flare would still be fading its own scene in here.
-        EXPECT_EQ(screenOf(run.shot("after")), c.nextScreen);
+        EXPECT_EQ(countNodes(flare["scene"], [](const Value& n) { return n["frame"].text == "flare.jpg"; }), 1);
+        EXPECT_EQ(soundCount(flare, "Music/start.mp3"), 1);
+        for (const auto& [frame, screen] : c.screens) {
+            // A second screen change would still be fading its own scene in at the last look.
+            EXPECT_EQ(screenOf(run.shot("t" + std::to_string(frame))), *screen ? screen : c.nextScreen)
+                << "frame " << frame;
+        }
     }
 }
 
