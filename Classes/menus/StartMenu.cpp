@@ -79,7 +79,7 @@ struct AboutLine {
     float scale;
 };
 constexpr AboutLine kAboutLines[] = {
-    {"星海远征  Pelagor", 1.0f},
+    {"星海远征 · Pelagor", 1.0f},
     {"版本 %s", 0.75f},
     {"许可：Pelagor 团队保留所有权利", 0.6f},
     {"图片、字体、音效：自制生成器", 0.6f},

@@ -325,7 +325,7 @@ TEST(StartMenu, AboutViewHidesMenuAndCornersAndAnyReleaseClosesIt) {
     std::vector<std::string> lines;
     for (const Value& child : (*panel)["children"].items) lines.push_back(child["text"].text);
     ASSERT_GE(lines.size(), 4u);
-    EXPECT_EQ(lines[0], "星海远征  Pelagor");
+    EXPECT_EQ(lines[0], "星海远征 · Pelagor") << "one separator, not a double space";
     EXPECT_EQ(lines[1], std::string("版本 ") + PELAGOR_VERSION);
     EXPECT_NE(lines[2].find("许可"), std::string::npos);
     EXPECT_NE(lines[3].find("生成器"), std::string::npos);
