@@ -204,8 +204,8 @@ void StartMenu::addCornerButtons() {
     moreButton = addCornerSprite("more.png", {right, kCornerLow}, 255);
     Config::sharedConfig()->aboutShowing = false;
     panelState = -1;
-    // The panel entries wait hidden under the more button until the panel opens.
-    moreGameButton = addCornerSprite("moreGame.png", {right, kCornerLow}, 0);
+    // The panel's entry waits hidden until the panel opens. The game has no web page of its own,
+    // so the panel holds help alone.
     helpButton = addCornerSprite("help.png", {right, kCornerHigh}, 0);
 }
 
@@ -357,9 +357,6 @@ void StartMenu::onTouchEnded(const engine::Touch& touch) {
     } else if (onMore) {
         Widgets::playButtonSound();
         toggleCornerPanel();
-    } else if (panelState == 1 && cornerHit(moreGameButton, at)) {
-        Widgets::playButtonSound();
-        engine::trace("启动网页");
     } else if (panelState == 1 && cornerHit(helpButton, at)) {
         openHelp();
     }
@@ -388,7 +385,6 @@ void StartMenu::toggleCornerPanel() {
     };
     const Slide slides[] = {
         {helpButton, {right, (1 - old) * 50.0f + kCornerLow}},
-        {moreGameButton, {right, (panelState + 1) * 50.0f + kCornerHigh}},
     };
     for (const Slide& slide : slides) {
         // A quick second tap turns the panel round from where it is.

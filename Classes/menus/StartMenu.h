@@ -80,7 +80,6 @@ class StartMenu : public engine::Layer {
     engine::Layer* cornerLayer = nullptr;
     engine::Sprite* optionButton = nullptr;
     engine::Sprite* moreButton = nullptr;
-    engine::Sprite* moreGameButton = nullptr;
     engine::Sprite* helpButton = nullptr;
     int panelState = -1;
 };

@@ -169,7 +169,6 @@ TEST(StartMenu, LaysOutBackgroundTitleMenuColumnAndCornerButtons) {
     };
     const Corner corners[] = {{"option1.png", 40, 30, 255},
                               {"more.png", 440, 30, 255},
-                              {"moreGame.png", 440, 30, 0},
                               {"help.png", 440, 130, 0}};
     const Value& cornerLayer = menuChild(snap, 3);
     ASSERT_EQ(cornerLayer["children"].items.size(), std::size(corners));
@@ -376,52 +375,46 @@ TEST(StartMenu, CornerPanelOpensAboveAndClosesUnderTheMoreButton) {
     struct State {
         const char* snapshot;
         bool flipped;
-        double helpY, moreGameY, opacity;
+        double helpY, opacity;
     };
-    const State states[] = {{"open", true, 130, 230, 255}, {"closed", false, 30, 130, 1}};
+    const State states[] = {{"open", true, 130, 255}, {"closed", false, 30, 1}};
     for (const State& s : states) {
         const Value snap = run.shot(s.snapshot);
         const Value* more = nodeWithFrame(snap, "more.png");
         const Value* help = nodeWithFrame(snap, "help.png");
-        const Value* moreGame = nodeWithFrame(snap, "moreGame.png");
-        ASSERT_TRUE(more && help && moreGame) << s.snapshot;
+        ASSERT_TRUE(more && help) << s.snapshot;
+        EXPECT_EQ(nodeWithFrame(snap, "moreGame.png"), nullptr) << "no page to open, no button for it";
         EXPECT_EQ((*more)["flipY"].boolean, s.flipped) << s.snapshot;
         EXPECT_EQ((*more)["opacity"].number, 255) << s.snapshot;
         EXPECT_EQ((*help)["x"].number, 440) << s.snapshot;
         EXPECT_EQ((*help)["y"].number, s.helpY) << s.snapshot;
         EXPECT_EQ((*help)["opacity"].number, s.opacity) << s.snapshot;
-        EXPECT_EQ((*moreGame)["x"].number, 440) << s.snapshot;
-        EXPECT_EQ((*moreGame)["y"].number, s.moreGameY) << s.snapshot;
-        EXPECT_EQ((*moreGame)["opacity"].number, s.opacity) << s.snapshot;
     }
     EXPECT_EQ(soundCount(run.shot("opening"), kButtonSound), 1);
     EXPECT_EQ(soundCount(run.shot("closed"), kButtonSound), 1);
 }
 
-TEST(StartMenu, HelpAndMoreGamesActOnlyWhileThePanelIsOpen) {
+TEST(StartMenu, HelpActsOnlyWhileThePanelIsOpen) {
     struct Case {
         const char* name;
         std::string taps;
-        bool webLine;
         int buttonSounds;  // after the panel taps
         const char* screen;
     };
     const std::string open = tap(5, kMoreButton);
     const std::string openThenClose = open + tap(30, kMoreButton);
     const Case cases[] = {
-        {"closed, help's first place", snapshot(55, "mark") + tap(60, kPanelLow), false, 0, "StartMenu"},
-        {"closed again, more games' place", openThenClose + snapshot(55, "mark") + tap(60, kPanelLow), false,
-         0, "StartMenu"},
-        {"closed, above", snapshot(55, "mark") + tap(60, kPanelHigh), false, 0, "StartMenu"},
-        {"open, more games", open + snapshot(55, "mark") + tap(60, kPanelHigh), true, 1, "StartMenu"},
-        {"open, help", open + snapshot(55, "mark") + tap(60, kPanelLow), false, 1, "SetLayer"},
+        {"closed, help's first place", snapshot(55, "mark") + tap(60, kPanelLow), 0, "StartMenu"},
+        {"closed again, help's place", openThenClose + snapshot(55, "mark") + tap(60, kPanelLow), 0, "StartMenu"},
+        {"closed, above", snapshot(55, "mark") + tap(60, kPanelHigh), 0, "StartMenu"},
+        {"open, above help: nothing there", open + snapshot(55, "mark") + tap(60, kPanelHigh), 0, "StartMenu"},
+        {"open, help", open + snapshot(55, "mark") + tap(60, kPanelLow), 1, "SetLayer"},
     };
     for (const Case& c : cases) {
         MenuRun run;
         run.script(c.taps + snapshot(61, "tapped") + snapshot(120, "end"));
         ASSERT_EQ(run.exec(), 0) << run.stderrText();
         const Value tapped = run.shot("tapped");
-        EXPECT_EQ(logHas(tapped, "启动网页"), c.webLine) << c.name;
         EXPECT_EQ(soundCount(tapped, kButtonSound), c.buttonSounds) << c.name;
         EXPECT_EQ(screenOf(run.shot("end")), c.screen) << c.name;
     }

@@ -158,10 +158,6 @@ Surface cornerButton(int symbol) {
                 cairo_line_to(cr, 44, 38);
                 cairo_stroke(cr);
                 break;
-            case 2:  // four tiles: more games
-                for (int i = 0; i < 4; ++i) roundRect(cr, 21 + (i % 2) * 12, 21 + (i / 2) * 12, 10, 10, 2);
-                cairo_fill(cr);
-                break;
             default: drawTextCentered(cr, "?", 32, 32, labelStyle(34)); break;
         }
     });
@@ -457,8 +453,7 @@ void writeInterface(AssetStore& store) {
     store.writePng("pageOn.png", dot(true).get());
     store.writePng("option1.png", cornerButton(0).get());
     store.writePng("more.png", cornerButton(1).get());
-    store.writePng("moreGame.png", cornerButton(2).get());
-    store.writePng("help.png", cornerButton(3).get());
+    store.writePng("help.png", cornerButton(2).get());
     store.writePng("pause.png", pauseButton().get());
     store.writePng("optionOn.png", toggle(true).get());
     store.writePng("optionOnBg.png", toggle(false).get());
