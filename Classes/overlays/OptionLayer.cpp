@@ -115,6 +115,8 @@ void OptionLayer::addSwitches(engine::Sprite* setBg) {
         Widgets::labelledButton("button.png", "返回", [this](engine::Node*) { back(); });
     backButton->setAnchorPoint({0, 0});
     backButton->setPosition(60, -122);
+    // Enter with no focus leaves the options rather than flipping a switch.
+    backButton->setDefaultButton(true);
     // Each language is offered under its own name.
     const bool english = Language::current() == Language::Code::English;
     engine::MenuItemSprite* languageButton = Widgets::labelledButton(

@@ -154,8 +154,9 @@ void PauseLayer::addButtons(engine::Sprite* panel) {
         command->setAnchorPoint({0, 0});
         command->setPosition(25 + kCommandSpacing * static_cast<float>(i), -122);
         command->setTag(kMenuTag + i);
-        // Esc on the overlay goes back to the battle.
+        // Esc on the overlay goes back to the battle, and so does Enter with no focus.
         command->setBackButton(i == kResumeCommand);
+        command->setDefaultButton(i == kResumeCommand);
         items.push_back(command);
     }
     engine::Menu* menu = engine::Menu::create(items);
