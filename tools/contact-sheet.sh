@@ -46,16 +46,16 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"; [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true' EXIT
 
 # One road in one language: a fresh save in a window of the given size, the road's shots
-# written as LANG/NN-ROAD-NAME.png in the order they come.
+# written as LANG/NN-NAME.png in the order they come.
 play_road() {
   local lang="$1" road="$2" shots="$out/$1" data="$work/$1-$2" start=()
   mkdir -p "$shots" "$data"
   printf 'width %s\nheight %s\nfullscreen 0\n' "$width" "$height" >"$data/window.txt"
   [ "$road" = battle ] && start=(--start-level 20)
   local script="$work/$lang-$road.txt" last=0
-  awk -v dir="$shots" -v road="$road" -v first="$(ls "$shots" | wc -l)" '
+  awk -v dir="$shots" -v first="$(ls "$shots" | wc -l)" '
     /^#/ || NF == 0 { next }
-    $2 == "shot" { n++; printf "%s screenshot %s/%02d-%s-%s.png\n", $1, dir, first + n, road, $3; last = $1; next }
+    $2 == "shot" { n++; printf "%s screenshot %s/%02d-%s.png\n", $1, dir, first + n, $3; last = $1; next }
     { print; last = $1 }
     END { print last + 10, "quit" }' "$here/contact-sheet/$road.txt" >"$script"
   "$build/pelagor" --data-dir "$data" --language "$lang" --sound off --script "$script" "${start[@]}" \

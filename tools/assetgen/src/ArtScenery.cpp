@@ -549,29 +549,29 @@ Surface helpView() {
         drawPad(cr, 60, 222);
         helpRow(cr, 206, "手柄：摇杆或十字键飞行");
         helpRow(cr, 238, "A X Y 技能，Start 暂停，B 返回");
-        helpHeading(cr, 290, "技能");
+        helpHeading(cr, 302, "技能");
         const char* skills[3] = {"炸弹：清除敌机和子弹", "血包：生命恢复满格", "护盾：5.5秒内无敌"};
         for (int i = 0; i < 3; ++i) {
-            drawSkillIcon(cr, i + 1, 60, 318 + i * 40, 34);
-            helpRow(cr, 318 + i * 40, skills[i]);
+            drawSkillIcon(cr, i + 1, 60, 330 + i * 40, 34);
+            helpRow(cr, 330 + i * 40, skills[i]);
         }
-        helpHeading(cr, 450, "道具");
+        helpHeading(cr, 474, "道具");
         // The weapon kinds as a small cluster of their colours, clear of the text column.
         const Rgba colors[5] = {rgb255(255, 210, 70), rgb255(70, 220, 255), rgb255(100, 255, 130), rgb255(80, 140, 255), rgb255(200, 110, 255)};
-        const Pt spots[5] = {{48, 472}, {60, 472}, {72, 472}, {54, 484}, {66, 484}};
+        const Pt spots[5] = {{48, 496}, {60, 496}, {72, 496}, {54, 508}, {66, 508}};
         for (int i = 0; i < 5; ++i) glowSpot(cr, spots[i].x, spots[i].y, 7, colors[i]);
-        helpRow(cr, 478, "武器：同类升级，异类换装");
-        drawCoin(cr, 60, 516, 14, 1.0);
-        helpRow(cr, 516, "金币：在商店购买装备");
-        helpHeading(cr, 568, "暂停");
-        roundRect(cr, 44, 584, 32, 32, 7);
+        helpRow(cr, 502, "武器：同类升级，异类换装");
+        drawCoin(cr, 60, 540, 14, 1.0);
+        helpRow(cr, 540, "金币：在商店购买装备");
+        helpHeading(cr, 604, "暂停");
+        roundRect(cr, 44, 620, 32, 32, 7);
         setColor(cr, palette::kCyan);
         cairo_set_line_width(cr, 2.5);
         cairo_stroke(cr);
-        cairo_rectangle(cr, 53, 592, 5, 16);
-        cairo_rectangle(cr, 62, 592, 5, 16);
+        cairo_rectangle(cr, 53, 628, 5, 16);
+        cairo_rectangle(cr, 62, 628, 5, 16);
         cairo_fill(cr);
-        helpRow(cr, 600, "右上角暂停，可购买技能");
+        helpRow(cr, 636, "右上角暂停，可购买技能");
     });
 }
 
