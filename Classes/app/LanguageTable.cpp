@@ -210,7 +210,7 @@ constexpr Row kRows[] = {
     {"     约翰上校，\r\n\n 你是我们人类最后的希望！\r\n\n 请务必完成任务！",
      "     Colonel John,\r\n\n you are mankind's last hope!\r\n\n Complete the mission!"},
     {"                是的，长官! 联邦万岁！\r\n\n 为人类的希望出发！\r\n\n立即启动主引擎,升空倒计时3,2,1\r\n\n...........",
-     "                Yes, sir! Long live\r\n\n the Federation! For the hope of\r\n\n mankind! Main engine, countdown\r\n\n 3, 2, 1\r\n\n..........."},
+     "                Yes, sir! Long live\r\n\n the Federation! For mankind's hope!\r\n\nMain engine on, lift-off in 3, 2, 1\r\n\n..........."},
 };
 
 }  // namespace

@@ -67,7 +67,8 @@ const IntroPage kPages[] = {
      " 为人类的希望出发！\r\n\n"
      "立即启动主引擎,升空倒计时3,2,1\r\n\n"
      "...........",
-     {50, 290}},
+     // Low enough that the first line stands clear of the portrait above it.
+     {50, 264}},
     {"leader.png", 1.0f, nullptr, {}, nullptr, {}},
 };
 constexpr int kPageCount = static_cast<int>(std::size(kPages));
