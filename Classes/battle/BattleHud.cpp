@@ -17,7 +17,10 @@
 
 namespace {
 
-constexpr int kLabelZ = 1000;
+// The panels under the numbers, the hit-point bar over its frame, the numbers over the panels.
+constexpr int kPanelZ = node_tags::kHudZ;
+constexpr int kBarZ = node_tags::kHudZ + 1;
+constexpr int kLabelZ = node_tags::kHudZ + 2;
 constexpr int kFullHp = 5;
 constexpr float kHpBarWidth = 202;
 constexpr float kHpBarHeight = 26;
@@ -42,20 +45,20 @@ void BattleHud::build(engine::Layer& layer, std::function<void()> onPause) {
     scoreLabel = engine::BitmapLabel::create("", "ziti.fnt");
     scoreLabel->setScale(0.9f);
     scoreLabel->setAnchorPoint({0, 1});
-    layer.addChild(scoreLabel, kLabelZ);
+    layer.addChild(scoreLabel, kLabelZ, node_tags::kHud);
     scoreLabel->setPosition(90, h - 40);
 
     bestLabel = engine::BitmapLabel::create("", "ziti.fnt");
     bestLabel->setScale(0.7f);
     bestLabel->setAnchorPoint({0, 1});
     bestLabel->setPosition(90, h - 10);
-    layer.addChild(bestLabel, kLabelZ);
+    layer.addChild(bestLabel, kLabelZ, node_tags::kHud);
     showScoreAndBest();
 
     engine::Sprite* panel = engine::Sprite::create("scorebackground.png");
     panel->setAnchorPoint({0, 1});
     panel->setPosition(0, h);
-    layer.addChild(panel, 1, node_tags::kHud);
+    layer.addChild(panel, kPanelZ, node_tags::kHud);
     goldLabel = engine::BitmapLabel::create("", "ziti.fnt");
     goldLabel->setScale(0.8f);
     goldLabel->setPosition(panel->contentSize().width * 0.5f, 23);
@@ -84,8 +87,8 @@ void BattleHud::addHitPointBar(engine::Layer& layer, float h) {
     back->setAnchorPoint({0, 1});
     hpBar->setPosition(272, h - 10);
     back->setPosition(262, h);
-    layer.addChild(back, 1, node_tags::kHud);
-    layer.addChild(hpBar, 2, node_tags::kHud);
+    layer.addChild(back, kPanelZ, node_tags::kHud);
+    layer.addChild(hpBar, kBarZ, node_tags::kHud);
 }
 
 void BattleHud::addPauseButton(engine::Layer& layer, std::function<void()> onPause) {
@@ -99,7 +102,7 @@ void BattleHud::addPauseButton(engine::Layer& layer, std::function<void()> onPau
     pauseMenu->setPosition(-5, size.height - 105);
     // A tap on the button while a message waits must reach the story instead.
     pauseMenu->setEnabled(false);
-    layer.addChild(pauseMenu, 1, node_tags::kPauseButton);
+    layer.addChild(pauseMenu, kPanelZ, node_tags::kPauseButton);
 }
 
 void BattleHud::enablePause() {

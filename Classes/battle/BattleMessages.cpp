@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "app/NodeTags.h"
 #include "app/Config.h"
 #include "app/Language.h"
 #include "app/Widgets.h"
@@ -16,9 +17,10 @@
 
 namespace {
 
-constexpr int kStoryZ = 3500;
+constexpr int kStoryZ = node_tags::kStoryZ;
 constexpr int kWarningTag = 909;
-constexpr int kWarningZ = 10000;
+// Over the HUD, under the panels: the pause panel covers it.
+constexpr int kWarningZ = node_tags::kHudZ + 50;
 
 // Past the first chapter, levels open with one message; the introduction is level 0's alone.
 constexpr int kLastChapterOneLevel = 7;

@@ -22,12 +22,12 @@ namespace {
 constexpr int kRebornFrames = 25;
 constexpr float kLevelEndDelay = 0.2f;
 constexpr int kPromptTag = 600;
-constexpr int kPromptZ = 100000;
+constexpr int kPromptZ = node_tags::kPanelZ + 10;
 constexpr int kAcceptTag = 770;
 constexpr int kDeclineTag = 771;
-constexpr int kShopOverBattleZ = 100001;
+constexpr int kShopOverBattleZ = node_tags::kPanelZ + 11;
 constexpr int kResultsTag = 10000;
-constexpr int kResultsZ = 10000;
+constexpr int kResultsZ = node_tags::kPanelZ + 1;
 
 using Phase = BattleState::Phase;
 

@@ -12,7 +12,8 @@
 
 namespace {
 
-constexpr int kSkillZ = 3001;
+// The buttons belong to the HUD: over everything in the field.
+constexpr int kSkillZ = node_tags::kHudZ + 10;
 constexpr float kButtonScale = 0.9f;
 constexpr float kIconScale = 0.6f;
 constexpr float kLabelScale = 0.8f;

@@ -1,6 +1,7 @@
 // Input on the real battle layer: drags clamped to the ship's size, banking, the hit area shown
 // while flying slowly, the pause button, bad touches, and the story panels' texts, fonts and portraits.
 #include "BattleTestSupport.h"
+#include "app/NodeTags.h"
 #include "engine/BitmapFont.h"
 #include "engine/BitmapLabel.h"
 #include "engine/Sprite.h"
@@ -151,7 +152,7 @@ TEST_F(BattleInput, PauseButtonPausesTheFightUnderTheOverlayAndSilencesTheWarnin
     EXPECT_TRUE(engine::Director::instance().isPaused());
     engine::Node* overlay = layer->getChildByTag(1600);
     ASSERT_NE(overlay, nullptr);
-    EXPECT_EQ(overlay->zOrder(), 9999);
+    EXPECT_GE(overlay->zOrder(), node_tags::kPanelZ) << "over the field and the HUD";
     EXPECT_EQ(audio().stoppedEffects(), std::vector<unsigned>{alarm});
     // A second tap while paused changes nothing.
     layer->doPause();
@@ -195,7 +196,7 @@ TEST_F(BattleInput, StoryPanelsShowTheirLevelsTextFontAndPortrait) {
         for (int i = 0; i < c.taps; ++i) tap({240, 427});
         engine::Node* panel = layer->getChildByTag(c.tag);
         ASSERT_NE(panel, nullptr) << c.level << "/" << c.tag;
-        EXPECT_EQ(panel->zOrder(), 3500);
+        EXPECT_EQ(panel->zOrder(), node_tags::kStoryZ);
         ASSERT_EQ(panel->children().size(), 3u);
         auto* background = dynamic_cast<engine::Sprite*>(panel->children()[0]);
         auto* text = dynamic_cast<engine::BitmapLabel*>(panel->children()[1]);
@@ -254,7 +255,8 @@ TEST_F(BattleInput, WarningBlinksAboveTheFieldWithALoopingAlarm) {
     layer->addWarning();
     engine::Node* warning = layer->getChildByTag(909);
     ASSERT_NE(warning, nullptr);
-    EXPECT_EQ(warning->zOrder(), 10000);
+    EXPECT_GT(warning->zOrder(), node_tags::kHudZ) << "over the field and the HUD";
+    EXPECT_LT(warning->zOrder(), node_tags::kPanelZ) << "under the pause panel";
     EXPECT_EQ(warning->position(), engine::Vec2(240, 854.0f / 6 * 4));
     const auto sounds = audio().takeEffects();
     ASSERT_EQ(sounds.size(), 1u);

@@ -5,6 +5,7 @@
 
 #include "BattleTestSupport.h"
 #include "app/Difficulty.h"
+#include "app/NodeTags.h"
 #include "app/Language.h"
 #include "app/ScoreTable.h"
 #include "level/Enemy.h"
@@ -98,7 +99,7 @@ TEST_F(LevelEnd, LostShipPausesTheBattleAndShowsThePrompt26FramesAndAFifthOfASec
     step();
     ASSERT_NE(prompt(), nullptr);
     EXPECT_TRUE(paused());
-    EXPECT_EQ(prompt()->zOrder(), 100000);
+    EXPECT_GE(prompt()->zOrder(), node_tags::kPanelZ) << "over the field and the HUD";
     EXPECT_EQ(prompt()->snapshotFrame(), "back.png");
     EXPECT_EQ(prompt()->position(), engine::Vec2(240, 427));
 }
@@ -225,7 +226,7 @@ TEST_F(LevelEnd, AcceptingWithoutLivesOpensTheShopOverThePausedBattleAndItsClosi
     engine::Node* shop = layer->getChildByTag(kShopTag);
     ASSERT_NE(shop, nullptr);
     EXPECT_STREQ(shop->className(), "ShopLayer");
-    EXPECT_EQ(shop->zOrder(), 100001);
+    EXPECT_GT(shop->zOrder(), node_tags::kPanelZ) << "over the field and the HUD";
     EXPECT_TRUE(paused());
     EXPECT_EQ(layer->state().phase, Phase::ShipLost);
     EXPECT_EQ(layer->state().ship, nullptr);
@@ -291,7 +292,7 @@ TEST_F(LevelEnd, ResultsPanelShowsEachPartOfTheRunsScoreAndTheirTotal) {
 
         engine::Node* panel = results();
         ASSERT_NE(panel, nullptr);
-        EXPECT_EQ(panel->zOrder(), 10000);
+        EXPECT_GE(panel->zOrder(), node_tags::kPanelZ) << "over the field and the HUD";
         EXPECT_EQ(panel->snapshotFrame(), "gameOverBg.png");
         const float bh = panel->contentSize().height;
         EXPECT_NE(findNode(panel, [&c](const engine::Node* n) { return n->snapshotFrame() == c.heading; }),

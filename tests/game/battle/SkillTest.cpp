@@ -4,6 +4,7 @@
 #include <set>
 
 #include "BattleTestSupport.h"
+#include "app/NodeTags.h"
 #include "overlays/PauseLayer.h"
 #include "engine/BitmapLabel.h"
 #include "engine/ParticleBurst.h"
@@ -55,7 +56,8 @@ class SkillTest : public BattleTest {
     // takes the place of one that left) from now on.
     std::vector<engine::ParticleBurst*> newBursts() {
         std::vector<engine::ParticleBurst*> found;
-        for (engine::Node* child : layer->parent()->children()) {
+        // Bursts stand in the field, on the battle layer, so no panel or HUD piece is under one.
+        for (engine::Node* child : layer->children()) {
             auto* burst = dynamic_cast<engine::ParticleBurst*>(child);
             if (burst && seenBursts.insert(burst).second) {
                 found.push_back(burst);
@@ -137,7 +139,7 @@ TEST_F(SkillTest, ButtonsIconsAndCountsStandOnTheChosenSide) {
             const int tag = 700 + i;
             engine::Node* node = skillNode(tag);
             ASSERT_NE(node, nullptr) << tag;
-            EXPECT_EQ(node->zOrder(), 3001) << tag;
+            EXPECT_GE(node->zOrder(), node_tags::kHudZ) << tag << ": part of the HUD, over the field";
             EXPECT_EQ(node->position(), c.nodes[i].at) << "tag " << tag << " left " << c.left;
             EXPECT_EQ(node->anchorPoint(), c.nodes[i].anchor) << "tag " << tag << " left " << c.left;
             const float scale = i < 3 ? 0.9f : i < 6 ? 0.6f : 0.8f;
@@ -248,7 +250,7 @@ TEST_F(SkillTest, BombBurstsThreeTimesAtTheCentreThenElevenTimesAtRandomAndEndsA
         const int expectedFrame = centre ? 6 * static_cast<int>(i + 1) : 18 + 9 * static_cast<int>(i - 2);
         engine::ParticleBurst* burst = bursts[i].burst;
         EXPECT_EQ(bursts[i].frame, expectedFrame) << i;
-        EXPECT_EQ(burst->zOrder(), 10) << i;
+        EXPECT_LT(burst->zOrder(), node_tags::kHudZ) << i << ": in the field, under the HUD";
         EXPECT_EQ(burst->snapshotFrame(), "stars.png") << i;
         EXPECT_EQ(burst->totalParticles(), centre ? 1000u : 150u) << i;
         EXPECT_FLOAT_EQ(burst->settings().speed, centre ? 400.0f : 100.0f) << i;

@@ -1,4 +1,5 @@
 #include "overlays/OptionLayer.h"
+#include "app/NodeTags.h"
 
 #include <gtest/gtest.h>
 
@@ -248,7 +249,7 @@ TEST_F(OptionTest, FromThePauseOverlayAndBack) {
     EXPECT_EQ(game->getChildByTag(1600), nullptr);
     options = dynamic_cast<OptionLayer*>(game->getChildByTag(1500));
     ASSERT_NE(options, nullptr);
-    EXPECT_EQ(options->zOrder(), 10002);
+    EXPECT_GT(options->zOrder(), node_tags::kPauseOverlayZ) << "where the pause panel was, above it";
     EXPECT_NE(options->children().front()->snapshotFrame(), "background.png");
     EXPECT_EQ(config().sceneId, 2);
 
@@ -259,7 +260,7 @@ TEST_F(OptionTest, FromThePauseOverlayAndBack) {
     EXPECT_EQ(game->getChildByTag(1500), nullptr);
     auto* second = dynamic_cast<PauseLayer*>(game->getChildByTag(1600));
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(second->zOrder(), 9999);
+    EXPECT_EQ(second->zOrder(), node_tags::kPauseOverlayZ);
     EXPECT_EQ(config().pauseLayer, second);
     EXPECT_TRUE(engine::Director::instance().isPaused());
     EXPECT_EQ(game->state().phase, Phase::Paused);
