@@ -37,7 +37,7 @@ PAGE_TAGS = {
     "ShopLayer": {9000, 9001},
 }
 STORY_TAGS = set(range(105, 112))
-SKIP_TEXTS = {"跳过", "Skip"}
+SKIP_TEXTS = {"跳过", "Skip", "已看过，跳过", "Seen it: skip"}
 START_TEXTS = {"开始", "Start"}
 SCREEN_CENTRE = (240, 427)
 
