@@ -17,8 +17,6 @@ constexpr Row kRows[] = {
     {"已拥有", "Owned"},
     {"出战中", "Flying"},
     {"随行中", "Escorting"},
-    // The shop's counters, as the pack cards write their counts.
-    {"×%d", "×%d"},
     {"首领", "Boss"},
     {"是否使用1个生命复活", "Use 1 life to fly on?"},
     {"你已经没有剩余的生命，是否去商店", "No lives left. Go to the shop?"},
@@ -37,6 +35,8 @@ constexpr Row kRows[] = {
     {"高强度", "Hard"},
     {"继续", "Continue"},
     {"菜单", "Menu"},
+    {"下一关", "Next"},
+    {"重试", "Retry"},
     {"返回", "Back"},
     {"开始", "Start"},
     {"金钱不足，购买失败", "Not enough gold: nothing bought"},

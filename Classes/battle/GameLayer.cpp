@@ -244,6 +244,7 @@ void GameLayer::doPause() {
         return;
     }
     fight.phase = Phase::Paused;
+    SkillBar::setShown(*this, false);
     showOverlay(Overlay::Pause, overlay);
     engine::Director::instance().pause();
     if (c.warningPlaying)

@@ -10,6 +10,7 @@
 #include "app/Widgets.h"
 #include "battle/BattleHud.h"
 #include "battle/ResultsPanel.h"
+#include "battle/SkillBar.h"
 #include "units/Ship.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
@@ -59,6 +60,7 @@ void RunEnding::watch() {
 
 void RunEnding::showContinuePrompt() {
     engine::Director::instance().pause();
+    SkillBar::setShown(layer, false);
     // The shop may call again while a prompt is still up; one prompt is enough.
     if (layer.getChildByTag(kPromptTag))
         return;
@@ -110,6 +112,7 @@ void RunEnding::revive() {
     Config& c = config();
     fight.phase = Phase::Playing;
     engine::Director::instance().resume();
+    SkillBar::setShown(layer, true);
     --c.lifeCount;
     layer.removeChildByTag(kPromptTag);
     c.shipLife = 1;
@@ -163,27 +166,64 @@ void RunEnding::showResults() {
     // The hit points left are the last part of the run's score; from here on it is the total.
     c.scoreValue = score.total();
     hud.showRunScore();
+    SkillBar::setShown(layer, false);
     engine::Sprite* panel = ResultsPanel::create(won, score,
                                                  [this](engine::Node* sender) { leaveResults(sender); });
     layer.addChild(panel, kResultsZ, kResultsTag);
 }
 
-void RunEnding::leaveResults(engine::Node*) {
+void RunEnding::leaveResults(engine::Node* sender) {
     Widgets::playButtonSound();
-    if (fight.phase == Phase::ShipLost) {
+    const bool won = fight.phase == Phase::LevelWon;
+    if (fight.phase != Phase::ShipLost && !won)
+        return;
+    const int way = sender ? sender->tag() : ResultsPanel::kMenuTag;
+    if (way == ResultsPanel::kRetryTag) {
+        retryLevel();
+    } else if (won) {
+        way == ResultsPanel::kNextTag ? endWonLevel() : leaveWonRunForMenu();
+    } else {
         endLostRun();
-    } else if (fight.phase == Phase::LevelWon) {
-        endWonLevel();
     }
     config().hudunLock = 1;
 }
 
-void RunEnding::endLostRun() {
-    Config& c = config();
-    c.resetScoreOnStart = true;
+void RunEnding::endRun() {
+    config().resetScoreOnStart = true;
     // Entered before the save, so the saved best is the rankings' new top.
     ScoreTable::enterRunScore();
-    c.saveData();
+    config().saveData();
+}
+
+void RunEnding::endLostRun() {
+    endRun();
+    Screens::showStartMenu(Screens::From::Battle);
+    engine::Director::instance().resume();
+    layer.removeChildByTag(kResultsTag);
+}
+
+void RunEnding::unlockNextLevel() {
+    Config& c = config();
+    // After the last level there is none to unlock: maxLevel stays within the levels there are.
+    if (c.currentLevel == c.maxLevel - 1 && c.maxLevel < game_shape::kLevelCount)
+        ++c.maxLevel;
+}
+
+void RunEnding::retryLevel() {
+    if (fight.phase == Phase::LevelWon)
+        unlockNextLevel();
+    // Another try is a new run at the same level: this one is ranked as it stands.
+    config().isWin = false;
+    endRun();
+    Screens::startBattle();
+    engine::Director::instance().resume();
+    layer.removeChildByTag(kResultsTag);
+}
+
+void RunEnding::leaveWonRunForMenu() {
+    unlockNextLevel();
+    ++config().currentLevel;
+    endRun();
     Screens::showStartMenu(Screens::From::Battle);
     engine::Director::instance().resume();
     layer.removeChildByTag(kResultsTag);
@@ -191,9 +231,7 @@ void RunEnding::endLostRun() {
 
 void RunEnding::endWonLevel() {
     Config& c = config();
-    // After the last level there is none to unlock: maxLevel stays within the levels there are.
-    if (c.currentLevel == c.maxLevel - 1 && c.maxLevel < game_shape::kLevelCount)
-        ++c.maxLevel;
+    unlockNextLevel();
     ++c.currentLevel;
     const bool campaignWon = c.currentLevel == game_shape::kLevelCount;
     if (campaignWon) {

@@ -60,6 +60,13 @@ void SkillBar::rebuild(engine::Layer& layer) {
     build(layer);
 }
 
+void SkillBar::setShown(engine::Layer& layer, bool shown) {
+    for (int tag = node_tags::kFirstSkillButton; tag <= node_tags::kLastSkillNode; ++tag) {
+        if (engine::Node* node = layer.getChildByTag(tag))
+            node->setVisible(shown);
+    }
+}
+
 void SkillBar::place(engine::Layer& layer, const Slot& slot) {
     const Config& c = config();
     const float width = engine::Director::instance().winSize().width;

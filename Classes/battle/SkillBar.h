@@ -21,6 +21,9 @@ class SkillBar {
     void build(engine::Layer& layer);
     // Take them off the layer and add them again, on the side the options chose now.
     void rebuild(engine::Layer& layer);
+    // Show or hide the buttons, icons and counts on the layer: a panel over the paused battle
+    // hides them, so none peeks out beside it.
+    static void setShown(engine::Layer& layer, bool shown);
     // The first skill whose button holds the point (in the layer's space), or -1.
     int skillAt(engine::Vec2 point) const;
     // The stored count of a skill.
