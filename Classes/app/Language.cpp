@@ -8,6 +8,7 @@
 #include "engine/FileUtils.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
+#include "engine/NotificationCenter.h"
 #include "engine/Texture.h"
 
 namespace Language {
@@ -52,6 +53,8 @@ void apply(Code code) {
         engine::TextureCache::instance().removeAll();
     if (changed && state().changeListener)
         state().changeListener(code);
+    if (changed)
+        engine::NotificationCenter::instance().postNotification(kChangedNotification);
 }
 
 // Chinese texts are the ones with a character of the CJK blocks (their punctuation and full-width

@@ -8,10 +8,12 @@
 #include "app/Config.h"
 #include "app/Difficulty.h"
 #include "app/Widgets.h"
+#include "app/Language.h"
 #include "engine/BitmapLabel.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/Menu.h"
+#include "engine/NotificationCenter.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
 
@@ -27,6 +29,8 @@ constexpr float kHpBarHeight = 26;
 constexpr int kScoreStep = 5;
 constexpr float kDifficultyScale = 0.7f;
 constexpr float kDifficultyRight = 410;
+// The score panel's picture carries its words (Best, Score), in each language.
+constexpr const char* kScorePanel = "scorebackground.png";
 
 Config& config() {
     return *Config::sharedConfig();
@@ -35,6 +39,7 @@ Config& config() {
 }  // namespace
 
 BattleHud::~BattleHud() {
+    engine::NotificationCenter::instance().removeAllObservers(this);
     // The shared state must not point at this battle's label once it is gone.
     if (goldLabel && config().goldLabel == goldLabel)
         config().goldLabel = nullptr;
@@ -55,7 +60,11 @@ void BattleHud::build(engine::Layer& layer, std::function<void()> onPause) {
     layer.addChild(bestLabel, kLabelZ, node_tags::kHud);
     showScoreAndBest();
 
-    engine::Sprite* panel = engine::Sprite::create("scorebackground.png");
+    engine::Sprite* panel = engine::Sprite::create(kScorePanel);
+    scorePanel = panel;
+    // The options over a paused battle can switch the language; the words on the panel follow.
+    engine::NotificationCenter::instance().addObserver(this, Language::kChangedNotification,
+                                                      [this](engine::Ref*) { showLanguage(); });
     panel->setAnchorPoint({0, 1});
     panel->setPosition(0, h);
     layer.addChild(panel, kPanelZ, node_tags::kHud);
@@ -118,6 +127,13 @@ void BattleHud::showNumber(engine::BitmapLabel* label, int value, int& shownValu
     char* end = std::to_chars(text, text + size - 1, value).ptr;
     *end = '\0';
     label->setString(text);
+}
+
+void BattleHud::showLanguage() {
+    if (!scorePanel)
+        return;
+    engine::Texture* picture = engine::TextureCache::instance().addImage(kScorePanel);
+    scorePanel->setTexture(picture, {0, 0, picture->size().width, picture->size().height});
 }
 
 void BattleHud::showGold() {

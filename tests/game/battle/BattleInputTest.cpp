@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "BattleTestSupport.h"
+#include "app/Language.h"
 #include "app/NodeTags.h"
 #include "engine/BitmapFont.h"
 #include "engine/BitmapLabel.h"
@@ -305,6 +306,24 @@ TEST_F(BattleInput, AStorySeenBeforeOffersItsSkipFirst) {
         EXPECT_TRUE(engine::KeyDispatcher::instance().command(engine::KeyCommand::Confirm));
         EXPECT_EQ(storyPanels().empty(), c.enterSkips);
     }
+}
+
+// Switched on the options over the paused battle, the language reaches the HUD's words at once.
+TEST_F(BattleInput, TheHudsWordsFollowALanguageSwitchMidBattle) {
+    startFight();
+    const auto panelPicture = [this] {
+        for (engine::Node* child : layer->children()) {
+            auto* sprite = dynamic_cast<engine::Sprite*>(child);
+            if (sprite && child->tag() == node_tags::kHud && child->snapshotFrame() == "scorebackground.png")
+                return sprite->texture()->fullPath();
+        }
+        return std::string();
+    };
+    EXPECT_EQ(panelPicture().find("/en/"), std::string::npos);
+    Language::choose(Language::Code::English);
+    EXPECT_NE(panelPicture().find("/en/scorebackground.png"), std::string::npos) << panelPicture();
+    Language::choose(Language::Code::Chinese);
+    EXPECT_EQ(panelPicture().find("/en/"), std::string::npos) << panelPicture();
 }
 
 // The story panels all come before the fight; once it starts their pictures go from the cache
