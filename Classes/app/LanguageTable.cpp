@@ -37,6 +37,8 @@ constexpr Row kRows[] = {
     {"菜单", "Menu"},
     {"下一关", "Next"},
     {"重试", "Retry"},
+    {"紧凑", "Compact"},
+    {"紧凑技能按钮", "Compact skill buttons"},
     {"返回", "Back"},
     {"开始", "Start"},
     {"金钱不足，购买失败", "Not enough gold: nothing bought"},

@@ -231,6 +231,7 @@ void GameLayer::update(float dt) {
     ending.watch();
     updateUI();
     skills.followShip();
+    skills.bar.clearTheField(fight);
 }
 
 void GameLayer::doPause() {

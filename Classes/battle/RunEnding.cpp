@@ -7,6 +7,7 @@
 #include "app/Config.h"
 #include "app/Screens.h"
 #include "app/ScoreTable.h"
+#include "app/SkillLayout.h"
 #include "app/Widgets.h"
 #include "battle/BattleHud.h"
 #include "battle/ResultsPanel.h"
@@ -29,6 +30,11 @@ constexpr int kDeclineTag = 771;
 constexpr int kShopOverBattleZ = node_tags::kPanelZ + 11;
 constexpr int kResultsTag = 10000;
 constexpr int kResultsZ = node_tags::kPanelZ + 1;
+// The compact layout's offer, under the results buttons, in the panel's points.
+constexpr float kOfferX = 60;
+constexpr float kOfferY = -160;
+constexpr float kOfferSwitchX = 300;
+constexpr float kOfferSwitchHalf = 21;
 
 using Phase = BattleState::Phase;
 
@@ -169,7 +175,25 @@ void RunEnding::showResults() {
     SkillBar::setShown(layer, false);
     engine::Sprite* panel = ResultsPanel::create(won, score,
                                                  [this](engine::Node* sender) { leaveResults(sender); });
+    offerCompactLayout(*panel);
     layer.addChild(panel, kResultsZ, kResultsTag);
+}
+
+void RunEnding::offerCompactLayout(engine::Node& panel) {
+    // Once, after a new player's first fight, when the big buttons have had their chance to be in
+    // the way; the options keep the same switch.
+    if (!SkillLayout::stillToOffer() || SkillLayout::compact())
+        return;
+    SkillLayout::markOffered();
+    Widgets::addLabel(&panel, "紧凑技能按钮", 0.8f, {0, 0.5f}, {kOfferX, kOfferY});
+    engine::Menu* menu = engine::Menu::create({Widgets::onOffSwitch(false, {kOfferSwitchX, kOfferY - kOfferSwitchHalf},
+                                                                    [](engine::Node*) {
+                                                                        Widgets::playButtonSound();
+                                                                        SkillLayout::setCompact(!SkillLayout::compact());
+                                                                    })});
+    menu->setAnchorPoint({0, 0});
+    menu->setPosition(0, 0);
+    panel.addChild(menu);
 }
 
 void RunEnding::leaveResults(engine::Node* sender) {

@@ -40,6 +40,8 @@ class RunEnding {
     // The results buttons: after a win the next level (through the shop, or level select after
     // the last), after a loss the start menu; Retry plays the same level again at once.
     void leaveResults(engine::Node* sender);
+    // Offer the compact skill buttons once, under the results of a new player's first fight.
+    void offerCompactLayout(engine::Node& panel);
     void endLostRun();
     void endWonLevel();
     // A won level unlocks the next (there is none after the last).

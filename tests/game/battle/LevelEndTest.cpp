@@ -5,6 +5,7 @@
 
 #include "BattleTestSupport.h"
 #include "app/Difficulty.h"
+#include "app/SkillLayout.h"
 #include "app/NodeTags.h"
 #include "app/Language.h"
 #include "app/ScoreTable.h"
@@ -89,6 +90,13 @@ class LevelEnd : public BattleTest {
             }
             return false;
         });
+    }
+    // The switch that the text on the node names, when the text is there (the node has one switch).
+    static engine::Node* buttonOfText(engine::Node* root, const std::string& text) {
+        const auto shows = [&text](const engine::Node* n) { return n->snapshotText() && *n->snapshotText() == text; };
+        if (!root || !findNode(root, shows))
+            return nullptr;
+        return findNode(root, [](const engine::Node* n) { return dynamic_cast<const engine::MenuItemToggle*>(n) != nullptr; });
     }
     // The results panel's first button: the way the results lead on.
     engine::Node* resultsButton() const {
@@ -424,7 +432,6 @@ TEST_F(LevelEnd, ResultsColumnAddsUpToTheTotal) {
         config().bonusItemCount = c.coins;
         config().shipHp = c.hp;
         layer->addGameOver();
-
         long addends = 0;
         std::string total;
         for (const engine::Node* part : results()->children()) {
@@ -441,6 +448,21 @@ TEST_F(LevelEnd, ResultsColumnAddsUpToTheTotal) {
         EXPECT_EQ(total, std::to_string(addends));
         EXPECT_EQ(total, std::to_string(config().scoreValue));
     }
+}
+
+// The compact skill buttons are offered once, under the first results a player sees; their
+// switch there chooses them as the options' does.
+TEST_F(LevelEnd, TheFirstResultsOfferTheCompactSkillButtonsOnce) {
+    loseShip();
+    tapPromptButton(kDeclineTag);
+    engine::Node* offer = buttonOfText(results(), "紧凑技能按钮");
+    ASSERT_NE(offer, nullptr);
+    tapNode(offer);
+    EXPECT_TRUE(SkillLayout::compact());
+    SkillLayout::setCompact(false);
+    layer->removeChildByTag(kResultsTag);
+    layer->addGameOver();
+    EXPECT_EQ(buttonOfText(results(), "紧凑技能按钮"), nullptr) << "offered once only";
 }
 
 // A lost run on the real units: enemies destroyed and a coin collected, then the ship lost.

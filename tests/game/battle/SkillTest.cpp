@@ -4,6 +4,7 @@
 #include <set>
 
 #include "BattleTestSupport.h"
+#include "app/SkillLayout.h"
 #include "app/NodeTags.h"
 #include "overlays/PauseLayer.h"
 #include "engine/BitmapLabel.h"
@@ -221,6 +222,47 @@ TEST_F(SkillTest, HealthPackRefillsTheShipOnlyWhenItIsNotFull) {
         EXPECT_EQ(countText(kHealthPack), std::to_string(c.packsLeft)) << c.hp;
         EXPECT_EQ(skillNode(707)->anchorPoint(), engine::Vec2(0, 0));
     }
+}
+
+// The compact layout puts the three buttons side by side in the HUD strip, under the hit-point
+// bar and left of the pause button, clear of the field; taps there still spend the skills.
+TEST_F(SkillTest, CompactButtonsStandSmallInTheHudStrip) {
+    SkillLayout::setCompact(true);
+    startFight();
+    const engine::Rect strip{262, 749, 414 - 262, 805 - 749};
+    float lastX = 0;
+    for (Skill skill : {kBomb, kHealthPack, kShield}) {
+        SCOPED_TRACE(skill);
+        const engine::Rect box = skillNode(700 + skill)->worldBoundingBox();
+        EXPECT_TRUE(strip.containsPoint({box.minX(), box.minY()}) && strip.containsPoint({box.maxX(), box.maxY()}))
+            << box.origin.x << "," << box.origin.y << " " << box.size.width << "x" << box.size.height;
+        EXPECT_GT(box.midX(), lastX) << "left to right in skill order";
+        lastX = box.midX();
+        EXPECT_TRUE(box.containsPoint(skillNode(703 + skill)->worldBoundingBox().origin + engine::Vec2(1, 1)));
+        EXPECT_TRUE(box.intersectsRect(skillNode(706 + skill)->worldBoundingBox())) << "the count on its button";
+    }
+    tap(buttonCentre(kBomb));
+    EXPECT_EQ(config().boomCount, 2);
+    SkillLayout::setCompact(false);
+}
+
+// A button turns see-through while the ship, an enemy bullet or a pickup is under it, and
+// comes back once the field is clear there.
+TEST_F(SkillTest, AButtonTurnsSeeThroughWhileSomethingOfTheFightIsUnderIt) {
+    startFight();
+    Ship* ship = parkShip({240, 100});
+    layer->update(battle::kFrame);
+    // The ship's upper half over the bomb's button, above the health pack's.
+    ship->setPosition({buttonCentre(kBomb).x, buttonCentre(kBomb).y + 20});
+    layer->update(battle::kFrame);
+    EXPECT_LT(skillNode(700 + kBomb)->opacity(), 128);
+    EXPECT_EQ(skillNode(703 + kBomb)->opacity(), skillNode(700 + kBomb)->opacity()) << "its icon too";
+    EXPECT_EQ(skillNode(706 + kBomb)->opacity(), skillNode(700 + kBomb)->opacity()) << "and its count";
+    EXPECT_EQ(skillNode(700 + kHealthPack)->opacity(), 255);
+    EXPECT_EQ(skillNode(700 + kShield)->opacity(), 255);
+    ship->setPosition({240, 100});
+    layer->update(battle::kFrame);
+    EXPECT_EQ(skillNode(700 + kBomb)->opacity(), 255);
 }
 
 TEST_F(SkillTest, BombBurstsThreeTimesAtTheCentreThenElevenTimesAtRandomAndEndsAfter195Seconds) {

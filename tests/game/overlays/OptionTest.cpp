@@ -8,6 +8,7 @@
 
 #include "battle/GameLayer.h"
 #include "OverlayTestSupport.h"
+#include "app/SkillLayout.h"
 #include "overlays/PauseLayer.h"
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
@@ -183,6 +184,21 @@ struct TouchProbe : engine::TouchDelegate {
     }
     int began = 0;
 };
+
+// The third switch chooses the compact skill buttons, saved at once, each tap the other way.
+TEST_F(OptionTest, TheCompactSwitchChoosesTheCompactSkillButtons) {
+    config().menuToOption = true;
+    options = show(OptionLayer::create());
+    engine::MenuItemToggle* compact = toggle(2);
+    ASSERT_NE(compact, nullptr);
+    EXPECT_EQ(compact->selectedIndex(), 1) << "off for a new player";
+    tap(compact);
+    EXPECT_TRUE(SkillLayout::compact());
+    reopenStore();
+    EXPECT_TRUE(SkillLayout::compact()) << "kept in the store";
+    tap(compact);
+    EXPECT_FALSE(SkillLayout::compact());
+}
 
 TEST_F(OptionTest, TapsOutsideThePicturesChangeNothingButAreClaimed) {
     openFromMenu();
