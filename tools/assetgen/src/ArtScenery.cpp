@@ -492,14 +492,19 @@ void helpHeading(cairo_t* cr, double y, const std::string& text) {
     cairo_stroke(cr);
 }
 
-// A keyboard: a slab with three rows of keys.
-void drawKeyboard(cairo_t* cr, double cx, double cy) {
-    roundRect(cr, cx - 22, cy - 14, 44, 28, 5);
+// The body of the help's input devices, filled dark with a cyan rim, along the current path.
+void paintDeviceBody(cairo_t* cr) {
     setColor(cr, rgb255(30, 50, 90));
     cairo_fill_preserve(cr);
     setColor(cr, palette::kCyan);
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
+}
+
+// A keyboard: a slab with three rows of keys.
+void drawKeyboard(cairo_t* cr, double cx, double cy) {
+    roundRect(cr, cx - 22, cy - 14, 44, 28, 5);
+    paintDeviceBody(cr);
     setColor(cr, palette::kWhite.withAlpha(0.85));
     for (int row = 0; row < 3; ++row) {
         for (int key = 0; key < 5 - (row == 2 ? 2 : 0); ++key) {
@@ -516,11 +521,7 @@ void drawPad(cairo_t* cr, double cx, double cy) {
     cairo_arc(cr, cx - 13, cy + 2, 11, M_PI / 2, 3 * M_PI / 2);
     cairo_arc(cr, cx + 13, cy + 2, 11, -M_PI / 2, M_PI / 2);
     cairo_close_path(cr);
-    setColor(cr, rgb255(30, 50, 90));
-    cairo_fill_preserve(cr);
-    setColor(cr, palette::kCyan);
-    cairo_set_line_width(cr, 2);
-    cairo_stroke(cr);
+    paintDeviceBody(cr);
     setColor(cr, palette::kWhite.withAlpha(0.9));
     cairo_rectangle(cr, cx - 17, cy, 9, 3);
     cairo_rectangle(cr, cx - 14, cy - 3, 3, 9);
