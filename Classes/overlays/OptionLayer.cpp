@@ -27,6 +27,7 @@ constexpr float kDifficultyRowAbove = 50;
 constexpr float kCompactX = 372;
 constexpr float kCompactLabelY = 90;
 constexpr float kCompactSwitchY = 40;
+constexpr float kCompactLabelWidth = 72;
 
 void toggleCompact() {
     Widgets::playButtonSound();
@@ -118,7 +119,8 @@ void OptionLayer::addSwitches(engine::Sprite* setBg) {
     languageButton->setAnchorPoint({0, 0});
     languageButton->setPosition(280, -122);
     // The compact layout: the skill buttons small in the HUD strip, beside the two sides.
-    Widgets::addLabel(setBg, "紧凑", kLabelScale, {0, 0}, {kCompactX, kCompactLabelY});
+    Widgets::fitWidth(Widgets::addLabel(setBg, "紧凑", kLabelScale, {0, 0}, {kCompactX, kCompactLabelY}),
+                      kCompactLabelWidth, kLabelScale);
     engine::MenuItemToggle* compact = Widgets::onOffSwitch(SkillLayout::compact(), {kCompactX, kCompactSwitchY},
                                                            [](engine::Node*) { toggleCompact(); });
     engine::Menu* menu = engine::Menu::create({sound, music, compact, backButton, languageButton});
