@@ -8,6 +8,7 @@
 #include "engine/FileUtils.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
+#include "engine/NotificationCenter.h"
 #include "engine/Texture.h"
 
 namespace Language {
@@ -52,13 +53,19 @@ void apply(Code code) {
         engine::TextureCache::instance().removeAll();
     if (changed && state().changeListener)
         state().changeListener(code);
+    if (changed)
+        engine::NotificationCenter::instance().postNotification(kChangedNotification);
 }
 
-bool isAscii(const char* text) {
-    for (const char* c = text; *c; ++c)
-        if (static_cast<unsigned char>(*c) >= 0x80)
-            return false;
-    return true;
+// Chinese texts are the ones with a character of the CJK blocks (their punctuation and full-width
+// forms included, from U+2E80 on); signs such as "×" or "·" in a text of digits are no language.
+bool hasChinese(const char* text) {
+    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c; ++c) {
+        // A lead byte of three or four bytes is U+0800 and above; E2 BA 80 is U+2E80.
+        if (*c >= 0xE3 || (*c == 0xE2 && c[1] >= 0xBA))
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -103,7 +110,7 @@ void setChangeListener(std::function<void(Code)> listener) {
 }
 
 const char* text(const char* chinese) {
-    if (state().current == Code::Chinese || !chinese || isAscii(chinese))
+    if (state().current == Code::Chinese || !chinese || !hasChinese(chinese))
         return chinese;
     const auto& map = englishByChinese();
     const auto found = map.find(chinese);

@@ -12,6 +12,10 @@ enum class Code { Chinese, English };
 // The language in force.
 Code current();
 
+// Posted through the engine's notification centre once another language is in force, for
+// screens that stay up meanwhile (the battle's HUD) and show pictures with text.
+inline constexpr const char* kChangedNotification = "language changed";
+
 // The host's system locale ("zh_CN.UTF-8", "en_US", ...); hosts without one leave it Chinese.
 void setSystemLocale(const std::string& locale);
 

@@ -10,6 +10,13 @@ namespace {
 constexpr Row kRows[] = {
     // Screens, dialogs and the battle.
     {"点击继续", "Tap to continue"},
+    {"跳过", "Skip"},
+    {"已看过，跳过", "Seen it: skip"},
+    {"购买", "Buy"},
+    {"选用", "Select"},
+    {"已拥有", "Owned"},
+    {"出战中", "Flying"},
+    {"随行中", "Escorting"},
     {"首领", "Boss"},
     {"是否使用1个生命复活", "Use 1 life to fly on?"},
     {"你已经没有剩余的生命，是否去商店", "No lives left. Go to the shop?"},
@@ -17,7 +24,7 @@ constexpr Row kRows[] = {
     // it, and worded so one life reads as well as three.
     {"你目前拥有  个生命", "Lives:      "},
     {"确定", "OK"},
-    {"要退出游戏吗", "Quit the game?"},
+    {"要退出游戏吗？", "Quit the game?"},
     {"取消", "Cancel"},
     {"总计", "Total"},
     {"击毁", "Kills"},
@@ -28,6 +35,10 @@ constexpr Row kRows[] = {
     {"高强度", "Hard"},
     {"继续", "Continue"},
     {"菜单", "Menu"},
+    {"下一关", "Next"},
+    {"重试", "Retry"},
+    {"紧凑", "Compact"},
+    {"紧凑技能按钮", "Compact skill buttons"},
     {"返回", "Back"},
     {"开始", "Start"},
     {"金钱不足，购买失败", "Not enough gold: nothing bought"},
@@ -43,7 +54,7 @@ constexpr Row kRows[] = {
     {"失败", "Failed"},
     {"购买失败", "Nothing bought"},
     {"恭喜购买成功", "Bought. Well done!"},
-    {"星海远征  Pelagor", "Star Voyage  Pelagor"},
+    {"星海远征 · Pelagor", "Star Voyage - Pelagor"},
     {"版本 %s", "Version %s"},
     {"许可：Pelagor 团队保留所有权利", "Licence: all rights reserved by the Pelagor team"},
     {"图片、字体、音效：自制生成器", "Pictures, fonts, sounds: our own generator"},
@@ -196,12 +207,12 @@ constexpr Row kRows[] = {
      "     Let us fight to the end..."},
     {"    双方激战中 , 人类的命运尚不\r\n\n  可知 !",
      "    Both sides fight hard, the fate\r\n\n  of mankind is unknown!"},
-    {" 公历3520年, 地球已经濒临毁灭,\r\n\n人类联邦派出了最后的探险船---“\r\n\n希望号”, 试图前往从未到达过的\r\n\n第四象限深渊星域,最后寻找适宜\r\n\n人类生存的星球.",
-     " The year 3520: the Earth is\r\n\ndying. The Human Federation sends\r\n\nits last explorer, the Hope, to\r\n\nthe Abyss of the fourth quadrant,\r\n\nto find a world where we can live."},
+    {"公历3520年, 地球已经濒临毁灭,\r\n\n人类联邦派出了最后的探险船---“\r\n\n希望号”, 试图前往从未到达过的\r\n\n第四象限深渊星域,最后寻找适宜\r\n\n人类生存的星球.",
+     "The year 3520: the Earth is\r\n\ndying. The Human Federation sends\r\n\nits last explorer, the Hope, to\r\n\nthe Abyss of the fourth quadrant,\r\n\nto find a world where we can live."},
     {"     约翰上校，\r\n\n 你是我们人类最后的希望！\r\n\n 请务必完成任务！",
      "     Colonel John,\r\n\n you are mankind's last hope!\r\n\n Complete the mission!"},
     {"                是的，长官! 联邦万岁！\r\n\n 为人类的希望出发！\r\n\n立即启动主引擎,升空倒计时3,2,1\r\n\n...........",
-     "                Yes, sir! Long live\r\n\n the Federation! For the hope of\r\n\n mankind! Main engine, countdown\r\n\n 3, 2, 1\r\n\n..........."},
+     "                Yes, sir! Long live\r\n\n the Federation! For mankind's hope!\r\n\nMain engine on, lift-off in 3, 2, 1\r\n\n..........."},
 };
 
 }  // namespace

@@ -19,11 +19,18 @@ inline constexpr int kFirstSkillIcon = 703;
 inline constexpr int kFirstSkillLabel = 706;
 inline constexpr int kLastSkillNode = kFirstSkillLabel + kSkillCount - 1;
 
+// The battle layer's drawing bands, back to front: the field (background, meteorites, units and
+// their effects, all below kHudZ), the HUD, the story panels, then the panels and dialogs over
+// the battle. Each band's pieces take their order within it by small offsets.
+inline constexpr int kHudZ = 20000;
+inline constexpr int kStoryZ = 30000;
+inline constexpr int kPanelZ = 40000;
+
 // Overlays on the battle layer.
 inline constexpr int kPauseOverlay = 1600;
-inline constexpr int kPauseOverlayZ = 9999;
+inline constexpr int kPauseOverlayZ = kPanelZ;
 inline constexpr int kOptionsOverBattle = 1500;
-inline constexpr int kOptionsOverBattleZ = 10002;
+inline constexpr int kOptionsOverBattleZ = kPanelZ + 3;
 inline constexpr int kShopOverBattle = 932;
 
 // The battle's HUD pieces and its pause button.

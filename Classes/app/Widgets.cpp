@@ -1,5 +1,7 @@
 #include "app/Widgets.h"
 
+#include <vector>
+
 #include <array>
 
 #include "app/Config.h"
@@ -24,6 +26,7 @@ constexpr std::array kFightSounds{
 constexpr float kButtonTextMargin = 16;
 constexpr float kHintScale = 0.7f;
 constexpr float kHintBlinkSeconds = 1.2f;
+constexpr float kSwitchPictureScale = 1.5f;
 }  // namespace
 
 engine::BitmapLabel* Widgets::addLabel(engine::Node* parent, const std::string& text, float scale,
@@ -46,6 +49,20 @@ engine::MenuItemSprite* Widgets::labelledButton(const std::string& picture, cons
     fitWidth(label, size.width - kButtonTextMargin, kButtonTextScale);
     button->setBackButton(text == kBackText);
     return button;
+}
+
+engine::MenuItemToggle* Widgets::onOffSwitch(bool on, engine::Vec2 position, engine::MenuCallback callback) {
+    std::vector<engine::MenuItem*> states;
+    for (const char* picture : {"optionOn.png", "optionOnBg.png"}) {
+        engine::MenuItemImage* state = engine::MenuItemImage::create(picture, "", nullptr);
+        state->setScale(kSwitchPictureScale);
+        states.push_back(state);
+    }
+    engine::MenuItemToggle* toggle = engine::MenuItemToggle::create(std::move(callback), states);
+    toggle->setSelectedIndex(on ? 0 : 1);
+    toggle->setAnchorPoint({0, 0});
+    toggle->setPosition(position);
+    return toggle;
 }
 
 void Widgets::fitWidth(engine::BitmapLabel* label, float width, float scale) {

@@ -27,6 +27,9 @@ class Widgets {
     // A picture button without a pressed picture, its text centred on it at scale 0.9.
     static engine::MenuItemSprite* labelledButton(const std::string& picture, const std::string& text,
                                                   engine::MenuCallback callback, bool mirrored = false);
+    // An on/off switch of the two switch pictures at 1.5 times their size, showing on or off,
+    // anchored at its lower left corner; each tap flips it and then calls callback.
+    static engine::MenuItemToggle* onOffSwitch(bool on, engine::Vec2 position, engine::MenuCallback callback);
     // Makes the label no wider than width (in its parent's points), shrinking it if need be.
     static void fitWidth(engine::BitmapLabel* label, float width, float scale);
     // A blinking "tap to continue" hint for pages that wait for a tap, added to parent.

@@ -8,22 +8,29 @@
 #include "app/Config.h"
 #include "app/Difficulty.h"
 #include "app/Widgets.h"
+#include "app/Language.h"
 #include "engine/BitmapLabel.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/Menu.h"
+#include "engine/NotificationCenter.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
 
 namespace {
 
-constexpr int kLabelZ = 1000;
+// The panels under the numbers, the hit-point bar over its frame, the numbers over the panels.
+constexpr int kPanelZ = node_tags::kHudZ;
+constexpr int kBarZ = node_tags::kHudZ + 1;
+constexpr int kLabelZ = node_tags::kHudZ + 2;
 constexpr int kFullHp = 5;
 constexpr float kHpBarWidth = 202;
 constexpr float kHpBarHeight = 26;
 constexpr int kScoreStep = 5;
 constexpr float kDifficultyScale = 0.7f;
 constexpr float kDifficultyRight = 410;
+// The score panel's picture carries its words (Best, Score), in each language.
+constexpr const char* kScorePanel = "scorebackground.png";
 
 Config& config() {
     return *Config::sharedConfig();
@@ -32,6 +39,7 @@ Config& config() {
 }  // namespace
 
 BattleHud::~BattleHud() {
+    engine::NotificationCenter::instance().removeAllObservers(this);
     // The shared state must not point at this battle's label once it is gone.
     if (goldLabel && config().goldLabel == goldLabel)
         config().goldLabel = nullptr;
@@ -42,20 +50,24 @@ void BattleHud::build(engine::Layer& layer, std::function<void()> onPause) {
     scoreLabel = engine::BitmapLabel::create("", "ziti.fnt");
     scoreLabel->setScale(0.9f);
     scoreLabel->setAnchorPoint({0, 1});
-    layer.addChild(scoreLabel, kLabelZ);
+    layer.addChild(scoreLabel, kLabelZ, node_tags::kHud);
     scoreLabel->setPosition(90, h - 40);
 
     bestLabel = engine::BitmapLabel::create("", "ziti.fnt");
     bestLabel->setScale(0.7f);
     bestLabel->setAnchorPoint({0, 1});
     bestLabel->setPosition(90, h - 10);
-    layer.addChild(bestLabel, kLabelZ);
+    layer.addChild(bestLabel, kLabelZ, node_tags::kHud);
     showScoreAndBest();
 
-    engine::Sprite* panel = engine::Sprite::create("scorebackground.png");
+    engine::Sprite* panel = engine::Sprite::create(kScorePanel);
+    scorePanel = panel;
+    // The options over a paused battle can switch the language; the words on the panel follow.
+    engine::NotificationCenter::instance().addObserver(this, Language::kChangedNotification,
+                                                      [this](engine::Ref*) { showLanguage(); });
     panel->setAnchorPoint({0, 1});
     panel->setPosition(0, h);
-    layer.addChild(panel, 1, node_tags::kHud);
+    layer.addChild(panel, kPanelZ, node_tags::kHud);
     goldLabel = engine::BitmapLabel::create("", "ziti.fnt");
     goldLabel->setScale(0.8f);
     goldLabel->setPosition(panel->contentSize().width * 0.5f, 23);
@@ -84,8 +96,8 @@ void BattleHud::addHitPointBar(engine::Layer& layer, float h) {
     back->setAnchorPoint({0, 1});
     hpBar->setPosition(272, h - 10);
     back->setPosition(262, h);
-    layer.addChild(back, 1, node_tags::kHud);
-    layer.addChild(hpBar, 2, node_tags::kHud);
+    layer.addChild(back, kPanelZ, node_tags::kHud);
+    layer.addChild(hpBar, kBarZ, node_tags::kHud);
 }
 
 void BattleHud::addPauseButton(engine::Layer& layer, std::function<void()> onPause) {
@@ -99,7 +111,7 @@ void BattleHud::addPauseButton(engine::Layer& layer, std::function<void()> onPau
     pauseMenu->setPosition(-5, size.height - 105);
     // A tap on the button while a message waits must reach the story instead.
     pauseMenu->setEnabled(false);
-    layer.addChild(pauseMenu, 1, node_tags::kPauseButton);
+    layer.addChild(pauseMenu, kPanelZ, node_tags::kPauseButton);
 }
 
 void BattleHud::enablePause() {
@@ -115,6 +127,13 @@ void BattleHud::showNumber(engine::BitmapLabel* label, int value, int& shownValu
     char* end = std::to_chars(text, text + size - 1, value).ptr;
     *end = '\0';
     label->setString(text);
+}
+
+void BattleHud::showLanguage() {
+    if (!scorePanel)
+        return;
+    engine::Texture* picture = engine::TextureCache::instance().addImage(kScorePanel);
+    scorePanel->setTexture(picture, {0, 0, picture->size().width, picture->size().height});
 }
 
 void BattleHud::showGold() {

@@ -35,6 +35,8 @@ class BattleHud {
     void showRunScore();
     // The gold as it stands now, for purchases made while the battle is paused.
     void showGold();
+    // The score panel's words (Best, Score) in the language in force now.
+    void showLanguage();
 
   private:
     static void showNumber(engine::BitmapLabel* label, int value, int& shownValue, char* text, size_t size);
@@ -46,6 +48,7 @@ class BattleHud {
     engine::BitmapLabel* scoreLabel = nullptr;
     engine::BitmapLabel* bestLabel = nullptr;
     engine::BitmapLabel* goldLabel = nullptr;
+    engine::Sprite* scorePanel = nullptr;
     engine::Sprite* hpBar = nullptr;
     engine::Menu* pauseMenu = nullptr;
     int shownScore = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "app/NodeTags.h"
 #include "app/Config.h"
 #include "app/Language.h"
 #include "app/Widgets.h"
@@ -10,20 +11,27 @@
 #include "engine/Audio.h"
 #include "engine/BitmapLabel.h"
 #include "engine/Director.h"
+#include "engine/KeyValueStore.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 
 namespace {
 
-constexpr int kStoryZ = 3500;
+constexpr int kStoryZ = node_tags::kStoryZ;
 constexpr int kWarningTag = 909;
-constexpr int kWarningZ = 10000;
+// Over the HUD, under the panels: the pause panel covers it.
+constexpr int kWarningZ = node_tags::kHudZ + 50;
 
 // Past the first chapter, levels open with one message; the introduction is level 0's alone.
 constexpr int kLastChapterOneLevel = 7;
-// The tap hint sits at the bottom of the message panel.
+// The tap hint sits at the bottom of the message panel, the skip button just above its top right.
 constexpr float kTapHintBelowCentre = 196;
+constexpr int kSkipTag = 120;
+constexpr float kSkipAboveCentre = 232;
+constexpr float kSkipInset = 10;
+// The highest level index whose opening messages were seen to their end, across runs.
+constexpr const char* kSeenKey = "radioSeenUpTo";
 
 // What a story tap does: the flag it acts on, the panel it takes away, and the flag and panel
 // of the next message; no next flag means the fight starts.
@@ -90,6 +98,7 @@ bool BattleMessages::advance() {
         c.*step.flag = false;
         layer.removeChildByTag(BattleStory::tag(step.removed));
         if (!step.nextFlag) {
+            markSeen();
             // No panel shows again in this battle: their pictures make room for the fight's.
             engine::Director::instance().dropUnusedPictures();
             return true;
@@ -99,6 +108,67 @@ bool BattleMessages::advance() {
         return false;
     }
     return false;
+}
+
+bool BattleMessages::skipAll() {
+    if (!waiting())
+        return false;
+    Config& c = config();
+    for (const StoryStep& step : kStorySteps) {
+        c.*step.flag = false;
+        layer.removeChildByTag(BattleStory::tag(step.removed));
+    }
+    layer.removeChildByTag(BattleStory::tag(StoryPanel::OneWordTask));
+    Widgets::playButtonSound();
+    markSeen();
+    engine::Director::instance().dropUnusedPictures();
+    return true;
+}
+
+engine::Node* BattleMessages::skipButton() const {
+    for (const StoryStep& step : kStorySteps) {
+        if (engine::Node* panel = layer.getChildByTag(BattleStory::tag(step.removed)))
+            return panel->getChildByTag(kSkipTag);
+    }
+    engine::Node* panel = layer.getChildByTag(BattleStory::tag(StoryPanel::OneWordTask));
+    return panel ? panel->getChildByTag(kSkipTag) : nullptr;
+}
+
+bool BattleMessages::onSkipButton(engine::Vec2 location) const {
+    const engine::Node* button = waiting() ? skipButton() : nullptr;
+    return button && button->worldBoundingBox().containsPoint(location);
+}
+
+bool BattleMessages::isSkipButton(const engine::Node* node) const {
+    return node && node == skipButton();
+}
+
+bool BattleMessages::seenBefore() {
+    return engine::KeyValueStore::instance().getInteger(kSeenKey, -1) >= config().currentLevel;
+}
+
+void BattleMessages::markSeen() {
+    if (seenBefore())
+        return;
+    engine::KeyValueStore& store = engine::KeyValueStore::instance();
+    store.setInteger(kSeenKey, config().currentLevel);
+    store.flush();
+}
+
+void BattleMessages::addSkipButton(engine::Node& panel) {
+    const engine::Size size = engine::Director::instance().winSize();
+    const bool seen = seenBefore();
+    engine::Sprite* button = engine::Sprite::create("button.png");
+    button->setAnchorPoint({1, 0});
+    button->setPosition(size.width - kSkipInset, size.height / 2 + kSkipAboveCentre);
+    const engine::Size box = button->contentSize();
+    engine::BitmapLabel* label =
+        Widgets::addLabel(button, seen ? "已看过，跳过" : "跳过", 0.9f, {0.5f, 0.5f}, {box.width / 2, box.height / 2});
+    Widgets::fitWidth(label, box.width - 16, 0.9f);
+    button->setKeyFocusable(true);
+    // Messages seen before offer their skip first: Enter or the pad's A presses it.
+    button->setDefaultButton(seen);
+    panel.addChild(button, 1, kSkipTag);
 }
 
 void BattleMessages::show(StoryPanel which) {
@@ -121,6 +191,7 @@ void BattleMessages::show(StoryPanel which) {
         engine::log("story: panel %d has no message for level %d", BattleStory::tag(which), level);
     }
     Widgets::addTapHint(panel, {size.width / 2, size.height / 2 - kTapHintBelowCentre});
+    addSkipButton(*panel);
     engine::Sprite* portrait =
         message && message->portrait ? engine::Sprite::create(message->portrait) : engine::Sprite::create();
     const engine::Size frame = background->contentSize();

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/NodeTags.h"
 #include "app/Config.h"
 #include "app/Widgets.h"
 #include "units/Ship.h"
@@ -25,7 +26,8 @@ constexpr float kBomb2Seconds = 0.15f;
 constexpr float kBombSweepSeconds = 0.5f;
 constexpr int kLastCentreBurstStep = 2;
 constexpr int kLastBombStep = 12;
-constexpr int kBurstZ = 10;
+// In the field with the units, above the ship: never over the HUD or a panel.
+constexpr int kBurstZ = node_tags::kShipZ + 100;
 constexpr unsigned kCentreBurstParticles = 1000;
 constexpr unsigned kRandomBurstParticles = 150;
 
@@ -136,9 +138,6 @@ void BattleSkills::burstAtRandom() {
 }
 
 void BattleSkills::addBurst(unsigned particles, float speed, float speedVar, engine::Vec2 at) {
-    engine::Node* scene = layer.parent();
-    if (!scene)
-        return;
     engine::ParticleBurst* burst = engine::ParticleBurst::create(particles);
     burst->setTexture(engine::TextureCache::instance().addImage("stars.png"));
     engine::ParticleSettings& settings = burst->settings();
@@ -151,7 +150,7 @@ void BattleSkills::addBurst(unsigned particles, float speed, float speedVar, eng
     // Fourteen bursts a bomb: each leaves once its particles are gone.
     burst->setAutoRemoveOnFinish(true);
     burst->setPosition(at);
-    scene->addChild(burst, kBurstZ);
+    layer.addChild(burst, kBurstZ);
     bombParticle = burst;
 }
 

@@ -27,8 +27,11 @@ bool BattleTouches::began(const engine::Touch& touch) {
     ++fingersDown;
     showSlowFlight();
     if (messages.waiting()) {
-        if (messages.advance())
+        if (messages.onSkipButton(touch.location)) {
+            skipStory();
+        } else if (messages.advance()) {
             startFight();
+        }
         return true;
     }
     Config& c = config();
@@ -37,6 +40,11 @@ bool BattleTouches::began(const engine::Touch& touch) {
         c.saveData();
     }
     return true;
+}
+
+void BattleTouches::skipStory() {
+    if (messages.skipAll())
+        startFight();
 }
 
 bool BattleTouches::shipCanMove() const {

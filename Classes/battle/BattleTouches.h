@@ -27,6 +27,8 @@ class BattleTouches {
 
     // False for a touch outside the screen, which the battle does not claim.
     bool began(const engine::Touch& touch);
+    // End the waiting messages at once and start the fight; nothing when none waits.
+    void skipStory();
     void moved(const engine::Touch& touch);
     void ended();
     // The slow-flight key went down (true) or up.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <typeinfo>
 
+#include "app/NodeTags.h"
 #include "level/Enemy.h"
 #include "units/UnitSprite.h"
 #include "app/Widgets.h"
@@ -16,7 +17,7 @@
 namespace {
 
 constexpr int kBossBarTag = 13;
-constexpr int kBarZ = 2;
+constexpr int kBarZ = node_tags::kHudZ;
 // The same frame and bar pictures as the ship's hit points, centred under the HUD.
 constexpr float kBarWidth = 202;
 constexpr float kBarHeight = 26;

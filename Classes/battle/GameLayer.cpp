@@ -15,6 +15,7 @@
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/MenuFocus.h"
 #include "engine/SpriteFrame.h"
 #include "engine/Steering.h"
 
@@ -230,6 +231,7 @@ void GameLayer::update(float dt) {
     ending.watch();
     updateUI();
     skills.followShip();
+    skills.bar.clearTheField(fight);
 }
 
 void GameLayer::doPause() {
@@ -243,6 +245,7 @@ void GameLayer::doPause() {
         return;
     }
     fight.phase = Phase::Paused;
+    SkillBar::setShown(*this, false);
     showOverlay(Overlay::Pause, overlay);
     engine::Director::instance().pause();
     if (c.warningPlaying)
@@ -267,18 +270,26 @@ bool GameLayer::onKeyCommand(engine::KeyCommand command) {
     using engine::KeyCommand;
     switch (command) {
         case KeyCommand::Pause:
-            doPause();
-            return true;
         case KeyCommand::Escape:
+            // Before the fight, Esc and the pad's Start skip the story.
+            if (messages.waiting()) {
+                touches.skipStory();
+                return true;
+            }
             // Paused, Esc is for the overlay on top (the options' back button).
-            if (fight.phase == Phase::Paused)
+            if (command == KeyCommand::Escape && fight.phase == Phase::Paused)
                 return false;
             doPause();
             return true;
         case KeyCommand::Confirm:
             if (!messages.waiting())
                 return false;
-            tapAt({engine::Director::instance().winSize().width / 2, engine::Director::instance().winSize().height / 2});
+            // Enter takes the skip when the story offers it or the focus is on it, else reads on.
+            if (BattleMessages::seenBefore() || messages.isSkipButton(engine::MenuFocus::instance().focused())) {
+                touches.skipStory();
+            } else {
+                tapAt({engine::Director::instance().winSize().width / 2, engine::Director::instance().winSize().height / 2});
+            }
             return true;
         case KeyCommand::Skill1:
         case KeyCommand::Skill2:

@@ -1,10 +1,13 @@
 #include "battle/ResultsPanel.h"
 
+#include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/Config.h"
 #include "app/Difficulty.h"
+#include "app/GameShape.h"
 #include "app/Widgets.h"
 #include "engine/Director.h"
 #include "engine/Sprite.h"
@@ -48,7 +51,8 @@ engine::Sprite* ResultsPanel::create(bool won, const RunScore& score, engine::Me
     engine::Sprite* panel = engine::Sprite::create("gameOverBg.png");
     panel->setPosition(screen.width / 2, screen.height / 2);
     const engine::Size b = panel->contentSize();
-    addPicture(panel, engine::Sprite::create(won ? "win.png" : "lose.png"), {0, 1}, 1, {10, b.height - 10});
+    // Clear of the panel's cut corner.
+    addPicture(panel, engine::Sprite::create(won ? "win.png" : "lose.png"), {0, 1}, 1, {24, b.height - 12});
     addPicture(panel, engine::Sprite::create("task.png"), {1, 1}, 1, {b.width - 70, b.height - 30});
     addPicture(panel, engine::Sprite::createWithSpriteFrameName("IG1.png"), {0, 0}, 1.3f, {60, 244});
     addPicture(panel, engine::Sprite::createWithSpriteFrameName("I00.png"), {0, 0}, 0.8f, {56, 183});
@@ -74,12 +78,31 @@ engine::Sprite* ResultsPanel::create(bool won, const RunScore& score, engine::Me
     if (mode != Difficulty::Mode::Normal)
         Widgets::addLabel(panel, Difficulty::row(mode).name, 0.7f, {1, 1}, {b.width - 45, b.height - 62});
 
-    engine::MenuItemSprite* button = Widgets::labelledButton("button.png", won ? "继续" : "菜单", std::move(onLeave));
-    button->setAnchorPoint({0, 0});
-    button->setPosition(won ? 240 : 60, -122);
-    engine::Menu* menu = engine::Menu::create({button});
+    addButtons(*panel, won, onLeave);
+    return panel;
+}
+
+void ResultsPanel::addButtons(engine::Sprite& panel, bool won, const engine::MenuCallback& onLeave) {
+    struct Button {
+        const char* text;
+        int tag;
+        float x;
+    };
+    const bool lastLevel = Config::sharedConfig()->currentLevel == game_shape::kLastLevelIndex;
+    const Button wonButtons[] = {{lastLevel ? "继续" : "下一关", kNextTag, 300}, {"重试", kRetryTag, 150}, {"菜单", kMenuTag, 0}};
+    const Button lostButtons[] = {{"菜单", kMenuTag, 60}, {"重试", kRetryTag, 240}};
+    std::vector<engine::MenuItem*> items;
+    for (const Button& each : won ? std::span<const Button>(wonButtons) : std::span<const Button>(lostButtons)) {
+        engine::MenuItemSprite* button = Widgets::labelledButton("button.png", each.text, onLeave);
+        button->setAnchorPoint({0, 0});
+        button->setPosition(each.x, -122);
+        button->setTag(each.tag);
+        // Enter takes the next level after a win, another try after a loss.
+        button->setDefaultButton(each.tag == (won ? kNextTag : kRetryTag));
+        items.push_back(button);
+    }
+    engine::Menu* menu = engine::Menu::create(items);
     menu->setAnchorPoint({0, 0});
     menu->setPosition(0, 0);
-    panel->addChild(menu);
-    return panel;
+    panel.addChild(menu);
 }

@@ -7,9 +7,11 @@
 #include "app/Config.h"
 #include "app/Screens.h"
 #include "app/ScoreTable.h"
+#include "app/SkillLayout.h"
 #include "app/Widgets.h"
 #include "battle/BattleHud.h"
 #include "battle/ResultsPanel.h"
+#include "battle/SkillBar.h"
 #include "units/Ship.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
@@ -22,12 +24,17 @@ namespace {
 constexpr int kRebornFrames = 25;
 constexpr float kLevelEndDelay = 0.2f;
 constexpr int kPromptTag = 600;
-constexpr int kPromptZ = 100000;
+constexpr int kPromptZ = node_tags::kPanelZ + 10;
 constexpr int kAcceptTag = 770;
 constexpr int kDeclineTag = 771;
-constexpr int kShopOverBattleZ = 100001;
+constexpr int kShopOverBattleZ = node_tags::kPanelZ + 11;
 constexpr int kResultsTag = 10000;
-constexpr int kResultsZ = 10000;
+constexpr int kResultsZ = node_tags::kPanelZ + 1;
+// The compact layout's offer, under the results buttons, in the panel's points.
+constexpr float kOfferX = 60;
+constexpr float kOfferY = -160;
+constexpr float kOfferSwitchX = 300;
+constexpr float kOfferSwitchHalf = 21;
 
 using Phase = BattleState::Phase;
 
@@ -59,6 +66,7 @@ void RunEnding::watch() {
 
 void RunEnding::showContinuePrompt() {
     engine::Director::instance().pause();
+    SkillBar::setShown(layer, false);
     // The shop may call again while a prompt is still up; one prompt is enough.
     if (layer.getChildByTag(kPromptTag))
         return;
@@ -110,6 +118,7 @@ void RunEnding::revive() {
     Config& c = config();
     fight.phase = Phase::Playing;
     engine::Director::instance().resume();
+    SkillBar::setShown(layer, true);
     --c.lifeCount;
     layer.removeChildByTag(kPromptTag);
     c.shipLife = 1;
@@ -163,27 +172,82 @@ void RunEnding::showResults() {
     // The hit points left are the last part of the run's score; from here on it is the total.
     c.scoreValue = score.total();
     hud.showRunScore();
+    SkillBar::setShown(layer, false);
     engine::Sprite* panel = ResultsPanel::create(won, score,
                                                  [this](engine::Node* sender) { leaveResults(sender); });
+    offerCompactLayout(*panel);
     layer.addChild(panel, kResultsZ, kResultsTag);
 }
 
-void RunEnding::leaveResults(engine::Node*) {
+void RunEnding::offerCompactLayout(engine::Node& panel) {
+    // Once, after a new player's first fight, when the big buttons have had their chance to be in
+    // the way; the options keep the same switch.
+    if (!SkillLayout::stillToOffer() || SkillLayout::compact())
+        return;
+    SkillLayout::markOffered();
+    Widgets::addLabel(&panel, "紧凑技能按钮", 0.8f, {0, 0.5f}, {kOfferX, kOfferY});
+    engine::Menu* menu = engine::Menu::create({Widgets::onOffSwitch(false, {kOfferSwitchX, kOfferY - kOfferSwitchHalf},
+                                                                    [](engine::Node*) {
+                                                                        Widgets::playButtonSound();
+                                                                        SkillLayout::setCompact(!SkillLayout::compact());
+                                                                    })});
+    menu->setAnchorPoint({0, 0});
+    menu->setPosition(0, 0);
+    panel.addChild(menu);
+}
+
+void RunEnding::leaveResults(engine::Node* sender) {
     Widgets::playButtonSound();
-    if (fight.phase == Phase::ShipLost) {
+    const bool won = fight.phase == Phase::LevelWon;
+    if (fight.phase != Phase::ShipLost && !won)
+        return;
+    const int way = sender ? sender->tag() : ResultsPanel::kMenuTag;
+    if (way == ResultsPanel::kRetryTag) {
+        retryLevel();
+    } else if (won) {
+        way == ResultsPanel::kNextTag ? endWonLevel() : leaveWonRunForMenu();
+    } else {
         endLostRun();
-    } else if (fight.phase == Phase::LevelWon) {
-        endWonLevel();
     }
     config().hudunLock = 1;
 }
 
-void RunEnding::endLostRun() {
-    Config& c = config();
-    c.resetScoreOnStart = true;
+void RunEnding::endRun() {
+    config().resetScoreOnStart = true;
     // Entered before the save, so the saved best is the rankings' new top.
     ScoreTable::enterRunScore();
-    c.saveData();
+    config().saveData();
+}
+
+void RunEnding::endLostRun() {
+    endRun();
+    Screens::showStartMenu(Screens::From::Battle);
+    engine::Director::instance().resume();
+    layer.removeChildByTag(kResultsTag);
+}
+
+void RunEnding::unlockNextLevel() {
+    Config& c = config();
+    // After the last level there is none to unlock: maxLevel stays within the levels there are.
+    if (c.currentLevel == c.maxLevel - 1 && c.maxLevel < game_shape::kLevelCount)
+        ++c.maxLevel;
+}
+
+void RunEnding::retryLevel() {
+    if (fight.phase == Phase::LevelWon)
+        unlockNextLevel();
+    // Another try is a new run at the same level: this one is ranked as it stands.
+    config().isWin = false;
+    endRun();
+    Screens::startBattle();
+    engine::Director::instance().resume();
+    layer.removeChildByTag(kResultsTag);
+}
+
+void RunEnding::leaveWonRunForMenu() {
+    unlockNextLevel();
+    ++config().currentLevel;
+    endRun();
     Screens::showStartMenu(Screens::From::Battle);
     engine::Director::instance().resume();
     layer.removeChildByTag(kResultsTag);
@@ -191,9 +255,7 @@ void RunEnding::endLostRun() {
 
 void RunEnding::endWonLevel() {
     Config& c = config();
-    // After the last level there is none to unlock: maxLevel stays within the levels there are.
-    if (c.currentLevel == c.maxLevel - 1 && c.maxLevel < game_shape::kLevelCount)
-        ++c.maxLevel;
+    unlockNextLevel();
     ++c.currentLevel;
     const bool campaignWon = c.currentLevel == game_shape::kLevelCount;
     if (campaignWon) {

@@ -37,10 +37,19 @@ class RunEnding {
     void revive();
     void openShopOverBattle();
     void pauseForResults();
-    // The results button: the start menu after a loss, the shop or level select after a win.
+    // The results buttons: after a win the next level (through the shop, or level select after
+    // the last), after a loss the start menu; Retry plays the same level again at once.
     void leaveResults(engine::Node* sender);
+    // Offer the compact skill buttons once, under the results of a new player's first fight.
+    void offerCompactLayout(engine::Node& panel);
     void endLostRun();
     void endWonLevel();
+    // A won level unlocks the next (there is none after the last).
+    void unlockNextLevel();
+    // The run is over: its score goes into the rankings and the next one starts from zero.
+    void endRun();
+    void retryLevel();
+    void leaveWonRunForMenu();
 
     BattleState& fight;
     engine::Layer& layer;

@@ -11,16 +11,26 @@ class Layer;
 class Sprite;
 }  // namespace engine
 
+struct BattleState;
+
 // Skill 0 is the bomb, 1 the health pack, 2 the shield. Buttons have tags 700 to 702, icons 703
-// to 705 and count labels 706 to 708, on the side the options chose.
+// to 705 and count labels 706 to 708, on the side the options chose, or small in the HUD strip
+// when the options chose the compact layout. A button turns see-through while the ship, an
+// enemy bullet or a pickup is under it, so the field stays readable.
 class SkillBar {
   public:
     static constexpr size_t kSkillCount = 3;
+
 
     // Add the buttons, icons and counts to the battle layer.
     void build(engine::Layer& layer);
     // Take them off the layer and add them again, on the side the options chose now.
     void rebuild(engine::Layer& layer);
+    // Show or hide the buttons, icons and counts on the layer: a panel over the paused battle
+    // hides them, so none peeks out beside it.
+    static void setShown(engine::Layer& layer, bool shown);
+    // One frame: each button turns see-through while something of the fight is under it.
+    void clearTheField(const BattleState& fight);
     // The first skill whose button holds the point (in the layer's space), or -1.
     int skillAt(engine::Vec2 point) const;
     // The stored count of a skill.
@@ -40,4 +50,10 @@ class SkillBar {
 
   private:
     void place(engine::Layer& layer, const Slot& slot);
+    void placeOnSide(const Slot& slot, bool left);
+    void placeCompact(const Slot& slot);
+    void showSeeThrough(size_t skill, bool seeThrough);
+
+    std::array<engine::Sprite*, kSkillCount> icons{};
+    std::array<bool, kSkillCount> seeThrough{};
 };

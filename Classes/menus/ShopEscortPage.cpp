@@ -30,10 +30,12 @@ constexpr std::array<ShopOfferPage::Offer, 5> kEscorts = [] {
 constexpr int kLadderEscorts = 3;
 constexpr std::array<int, 2> kTopEscortPrice{30000, 50000};
 
+constexpr ShopOfferPage::Words kWords{"购买", "已拥有", "随行中"};
+
 }  // namespace
 
 ShopEscortPage::ShopEscortPage(ShopFrame& shop)
-    : ShopOfferPage(shop, kTab, kEscorts, kFirstButtonTag,
+    : ShopOfferPage(shop, kTab, kEscorts, kWords, kFirstButtonTag,
                     [this](engine::Node* sender) { huhangBuyCallBack(sender); }) {}
 
 void ShopEscortPage::huhangBuyCallBack(engine::Node* sender) {

@@ -170,9 +170,12 @@ void ShopLayer::buttonAdd() {
     backLabel = addBottomButton(menu, onlyFromWonLevel ? "菜单" : "返回", {30, 55},
                                 [this](Node*) { backCallBack(); });
     backLabel->parent()->setBackButton(true);
+    // Enter with no focus leaves the shop the way it leads: into the battle, else back.
+    engine::Node* leadsOn = backLabel->parent();
     if (c.selectToShop || c.gameToShop) {
-        addBottomButton(menu, "开始", {350, 55}, [this](Node*) { startCallBack(); });
+        leadsOn = addBottomButton(menu, "开始", {350, 55}, [this](Node*) { startCallBack(); })->parent();
     }
+    leadsOn->setDefaultButton(true);
     menu->setAnchorPoint({0, 0});
     menu->setPosition(0, 0);
     addChild(menu, 4);

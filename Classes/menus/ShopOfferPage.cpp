@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "app/Language.h"
+#include "app/Widgets.h"
 #include "menus/ShopFrame.h"
+#include "engine/BitmapLabel.h"
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
@@ -11,6 +14,9 @@ namespace {
 
 constexpr const char* kOwnedPicture = "hasBuy.png";
 constexpr const char* kForSalePicture = "excBuy.png";
+constexpr int kWordTag = 1;
+constexpr float kWordScale = 0.7f;
+constexpr float kWordMargin = 18;
 
 // Cards stand in two rows of three.
 engine::Vec2 offerCardPosition(int index) {
@@ -28,10 +34,11 @@ void showButtonPicture(engine::MenuItemImage* button, const char* file) {
 }  // namespace
 
 ShopOfferPage::ShopOfferPage(ShopFrame& shop, const Tab& tab, std::span<const Offer> offers,
-                             int firstButtonTag, BuyHandler onBuy)
+                             const Words& words, int firstButtonTag, BuyHandler onBuy)
     : ShopPage(shop, tab),
       offers(offers),
       firstButtonTag(firstButtonTag),
+      words(words),
       onBuy(std::move(onBuy)),
       buttons(offers.size(), nullptr) {}
 
@@ -46,6 +53,8 @@ void ShopOfferPage::build() {
             engine::MenuItemImage::create(c.*offer.owned ? kOwnedPicture : kForSalePicture, "", onBuy);
         button->setPosition(card->contentSize().width / 2, card->contentSize().height / 2 - 80);
         button->setTag(firstButtonTag + i);
+        const engine::Size size = button->contentSize();
+        Widgets::addLabel(button, "", kWordScale, {0.5f, 0.5f}, {size.width / 2, size.height / 2})->setTag(kWordTag);
         engine::Menu* menu = engine::Menu::create({button});
         menu->setAnchorPoint({0, 0});
         menu->setPosition(0, 0);
@@ -53,15 +62,30 @@ void ShopOfferPage::build() {
         shop.addChild(card, 4, tab().firstTag + i);
         buttons[static_cast<size_t>(i)] = button;
     }
+    showStates();
+}
+
+void ShopOfferPage::showStates() {
+    const Config& c = *Config::sharedConfig();
+    for (size_t i = 0; i < offers.size(); ++i) {
+        engine::MenuItemImage* button = buttons[i];
+        auto* word = button ? dynamic_cast<engine::BitmapLabel*>(button->getChildByTag(kWordTag)) : nullptr;
+        if (!word)
+            continue;
+        const bool owned = c.*offers[i].owned;
+        showButtonPicture(button, owned ? kOwnedPicture : kForSalePicture);
+        word->setString(Language::text(!owned ? words.forSale : c.*offers[i].selected ? words.inUse : words.owned));
+        Widgets::fitWidth(word, button->contentSize().width - kWordMargin, kWordScale);
+    }
 }
 
 void ShopOfferPage::take(int index) {
     Config& c = *Config::sharedConfig();
     const Offer& offer = offers[static_cast<size_t>(index)];
     c.*offer.owned = true;
-    showButtonPicture(buttons[static_cast<size_t>(index)], kOwnedPicture);
     clearSelection();
     c.*offer.selected = true;
+    showStates();
     shop.showSuccessDialog();
 }
 

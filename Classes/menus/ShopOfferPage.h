@@ -11,8 +11,8 @@ class MenuItemImage;
 class Node;
 }  // namespace engine
 
-// Cards in two rows of three; a card's button shows "owned" once the offer is taken. The pages
-// differ only in what taking an offer costs and allows.
+// Cards in two rows of three; a card's button says what the offer is to the player: for sale,
+// owned, or the one in use. The pages differ only in what taking an offer costs and allows.
 class ShopOfferPage : public ShopPage {
   public:
     // One offer: its card picture and its flags in the shared state.
@@ -20,6 +20,12 @@ class ShopOfferPage : public ShopPage {
         const char* card;
         bool ConfigFields::*owned;
         bool ConfigFields::*selected;
+    };
+    // What a page's buttons say in each state.
+    struct Words {
+        const char* forSale;
+        const char* owned;
+        const char* inUse;
     };
 
     void build() override;
@@ -29,8 +35,8 @@ class ShopOfferPage : public ShopPage {
     using BuyHandler = std::function<void(engine::Node* sender)>;
 
     // firstButtonTag is the button tag of offer 0; the card tags come from the tab's range.
-    ShopOfferPage(ShopFrame& shop, const Tab& tab, std::span<const Offer> offers, int firstButtonTag,
-                  BuyHandler onBuy);
+    ShopOfferPage(ShopFrame& shop, const Tab& tab, std::span<const Offer> offers, const Words& words,
+                  int firstButtonTag, BuyHandler onBuy);
 
     // Make no offer of this page the selected one.
     virtual void clearSelection() = 0;
@@ -42,7 +48,10 @@ class ShopOfferPage : public ShopPage {
 
   private:
     void forgetNodes() override;
+    // Every button's picture and word, from the offers' flags now.
+    void showStates();
 
+    const Words& words;
     BuyHandler onBuy;
     std::vector<engine::MenuItemImage*> buttons;
 };

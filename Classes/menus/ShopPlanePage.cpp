@@ -23,10 +23,12 @@ constexpr std::array<ShopOfferPage::Offer, 6> kPlanes = [] {
     return table;
 }();
 
+constexpr ShopOfferPage::Words kWords{"选用", "已拥有", "出战中"};
+
 }  // namespace
 
 ShopPlanePage::ShopPlanePage(ShopFrame& shop)
-    : ShopOfferPage(shop, kTab, kPlanes, kFirstButtonTag,
+    : ShopOfferPage(shop, kTab, kPlanes, kWords, kFirstButtonTag,
                     [this](engine::Node* sender) { planeBuyCallBack(sender); }) {}
 
 void ShopPlanePage::planeBuyCallBack(engine::Node* sender) {

@@ -13,17 +13,23 @@ namespace {
 // One counter, by consumable row.
 struct SkillCounter {
     const char* icon;
-    engine::Vec2 iconAt;
-    engine::Vec2 labelAt;
     int ConfigFields::*count;
 };
 constexpr int kFirstCounterTag = 80;
 constexpr std::array<SkillCounter, 4> kCounters{{
-    {"jn01.png", {50, 183}, {90, 187}, &ConfigFields::lifeCount},
-    {"jn02.png", {150, 178}, {190, 187}, &ConfigFields::boomCount},
-    {"jn03.png", {240, 183}, {280, 187}, &ConfigFields::bloodCount},
-    {"jn04.png", {345, 173}, {395, 187}, &ConfigFields::hudunCount},
+    {"jn01.png", &ConfigFields::lifeCount},
+    {"jn02.png", &ConfigFields::boomCount},
+    {"jn03.png", &ConfigFields::bloodCount},
+    {"jn04.png", &ConfigFields::hudunCount},
 }};
+// The counters stand in one even row under the list: icons of one height on one middle line,
+// each count just right of its icon.
+constexpr float kCounterMidY = 198;
+constexpr float kFirstIconX = 72;
+constexpr float kCounterStep = 104;
+constexpr float kIconHeight = 30;
+constexpr float kCountGap = 20;
+constexpr float kCountScale = 0.7f;
 
 // Pack buttons carry 1050 + 3 row + column.
 constexpr int kFirstPackTag = 1050;
@@ -46,15 +52,16 @@ void ShopSkillPage::build() {
     for (size_t row = 0; row < kCounters.size(); ++row) {
         const SkillCounter& counter = kCounters[row];
         const int iconTag = kFirstCounterTag + 2 * static_cast<int>(row);
+        const float x = kFirstIconX + kCounterStep * static_cast<float>(row);
         engine::Sprite* icon = engine::Sprite::createWithSpriteFrameName(counter.icon);
-        icon->setScale(0.4f);
-        icon->setAnchorPoint({0, 0});
-        icon->setPosition(counter.iconAt);
+        const float height = icon->contentSize().height;
+        icon->setScale(height > 0 ? kIconHeight / height : 1);
+        icon->setPosition(x, kCounterMidY);
         shop.addChild(icon, 3, iconTag);
 
         auto* label = engine::BitmapLabel::create("", Widgets::kFont);
-        label->setScale(0.7f);
-        label->setPosition(counter.labelAt);
+        label->setScale(kCountScale);
+        label->setPosition(x + kCountGap, kCounterMidY);
         shop.addChild(label, 3, iconTag + 1);
         countLabels[row] = label;
         c.skillCountLabel[row] = label;
@@ -65,9 +72,10 @@ void ShopSkillPage::build() {
 void ShopSkillPage::showCount(int row) {
     Config& c = config();
     shownCounts[row] = c.*kCounters[row].count;
-    std::snprintf(c.skillCountText[row].data(), c.skillCountText[row].size(), "X %d", shownCounts[row]);
+    // The cards say "×3" too.
+    std::snprintf(c.skillCountText[row].data(), c.skillCountText[row].size(), "×%d", shownCounts[row]);
     countLabels[row]->setString(c.skillCountText[row].data());
-    countLabels[row]->setAnchorPoint({0, 0});
+    countLabels[row]->setAnchorPoint({0, 0.5f});
 }
 
 void ShopSkillPage::update() {

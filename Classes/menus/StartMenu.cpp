@@ -40,6 +40,7 @@ constexpr int kQuitTag = 35;
 constexpr int kMenuTag = 2;
 constexpr int kAboutPanelTag = 1001;
 constexpr int kQuitQuestionTag = 1002;
+constexpr int kFlareTag = 1003;
 constexpr int kQuitQuestionZ = 100;
 
 // The menu from top to bottom.
@@ -78,7 +79,7 @@ struct AboutLine {
     float scale;
 };
 constexpr AboutLine kAboutLines[] = {
-    {"星海远征  Pelagor", 1.0f},
+    {"星海远征 · Pelagor", 1.0f},
     {"版本 %s", 0.75f},
     {"许可：Pelagor 团队保留所有权利", 0.6f},
     {"图片、字体、音效：自制生成器", 0.6f},
@@ -203,17 +204,36 @@ void StartMenu::addCornerButtons() {
     moreButton = addCornerSprite("more.png", {right, kCornerLow}, 255);
     Config::sharedConfig()->aboutShowing = false;
     panelState = -1;
-    // The panel entries wait hidden under the more button until the panel opens.
-    moreGameButton = addCornerSprite("moreGame.png", {right, kCornerLow}, 0);
+    // The panel's entry waits hidden until the panel opens. The game has no web page of its own,
+    // so the panel holds help alone.
     helpButton = addCornerSprite("help.png", {right, kCornerHigh}, 0);
 }
 
 void StartMenu::flareEffect(engine::Node*) {
-    if (startLatch != 0)
+    if (startLatch != 0) {
+        skipFlare();
         return;
+    }
     onButtonEffect();
     Effect::create()->flareEffect(this, engine::CallFunc::create([this] { newGame(); }));
+    // The flare is the child the effect added last; it is found again by tag to be cut short.
+    engine::Node* flare = nullptr;
+    for (engine::Node* child : children()) {
+        if (!flare || child->arrivalOrder() > flare->arrivalOrder())
+            flare = child;
+    }
+    if (flare)
+        flare->setTag(kFlareTag);
     startLatch = 1;
+}
+
+void StartMenu::skipFlare() {
+    engine::Node* flare = getChildByTag(kFlareTag);
+    if (!flare)
+        return;
+    // Removing the flare stops its actions, so the next screen opens here and only here.
+    removeChild(flare);
+    newGame();
 }
 
 void StartMenu::onButtonEffect() {
@@ -302,6 +322,10 @@ bool StartMenu::cornerHit(const engine::Sprite* button, engine::Vec2 location) c
 }
 
 bool StartMenu::onTouchBegan(const engine::Touch& touch) {
+    if (startLatch != 0) {
+        skipFlare();
+        return true;
+    }
     if (Config::sharedConfig()->aboutShowing)
         return true;
     const engine::Vec2 at = touch.location;
@@ -333,9 +357,6 @@ void StartMenu::onTouchEnded(const engine::Touch& touch) {
     } else if (onMore) {
         Widgets::playButtonSound();
         toggleCornerPanel();
-    } else if (panelState == 1 && cornerHit(moreGameButton, at)) {
-        Widgets::playButtonSound();
-        engine::trace("启动网页");
     } else if (panelState == 1 && cornerHit(helpButton, at)) {
         openHelp();
     }
@@ -364,7 +385,6 @@ void StartMenu::toggleCornerPanel() {
     };
     const Slide slides[] = {
         {helpButton, {right, (1 - old) * 50.0f + kCornerLow}},
-        {moreGameButton, {right, (panelState + 1) * 50.0f + kCornerHigh}},
     };
     for (const Slide& slide : slides) {
         // A quick second tap turns the panel round from where it is.
@@ -391,6 +411,10 @@ void StartMenu::onBackPressed() {
 }
 
 bool StartMenu::onKeyCommand(engine::KeyCommand command) {
+    if (startLatch != 0) {
+        skipFlare();
+        return true;
+    }
     const Config* config = Config::sharedConfig();
     if (command != engine::KeyCommand::Escape || config->sceneId != 0 || config->aboutShowing)
         return false;

@@ -28,7 +28,8 @@ class StartMenu : public engine::Layer {
 
     // Add the looping title animation above the background.
     void playAnim();
-    // Handler of the start item: the flare, then the next screen; later taps do nothing.
+    // Handler of the start item: the flare, then the next screen; a later tap, like any input
+    // while the flare runs, cuts it short and opens the next screen at once.
     void flareEffect(engine::Node* sender);
     // Play the start sound once.
     void onButtonEffect();
@@ -54,6 +55,8 @@ class StartMenu : public engine::Layer {
     StartMenu() = default;
     // Send request 50 and take the volumes and sound flags from the host's answer.
     void applyHostSoundPreference();
+    // End the start flare now and open the next screen; nothing when no flare runs.
+    void skipFlare();
     void addMainMenu();
     void addCornerButtons();
     // A corner sprite at a position in the corner layer.
@@ -77,7 +80,6 @@ class StartMenu : public engine::Layer {
     engine::Layer* cornerLayer = nullptr;
     engine::Sprite* optionButton = nullptr;
     engine::Sprite* moreButton = nullptr;
-    engine::Sprite* moreGameButton = nullptr;
     engine::Sprite* helpButton = nullptr;
     int panelState = -1;
 };

@@ -1,9 +1,12 @@
 #include "menus/TableViewTestLayer.h"
 
+#include <algorithm>
 #include <array>
 
 #include "app/Config.h"
+#include "app/Widgets.h"
 #include "menus/CustomTableViewCell.h"
+#include "engine/BitmapLabel.h"
 #include "menus/ShopFrame.h"
 #include "engine/Log.h"
 #include "engine/Menu.h"
@@ -23,6 +26,17 @@ constexpr int kPackTagStride = 3;
 constexpr engine::Size kViewSize{480, 430};
 constexpr engine::Vec2 kViewPosition{30, 244};
 constexpr engine::Size kRowSize{80, 213};
+// The two cards of a row stand centred in the shop's panel (the view reaches past the screen).
+constexpr float kFirstCardX = 66;
+constexpr float kCardStep = 168;
+constexpr float kBuyWordScale = 0.7f;
+constexpr float kBuyWordMargin = 18;
+// A bar at the list's right edge shows that it scrolls and how far: its thumb is the part in view.
+constexpr float kBarX = 412;
+constexpr float kBarWidth = 6;
+constexpr float kBarInset = 8;
+constexpr engine::Color4B kBarTrack{120, 200, 255, 60};
+constexpr engine::Color4B kBarThumb{140, 225, 255, 220};
 
 }  // namespace
 
@@ -51,8 +65,30 @@ bool TableViewTestLayer::init() {
     table->setDelegate(this);
     addChild(table);
     table->reloadData();
+    addScrollBar();
     setTouchEnabled(true);
     return true;
+}
+
+void TableViewTestLayer::addScrollBar() {
+    const float height = kViewSize.height - 2 * kBarInset;
+    engine::ColorLayer* track = engine::ColorLayer::create(kBarTrack, kBarWidth, height);
+    track->setPosition(kBarX, kViewPosition.y + kBarInset);
+    addChild(track);
+    const float shown = kViewSize.height / (kRowSize.height * static_cast<float>(kPackCards.size()));
+    thumb = engine::ColorLayer::create(kBarThumb, kBarWidth, height * std::min(1.0f, shown));
+    addChild(thumb);
+    scrollViewDidScroll(table);
+}
+
+void TableViewTestLayer::scrollViewDidScroll(engine::TableView* view) {
+    if (!thumb || !view)
+        return;
+    const float range = view->maxContentOffset() - view->minContentOffset();
+    // Row 0 at the top: the lowest offset shows the top of the list.
+    const float scrolled = range > 0 ? (view->contentOffset() - view->minContentOffset()) / range : 0;
+    const float travel = kViewSize.height - 2 * kBarInset - thumb->contentSize().height;
+    thumb->setPosition(kBarX, kViewPosition.y + kBarInset + travel * (1 - scrolled));
 }
 
 void TableViewTestLayer::registerWithTouchDispatcher() {
@@ -96,7 +132,7 @@ engine::TableViewCell* TableViewTestLayer::tableCellAtIndex(engine::TableView*, 
     for (int column = 0; column < 2; ++column) {
         engine::Sprite* card = engine::Sprite::create(kPackCards[idx][column]);
         card->setAnchorPoint({0, 0});
-        card->setPosition(22.0f + 128.0f * column, 0);
+        card->setPosition(kFirstCardX + kCardStep * static_cast<float>(column), 0);
         auto* button = engine::MenuItemSprite::create(
             engine::Sprite::create("excBuy.png"), nullptr, [this](engine::Node* sender) {
                 if (auto* shop = dynamic_cast<ShopFrame*>(parent())) {
@@ -106,6 +142,10 @@ engine::TableViewCell* TableViewTestLayer::tableCellAtIndex(engine::TableView*, 
                 }
             });
         button->setTag(kFirstPackTag + kPackTagStride * static_cast<int>(idx) + column);
+        const engine::Size size = button->contentSize();
+        engine::BitmapLabel* word =
+            Widgets::addLabel(button, "购买", kBuyWordScale, {0.5f, 0.5f}, {size.width / 2, size.height / 2});
+        Widgets::fitWidth(word, size.width - kBuyWordMargin, kBuyWordScale);
         button->setPosition(card->contentSize().width / 2, card->contentSize().height / 2 - 80);
         engine::Menu* menu = engine::Menu::create({button});
         menu->setAnchorPoint({0, 0});

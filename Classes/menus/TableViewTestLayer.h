@@ -30,6 +30,8 @@ class TableViewTestLayer : public engine::Layer,
     unsigned numberOfCellsInTableView(engine::TableView* table) override;
     // Log which row was tapped and where it sits.
     void tableCellTouched(engine::TableView* table, engine::TableViewCell* cell) override;
+    // Move the scroll bar's thumb with the rows.
+    void scrollViewDidScroll(engine::TableView* table) override;
 
     // The table view the rows scroll in.
     engine::TableView* tableView() const { return table; }
@@ -37,6 +39,8 @@ class TableViewTestLayer : public engine::Layer,
   private:
     TableViewTestLayer() = default;
     void enableButtons(bool enabled);
+    void addScrollBar();
 
     engine::TableView* table = nullptr;
+    engine::ColorLayer* thumb = nullptr;
 };

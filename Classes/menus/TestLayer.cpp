@@ -69,6 +69,8 @@ void TestLayer::initSelectDate() {
     for (int slot = 0; slot < kLevelsPerPage; ++slot) {
         const int level = tag() * kLevelsPerPage + slot;
         engine::MenuItem* button = levelButton(level, level + 1 > unlocked);
+        // Enter plays the newest level.
+        button->setDefaultButton(level + 1 == unlocked);
         button->setPosition(kFirstColumnX + kColumnGap * (slot % kColumns), kRowY[slot / kColumns]);
         buttons.push_back(button);
     }

@@ -8,7 +8,9 @@
 #include "app/Widgets.h"
 #include "engine/BitmapLabel.h"
 #include "engine/Director.h"
+#include "engine/KeyValueStore.h"
 #include "engine/Log.h"
+#include "engine/Menu.h"
 #include "engine/Sprite.h"
 #include "engine/Touch.h"
 
@@ -19,6 +21,12 @@ constexpr int kPageZ = 1;
 constexpr float kTextScale = 0.8f;
 constexpr float kPortraitInset = 30;
 constexpr float kTapHintY = 40;
+// The skip button, top right, clear of the page a tap turns.
+constexpr int kSkipZ = 2;
+constexpr float kSkipInset = 20;
+// How many pages of the intro the player has seen, kept across runs: quitting during the intro
+// shows it again, and then it offers to skip what was seen.
+constexpr const char* kPagesSeenKey = "introPagesSeen";
 
 // One page of the intro. Text lines are separated by carriage return, line feed, line feed.
 struct IntroPage {
@@ -37,7 +45,7 @@ const IntroPage kPages[] = {
      1.4f,
      nullptr,
      {},
-     " 公历3520年, 地球已经濒临毁灭,\r\n\n"
+     "公历3520年, 地球已经濒临毁灭,\r\n\n"
      "人类联邦派出了最后的探险船---“\r\n\n"
      "希望号”, 试图前往从未到达过的\r\n\n"
      "第四象限深渊星域,最后寻找适宜\r\n\n"
@@ -59,7 +67,8 @@ const IntroPage kPages[] = {
      " 为人类的希望出发！\r\n\n"
      "立即启动主引擎,升空倒计时3,2,1\r\n\n"
      "...........",
-     {50, 290}},
+     // Low enough that the first line stands clear of the portrait above it.
+     {50, 264}},
     {"leader.png", 1.0f, nullptr, {}, nullptr, {}},
 };
 constexpr int kPageCount = static_cast<int>(std::size(kPages));
@@ -105,8 +114,22 @@ bool Juqing::init() {
     engine::Sprite* background = engine::Sprite::create("levelBg1.png");
     background->setPosition(winSize.width / 2, winSize.height / 2);
     addChild(background);
+    seenBefore = engine::KeyValueStore::instance().getInteger(kPagesSeenKey, 0) > 0;
+    addSkipButton();
     addPage(0);
     return true;
+}
+
+void Juqing::addSkipButton() {
+    engine::MenuItemSprite* skip = Widgets::labelledButton(
+        "button.png", seenBefore ? "已看过，跳过" : "跳过", [this](engine::Node*) { skipAll(); });
+    skip->setAnchorPoint({1, 1});
+    skip->setPosition(winSize.width - kSkipInset, winSize.height - kSkipInset);
+    // A story seen before offers its skip first: Enter or the pad's A presses it.
+    skip->setDefaultButton(seenBefore);
+    engine::Menu* menu = engine::Menu::create({skip});
+    menu->setPosition(0, 0);
+    addChild(menu, kSkipZ);
 }
 
 void Juqing::addPage(int index) {
@@ -135,6 +158,11 @@ void Juqing::addPage(int index) {
     }
     Widgets::addTapHint(layer, {winSize.width / 2, kTapHintY});
     addChild(layer, kPageZ, index + 1);
+    engine::KeyValueStore& store = engine::KeyValueStore::instance();
+    if (store.getInteger(kPagesSeenKey, 0) < index + 1) {
+        store.setInteger(kPagesSeenKey, index + 1);
+        store.flush();
+    }
 }
 
 void Juqing::registerWithTouchDispatcher() {
@@ -150,10 +178,34 @@ void Juqing::onTouchEnded(const engine::Touch&) {
 }
 
 bool Juqing::onKeyCommand(engine::KeyCommand command) {
-    if (command != engine::KeyCommand::Confirm)
-        return false;
-    turnPage();
-    return true;
+    switch (command) {
+        case engine::KeyCommand::Confirm:
+            // A story seen before skips on Enter, as its skip button offers.
+            seenBefore ? skipAll() : turnPage();
+            return true;
+        case engine::KeyCommand::Escape:
+        case engine::KeyCommand::Pause:
+            skipAll();
+            return true;
+        default:
+            return false;
+    }
+}
+
+void Juqing::onBackPressed() {
+    skipAll();
+}
+
+void Juqing::skipAll() {
+    Config& c = config();
+    for (int i = 0; i < kPageCount; ++i) {
+        if (c.*kSteps[i]) {
+            Widgets::playButtonSound();
+            c.*kSteps[i] = false;
+            finish();
+            return;
+        }
+    }
 }
 
 void Juqing::turnPage() {
@@ -177,6 +229,6 @@ void Juqing::finish() {
     Config& c = config();
     c.isFirstGame = false;
     c.saveData();
-    removeChildByTag(kPageCount);
+    for (int page = 1; page <= kPageCount; ++page) removeChildByTag(page);
     Screens::showLevelSelect(Screens::From::StoryIntro);
 }

@@ -19,8 +19,11 @@ class Juqing : public engine::Layer {
     bool onTouchBegan(const engine::Touch& touch) override;
     // Turn to the next page, or leave the intro after the last one.
     void onTouchEnded(const engine::Touch& touch) override;
-    // Enter (or a pad's confirm) turns the page as a tap does, so keys alone get through the story.
+    // Enter (or a pad's confirm) turns the page as a tap does, so keys alone get through the story;
+    // Esc or the pad's Start skips the rest of it.
     bool onKeyCommand(engine::KeyCommand command) override;
+    // The Back key skips the rest of the intro.
+    void onBackPressed() override;
 
     // Show the page with the index (0 to 3) as a child layer tagged with its page number (1 to 4).
     void addPage(int index);
@@ -32,6 +35,11 @@ class Juqing : public engine::Layer {
     void turnPage();
     // Mark the intro as seen, save, and open level select.
     void finish();
+    // The skip button, worded for a story seen before when it was.
+    void addSkipButton();
+    // Leave the intro from whatever page shows; nothing once it has been left.
+    void skipAll();
 
     engine::Size winSize;
+    bool seenBefore = false;
 };

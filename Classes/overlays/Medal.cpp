@@ -31,19 +31,15 @@ constexpr engine::Color3B kHeaderColour{21, 237, 248};
 constexpr const char* kRankNames[kRows] = {"第一名", "第二名", "第三名", "第四名", "第五名",
                                            "第六名", "第七名", "第八名", "第九名", "第十名"};
 
+// Where a row's score and date stand, each centred under its header.
+constexpr float kScoreX = 200;
+constexpr float kDateX = 375;
+
 struct Header {
     const char* text;
     float x;
 };
-constexpr Header kHeaders[] = {{"排 名", 30}, {"得  分", 170}, {"日  期", 330}};
-
-// Where a row's numbers stand: score, then year, month and day; the date separators between.
-constexpr float kScoreX = 200;
-constexpr float kDateX[] = {310, 380, 440};
-constexpr float kSeparatorX[] = {340, 400};
-
-constexpr const char* kNoScore = "-------";
-constexpr const char* kNoDate = "----";
+constexpr Header kHeaders[] = {{"排 名", 60}, {"得  分", kScoreX}, {"日  期", kDateX}};
 
 }  // namespace
 
@@ -102,31 +98,29 @@ bool Medal::init() {
 void Medal::addHeaders() {
     for (const Header& header : kHeaders) {
         engine::BitmapLabel* label =
-            Widgets::addLabel(this, header.text, 0.9f, {0, 0}, {header.x, 640}, kTableZ);
+            Widgets::addLabel(this, header.text, 0.9f, {0.5f, 0}, {header.x, 640}, kTableZ);
         label->setColor(kHeaderColour);
     }
 }
 
 void Medal::addRow(int row) {
     const std::array<int, 4>& entry = Config::sharedConfig()->scoreList[row];
-    const bool empty = entry[0] <= 0;
     const float y = kRowTop - kRowHeight * static_cast<float>(row);
-    char text[16];
-    auto add = [&](const char* shown, engine::Vec2 anchor, float x) {
-        engine::BitmapLabel* label = Widgets::addLabel(this, shown, kRowScale, anchor, {x, y}, kTableZ);
+    auto add = [&](const char* shown, float x) {
+        engine::BitmapLabel* label = Widgets::addLabel(this, shown, kRowScale, {0.5f, 0}, {x, y}, kTableZ);
         if (row < kPodiumRows)
             label->setColor(kPodiumColour);
     };
-    auto number = [&](int value) {
-        std::snprintf(text, sizeof text, "%d", value);
-        return text;
-    };
-    add(kRankNames[row], {0, 0}, 20);
-    add(empty ? kNoScore : number(entry[0]), {0.5f, 0}, kScoreX);
-    for (size_t field = 0; field < std::size(kDateX); ++field) {
-        add(empty ? kNoDate : number(entry[field + 1]), {0.5f, 0}, kDateX[field]);
-    }
-    for (float x : kSeparatorX) add("--", {0, 0}, x);
+    add(kRankNames[row], kHeaders[0].x);
+    // An empty place shows only its rank.
+    if (entry[0] <= 0)
+        return;
+    char text[24];
+    std::snprintf(text, sizeof text, "%d", entry[0]);
+    add(text, kScoreX);
+    // Dates as the locale writes them: 2027-01-05.
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", entry[1], entry[2], entry[3]);
+    add(text, kDateX);
 }
 
 void Medal::addBackButton() {

@@ -2,6 +2,7 @@
 
 #include "app/Config.h"
 #include "app/Language.h"
+#include "app/SkillLayout.h"
 #include "app/Screens.h"
 #include "app/Widgets.h"
 #include "overlays/DifficultyRow.h"
@@ -20,9 +21,18 @@ constexpr int kTouchPriority = 0;
 constexpr int kPanelZ = 1;
 constexpr int kPictureZ = 3;
 constexpr float kLabelScale = 0.8f;
-constexpr float kSwitchPictureScale = 1.5f;
 // The difficulty row stands above the panel, clear of its title.
 constexpr float kDifficultyRowAbove = 50;
+// The compact switch stands right of the two placement pictures, in the panel's points.
+constexpr float kCompactX = 372;
+constexpr float kCompactLabelY = 90;
+constexpr float kCompactSwitchY = 40;
+constexpr float kCompactLabelWidth = 72;
+
+void toggleCompact() {
+    Widgets::playButtonSound();
+    SkillLayout::setCompact(!SkillLayout::compact());
+}
 
 Config& config() {
     return *Config::sharedConfig();
@@ -39,21 +49,6 @@ void showPicture(engine::Sprite* sprite, const char* file) {
     const engine::Size size = texture ? texture->size() : engine::Size{};
     sprite->setTexture(texture, {0, 0, size.width, size.height});
     sprite->setAnchorPoint({0, 0});
-}
-
-// An on/off switch whose first picture is "on".
-engine::MenuItemToggle* makeSwitch(bool on, engine::Vec2 position, engine::MenuCallback callback) {
-    std::vector<engine::MenuItem*> states;
-    for (const char* picture : {"optionOn.png", "optionOnBg.png"}) {
-        engine::MenuItemImage* state = engine::MenuItemImage::create(picture, "", nullptr);
-        state->setScale(kSwitchPictureScale);
-        states.push_back(state);
-    }
-    engine::MenuItemToggle* toggle = engine::MenuItemToggle::create(std::move(callback), states);
-    toggle->setSelectedIndex(on ? 0 : 1);
-    toggle->setAnchorPoint({0, 0});
-    toggle->setPosition(position);
-    return toggle;
 }
 
 }  // namespace
@@ -109,19 +104,26 @@ void OptionLayer::addSwitches(engine::Sprite* setBg) {
     Widgets::addLabel(setBg, "音   效 :", kLabelScale, {0, 0}, {20, 173});
     Widgets::addLabel(setBg, "音   乐 :", kLabelScale, {0, 0}, {210, 173});
     Widgets::addLabel(setBg, "技 能 按 钮 位 置:", kLabelScale, {0, 0}, {20, 132});
-    engine::MenuItemToggle* sound = makeSwitch(c.isSound, {140, 173}, [this](engine::Node*) { setSound(); });
-    engine::MenuItemToggle* music = makeSwitch(c.isMusic, {340, 173}, [this](engine::Node*) { setMusic(); });
+    engine::MenuItemToggle* sound = Widgets::onOffSwitch(c.isSound, {140, 173}, [this](engine::Node*) { setSound(); });
+    engine::MenuItemToggle* music = Widgets::onOffSwitch(c.isMusic, {340, 173}, [this](engine::Node*) { setMusic(); });
     engine::MenuItemSprite* backButton =
         Widgets::labelledButton("button.png", "返回", [this](engine::Node*) { back(); });
     backButton->setAnchorPoint({0, 0});
     backButton->setPosition(60, -122);
+    // Enter with no focus leaves the options rather than flipping a switch.
+    backButton->setDefaultButton(true);
     // Each language is offered under its own name.
     const bool english = Language::current() == Language::Code::English;
     engine::MenuItemSprite* languageButton = Widgets::labelledButton(
         "button.png", english ? "中文" : "English", [this](engine::Node* sender) { switchLanguage(sender); });
     languageButton->setAnchorPoint({0, 0});
     languageButton->setPosition(280, -122);
-    engine::Menu* menu = engine::Menu::create({sound, music, backButton, languageButton});
+    // The compact layout: the skill buttons small in the HUD strip, beside the two sides.
+    Widgets::fitWidth(Widgets::addLabel(setBg, "紧凑", kLabelScale, {0, 0}, {kCompactX, kCompactLabelY}),
+                      kCompactLabelWidth, kLabelScale);
+    engine::MenuItemToggle* compact = Widgets::onOffSwitch(SkillLayout::compact(), {kCompactX, kCompactSwitchY},
+                                                           [](engine::Node*) { toggleCompact(); });
+    engine::Menu* menu = engine::Menu::create({sound, music, compact, backButton, languageButton});
     menu->setAnchorPoint({0, 0});
     menu->setPosition(0, 0);
     setBg->addChild(menu);

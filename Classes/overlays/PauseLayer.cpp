@@ -53,6 +53,8 @@ constexpr SkillOffer kOffers[] = {
 constexpr int kOfferCount = static_cast<int>(std::size(kOffers));
 
 constexpr const char* kCommandNames[] = {"菜单", "设置", "继续"};
+constexpr float kBuyWordScale = 0.7f;
+constexpr float kBuyWordMargin = 18;
 constexpr int kResumeCommand = 2;
 
 Config& config() {
@@ -146,6 +148,11 @@ void PauseLayer::addButtons(engine::Sprite* panel) {
         buy->setAnchorPoint({0, 0});
         buy->setPosition(30 + kSkillSpacing * static_cast<float>(i), 20);
         buy->setTag(kFirstBuyTag + i);
+        // The picture is plain: the word is the game's, in the language in force.
+        const engine::Size size = buy->contentSize();
+        engine::BitmapLabel* word =
+            Widgets::addLabel(buy, "购买", kBuyWordScale, {0.5f, 0.5f}, {size.width / 2, size.height / 2});
+        Widgets::fitWidth(word, size.width - kBuyWordMargin, kBuyWordScale);
         items.push_back(buy);
     }
     for (int i = 0; i < static_cast<int>(std::size(kCommandNames)); ++i) {
@@ -154,8 +161,9 @@ void PauseLayer::addButtons(engine::Sprite* panel) {
         command->setAnchorPoint({0, 0});
         command->setPosition(25 + kCommandSpacing * static_cast<float>(i), -122);
         command->setTag(kMenuTag + i);
-        // Esc on the overlay goes back to the battle.
+        // Esc on the overlay goes back to the battle, and so does Enter with no focus.
         command->setBackButton(i == kResumeCommand);
+        command->setDefaultButton(i == kResumeCommand);
         items.push_back(command);
     }
     engine::Menu* menu = engine::Menu::create(items);

@@ -30,6 +30,11 @@ bool SetLayer::init() {
     winSize = engine::Director::instance().winSize();
     setTouchEnabled(true);
 
+    // The backdrop every other screen stands on.
+    engine::Sprite* backdrop = engine::Sprite::create("background.png");
+    backdrop->setPosition(winSize.width / 2, winSize.height / 2);
+    addChild(backdrop);
+
     engine::Sprite* view = engine::Sprite::create("helpView.png");
     view->setScale(1.1f);
     view->setScaleX(1.2f);
@@ -37,9 +42,9 @@ bool SetLayer::init() {
     addChild(view);
 
     engine::Sprite* text = engine::Sprite::create("helpText.png");
-    text->setAnchorPoint({0, 1});
+    text->setAnchorPoint({0.5f, 1});
     text->setScale(1.2f);
-    text->setPosition(63, winSize.height - 38);
+    text->setPosition(winSize.width / 2, winSize.height - 38);
     addChild(text);
 
     backButton = engine::Sprite::create("button.png");

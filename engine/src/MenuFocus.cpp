@@ -7,6 +7,7 @@
 
 #include "engine/Director.h"
 #include "engine/Layer.h"
+#include "engine/Renderer.h"
 #include "engine/TableView.h"
 #include "engine/Touch.h"
 
@@ -224,6 +225,13 @@ Node* topLeft(const std::vector<Node*>& buttons) {
     return best;
 }
 
+// What Enter presses while nothing has the focus: the button the screen marked as its default,
+// else the one the focus would start on.
+Node* firstButton(const std::vector<Node*>& buttons) {
+    const auto marked = std::find_if(buttons.begin(), buttons.end(), [](const Node* b) { return b->isDefaultButton(); });
+    return marked != buttons.end() ? *marked : topLeft(buttons);
+}
+
 bool isInside(const Node* node, const Node* ancestor) {
     for (const Node* up = node->parent(); up; up = up->parent()) {
         if (up == ancestor)
@@ -232,23 +240,70 @@ bool isInside(const Node* node, const Node* ancestor) {
     return false;
 }
 
-// A bright frame just outside a button of the given size, in the button's own space: the larger
-// scale alone is easy to miss.
-Node* ringAround(Size size) {
-    constexpr float kGap = 3, kWidth = 3;
-    const Color4B colour{120, 230, 255, 230};
-    Node* ring = Node::create();
-    const float w = size.width + 2 * (kGap + kWidth), h = size.height + 2 * (kGap + kWidth);
-    const Rect sides[] = {
-        {0, 0, w, kWidth}, {0, h - kWidth, w, kWidth}, {0, kWidth, kWidth, h - 2 * kWidth}, {w - kWidth, kWidth, kWidth, h - 2 * kWidth},
-    };
-    for (const Rect& side : sides) {
-        ColorLayer* bar = ColorLayer::create(colour, side.size.width, side.size.height);
-        bar->setPosition(side.origin.x - kGap - kWidth, side.origin.y - kGap - kWidth);
-        ring->addChild(bar);
+// A bright frame just outside a button of the given size, in the button's own space, with round
+// corners like the buttons': the larger scale alone is easy to miss.
+class FocusRing : public Node {
+public:
+    static FocusRing* create(Size size) {
+        auto* ring = new FocusRing(size);
+        ring->autorelease();
+        return ring;
     }
-    return ring;
-}
+    const char* className() const override { return "FocusRing"; }
+
+    void draw(Renderer& renderer, const Transform& nodeToWorld) override {
+        const std::vector<Vec2> path = outline();
+        std::vector<Quad> quads;
+        quads.reserve(path.size());
+        for (size_t i = 0; i < path.size(); ++i) {
+            const size_t next = (i + 1) % path.size();
+            const Vec2 corners[4] = {inner(path, i), inner(path, next), outer(path, i), outer(path, next)};
+            Quad quad;
+            for (int c = 0; c < 4; ++c) quad.corners[c] = {nodeToWorld.apply(corners[c]), 0, 0, kColour};
+            quads.push_back(quad);
+        }
+        renderer.drawQuads(nullptr, quads.data(), quads.size(), BlendMode::Normal);
+    }
+
+private:
+    static constexpr float kGap = 4, kWidth = 3, kMaxRadius = 16;
+    static constexpr int kStepsPerCorner = 6;
+    static constexpr Color4B kColour{120, 230, 255, 230};
+
+    explicit FocusRing(Size size) : size_(size) {}
+
+    // The middle of the frame, anticlockwise, corner arcs included.
+    std::vector<Vec2> outline() const {
+        const float grow = kGap + kWidth / 2;
+        const float radius = std::min(kMaxRadius, std::min(size_.width, size_.height) / 2) + grow;
+        const Vec2 centres[4] = {{size_.width - radius + grow, radius - grow},
+                                 {size_.width - radius + grow, size_.height - radius + grow},
+                                 {radius - grow, size_.height - radius + grow},
+                                 {radius - grow, radius - grow}};
+        std::vector<Vec2> path;
+        constexpr float kQuarter = 1.5707963f;
+        for (int corner = 0; corner < 4; ++corner) {
+            for (int step = 0; step <= kStepsPerCorner; ++step) {
+                const float angle = kQuarter * (float(corner) - 1 + float(step) / kStepsPerCorner);
+                path.push_back({centres[corner].x + radius * std::cos(angle), centres[corner].y + radius * std::sin(angle)});
+            }
+        }
+        return path;
+    }
+    // The path point moved across the frame's width, along the path's normal there.
+    static Vec2 across(const std::vector<Vec2>& path, size_t i, float by) {
+        const Vec2 before = path[(i + path.size() - 1) % path.size()], after = path[(i + 1) % path.size()];
+        const float dx = after.x - before.x, dy = after.y - before.y;
+        const float length = std::sqrt(dx * dx + dy * dy);
+        if (length <= 0)
+            return path[i];
+        return {path[i].x + dy / length * by, path[i].y - dx / length * by};
+    }
+    static Vec2 inner(const std::vector<Vec2>& path, size_t i) { return across(path, i, -kWidth / 2); }
+    static Vec2 outer(const std::vector<Vec2>& path, size_t i) { return across(path, i, kWidth / 2); }
+
+    Size size_;
+};
 
 FocusScroller* scrollerAround(const Node* node) {
     for (Node* up = node->parent(); up; up = up->parent()) {
@@ -327,6 +382,8 @@ bool MenuFocus::focusToward(const Node* from, Vec2 way, const Node* within) {
 bool MenuFocus::press() {
     Node* item = focused();
     if (!item)
+        item = firstButton(buttonsOnScreen());
+    if (!item)
         return false;
     tapAt(centreOf(item));
     return true;
@@ -357,7 +414,7 @@ void MenuFocus::focus(Node* item) {
     item_ = item;
     unfocusedScale_ = item->scale();
     item->setScale(unfocusedScale_ * kFocusScale);
-    item->addChild(ringAround(item->contentSize()), std::numeric_limits<int>::max(), kRingTag);
+    item->addChild(FocusRing::create(item->contentSize()), std::numeric_limits<int>::max(), kRingTag);
 }
 
 void MenuFocus::resetForTests() {

@@ -47,6 +47,7 @@ void writeNodeTree(JsonWriter& out, const Node& node) {
     out.key("children");
     out.beginArray();
     for (const Node* child : node.children()) writeNodeTree(out, *child);
+    for (const Node* shown : node.snapshotExtraChildren()) writeNodeTree(out, *shown);
     out.endArray();
     out.endObject();
 }

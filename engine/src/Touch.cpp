@@ -1,6 +1,7 @@
 #include "engine/Touch.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace engine {
 
@@ -20,6 +21,24 @@ void tell(InputEvent::Kind kind, int id, Vec2 location) {
 void setInputTap(std::function<void(const InputEvent&)> tap) { inputTap() = std::move(tap); }
 
 TouchDelegate::~TouchDelegate() { TouchDispatcher::instance().removeDelegate(this); }
+
+InputHold::~InputHold() { TouchDispatcher::instance().releaseHold(this); }
+
+void TouchDispatcher::releaseHold(const InputHold* hold) {
+    if (hold_ == hold) hold_ = nullptr;
+}
+
+bool TouchDispatcher::yieldHold(std::vector<TouchDelegate*>& leftOut) {
+    std::vector<TouchDelegate*> before;
+    for (const Handler& handler : handlers_) before.push_back(handler.delegate);
+    // The hold may be gone once it yields: it is not asked twice.
+    InputHold* hold = std::exchange(hold_, nullptr);
+    const bool goesOn = hold->yieldToInput();
+    for (const Handler& handler : handlers_) {
+        if (std::find(before.begin(), before.end(), handler.delegate) == before.end()) leftOut.push_back(handler.delegate);
+    }
+    return goesOn;
+}
 
 TouchDispatcher& TouchDispatcher::instance() {
     // Never destroyed, so objects released late at exit still find it.
@@ -78,7 +97,8 @@ Touch* TouchDispatcher::findTouch(int id) {
 
 void TouchDispatcher::touchBegan(int id, Vec2 location) {
     tell(InputEvent::Kind::Began, id, location);
-    if (!enabled_) return;
+    std::vector<TouchDelegate*> leftOut;
+    if (hold_ && !yieldHold(leftOut)) return;
     std::erase_if(touches_, [id](const Touch& t) { return t.id == id; });
     if (touches_.size() >= kMaxTouches)
         dispatchFollowUp(touches_.front().id, touches_.front().location, Phase::Cancelled);
@@ -86,7 +106,8 @@ void TouchDispatcher::touchBegan(int id, Vec2 location) {
     const Touch touch = touches_.back();
     dispatching_ = true;
     for (Handler& handler : handlers_) {
-        if (std::find(pendingRemoves_.begin(), pendingRemoves_.end(), handler.delegate) != pendingRemoves_.end()) {
+        if (std::find(pendingRemoves_.begin(), pendingRemoves_.end(), handler.delegate) != pendingRemoves_.end() ||
+            std::find(leftOut.begin(), leftOut.end(), handler.delegate) != leftOut.end()) {
             continue;
         }
         if (handler.delegate->onTouchBegan(touch)) {
@@ -120,7 +141,8 @@ void TouchDispatcher::dispatchFollowUp(int id, Vec2 location, Phase phase) {
     tracked->location = location;
     const Touch touch = *tracked;
     if (phase != Phase::Moved) std::erase_if(touches_, [id](const Touch& t) { return t.id == id; });
-    if (!enabled_) {
+    // A touch from before the hold has lost its screen.
+    if (hold_) {
         for (Handler& handler : handlers_) handler.claimed.erase(id);
         return;
     }
@@ -148,7 +170,7 @@ void TouchDispatcher::resetForTests() {
     pendingAdds_.clear();
     pendingRemoves_.clear();
     touches_.clear();
-    enabled_ = true;
+    hold_ = nullptr;
 }
 
 KeyDelegate::~KeyDelegate() { KeyDispatcher::instance().removeDelegate(this); }
@@ -167,8 +189,23 @@ void KeyDispatcher::addDelegate(KeyDelegate* delegate) {
 
 void KeyDispatcher::removeDelegate(KeyDelegate* delegate) { std::erase(delegates_, delegate); }
 
+namespace {
+
+// A key during a hold ends it and is used up there.
+bool endedHold() {
+    TouchDispatcher& touches = TouchDispatcher::instance();
+    InputHold* hold = touches.hold();
+    if (!hold) return false;
+    touches.setHold(nullptr);
+    hold->yieldToInput();
+    return true;
+}
+
+}  // namespace
+
 void KeyDispatcher::backPressed() {
     tell(InputEvent::Kind::Back, 0, {});
+    if (endedHold()) return;
     // Copy: a delegate may replace the scene and unregister others.
     const std::vector<KeyDelegate*> delegates = delegates_;
     for (KeyDelegate* delegate : delegates) {
@@ -178,6 +215,7 @@ void KeyDispatcher::backPressed() {
 
 bool KeyDispatcher::command(KeyCommand command) {
     tell(InputEvent::Kind::Command, static_cast<int>(command), {});
+    if (endedHold()) return true;
     const std::vector<KeyDelegate*> delegates = delegates_;
     for (auto it = delegates.rbegin(); it != delegates.rend(); ++it) {
         const bool stillThere = std::find(delegates_.begin(), delegates_.end(), *it) != delegates_.end();

@@ -13,7 +13,7 @@ TransitionScene::TransitionScene(float duration, Scene* incoming) : duration_(du
 void TransitionScene::onEnter() {
     Scene::onEnter();
     // Touches would reach half-entered screens: hold them until the change is over.
-    TouchDispatcher::instance().setEnabled(false);
+    TouchDispatcher::instance().setHold(this);
     if (out_) out_->onExitTransitionDidStart();
     if (in_) in_->onEnter();
     scheduleUpdate();
@@ -27,8 +27,25 @@ void TransitionScene::update(float dt) {
 void TransitionScene::finish() {
     finished_ = true;
     unscheduleUpdate();
-    TouchDispatcher::instance().setEnabled(true);
+    TouchDispatcher::instance().releaseHold(this);
     Director::instance().finishTransition(in_.get());
+}
+
+float TransitionScene::progress() const { return duration_ > 0 ? std::min(1.0f, elapsed_ / duration_) : 1.0f; }
+
+bool TransitionScene::yieldToInput() {
+    if (finished_) return false;
+    const bool incomingInView = showsIncoming(progress());
+    // The director lets go of this transition as it finishes: nothing of it is used after.
+    finish();
+    return incomingInView;
+}
+
+std::vector<const Node*> TransitionScene::snapshotExtraChildren() const {
+    std::vector<const Node*> shown;
+    if (out_ && showsOutgoing(progress())) shown.push_back(out_.get());
+    if (in_ && showsIncoming(progress())) shown.push_back(in_.get());
+    return shown;
 }
 
 void TransitionScene::onExit() {
@@ -36,7 +53,7 @@ void TransitionScene::onExit() {
     if (out_) out_->onExit();
     // Cut short by another scene change: the half-entered scene leaves too.
     if (!finished_ && in_) {
-        TouchDispatcher::instance().setEnabled(true);
+        TouchDispatcher::instance().releaseHold(this);
         in_->onExit();
     }
 }
@@ -50,9 +67,7 @@ void TransitionScene::cleanup() {
 
 void TransitionScene::takeOutgoing(Scene* outgoing) { out_ = outgoing; }
 
-void TransitionScene::draw(Renderer& renderer, const Transform&) {
-    drawProgress(renderer, duration_ > 0 ? std::min(1.0f, elapsed_ / duration_) : 1.0f);
-}
+void TransitionScene::draw(Renderer& renderer, const Transform&) { drawProgress(renderer, progress()); }
 
 namespace {
 
@@ -74,7 +89,7 @@ TransitionFade* TransitionFade::create(float duration, Scene* incoming) {
 }
 
 void TransitionFade::drawProgress(Renderer& renderer, float progress) {
-    if (progress < 0.5f) {
+    if (showsOutgoing(progress)) {
         if (outgoing()) outgoing()->visit(renderer, Transform{});
         drawBlackOverlay(renderer, progress * 2);
     } else {

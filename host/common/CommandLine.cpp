@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include <algorithm>
+
 #include <charconv>
 #include <cstdarg>
 #include <cstdio>
@@ -210,13 +212,16 @@ const std::vector<CommandLineOption>& commandLineOptions() {
 }
 
 std::string optionsHelp() {
+    const auto leftOf = [](const CommandLineOption& option) {
+        return option.value ? option.name + std::string(" ") + option.value : std::string(option.name);
+    };
+    // Every description starts in one column, past the longest option.
+    int width = 0;
+    for (const CommandLineOption& option : commandLineOptions())
+        width = std::max(width, static_cast<int>(leftOf(option).size()));
     std::string help;
-    for (const CommandLineOption& option : commandLineOptions()) {
-        std::string left = option.name;
-        if (option.value)
-            left += std::string(" ") + option.value;
-        help += printed("  %-20s %s\n", left.c_str(), option.help.c_str());
-    }
+    for (const CommandLineOption& option : commandLineOptions())
+        help += printed("  %-*s  %s\n", width, leftOf(option).c_str(), option.help.c_str());
     return help;
 }
 

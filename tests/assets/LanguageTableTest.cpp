@@ -22,6 +22,17 @@ bool hasNonAscii(const std::string& text) {
     return false;
 }
 
+// A character of the CJK blocks (from U+2E80): what makes a text Chinese, and not a sign such as
+// "×" among digits.
+bool hasChinese(const std::string& text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0xE3 || (c == 0xE2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0xBA))
+            return true;
+    }
+    return false;
+}
+
 // The printf conversions of a text, in order.
 std::vector<std::string> conversions(const std::string& text) {
     static const std::regex conversion("%[-+ #0-9.]*[a-zA-Z%]");
@@ -35,7 +46,7 @@ TEST(LanguageTableTest, EveryChineseTextOfTheGameHasAnEnglishRow) {
     for (const Language::Row* row = Language::tableBegin(); row != Language::tableEnd(); ++row) keys.insert(row->chinese);
     std::vector<std::string> missing;
     for (const assetscan::Literal& literal : assetscan::gameLiterals()) {
-        if (literal.logOnly || !hasNonAscii(literal.text) || literal.where.rfind("LanguageTable.cpp", 0) == 0)
+        if (literal.logOnly || !hasChinese(literal.text) || literal.where.rfind("LanguageTable.cpp", 0) == 0)
             continue;
         if (!keys.count(literal.text))
             missing.push_back(literal.where + ": " + literal.text);

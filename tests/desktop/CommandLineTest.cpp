@@ -2,6 +2,8 @@
 // refused option stores nothing, so the page can play on with the rest.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -111,6 +113,21 @@ TEST(CommandLine, HelpListsEveryOptionOnceWithTheLevelRange) {
         EXPECT_EQ(("\n" + help).find(line, at + 1), std::string::npos) << option.name;
     }
     EXPECT_NE(help.find("level index N (0 to " + kLastLevel + ")"), std::string::npos) << help;
+}
+
+// Each description starts in the same column, however long its option is.
+TEST(CommandLine, HelpDescriptionsStartInOneColumn) {
+    std::istringstream lines(optionsHelp());
+    std::set<size_t> columns;
+    for (std::string line; std::getline(lines, line);) {
+        const size_t optionEnd = line.find_first_of(' ', 2);
+        ASSERT_NE(optionEnd, std::string::npos) << line;
+        // The option's value words, then the gap of at least two spaces.
+        const size_t gap = line.find("  ", optionEnd);
+        ASSERT_NE(gap, std::string::npos) << line;
+        columns.insert(line.find_first_not_of(' ', gap));
+    }
+    EXPECT_EQ(columns.size(), 1u) << optionsHelp();
 }
 
 }  // namespace

@@ -195,20 +195,77 @@ TEST_F(DirectorTest, IncomingSceneRunsItsTimersDuringTheTransition) {
     EXPECT_GT(fired, 0);
 }
 
-TEST_F(DirectorTest, TouchesWaitUntilTheTransitionEnds) {
+// A tap during a change of screens is not lost: it ends the change at once, and reaches the
+// incoming screen when that was already in view (a fade's second half, a slide throughout).
+TEST_F(DirectorTest, ATapDuringATransitionEndsItAndReachesTheScreenInView) {
+    struct Case {
+        const char* title;
+        std::function<engine::TransitionScene*(float, engine::Scene*)> make;
+        int framesBeforeTap;
+        int touchesAfterTap;
+    };
+    const Case cases[] = {
+        {"fade, outgoing screen in view", [](float d, engine::Scene* s) -> engine::TransitionScene* { return engine::TransitionFade::create(d, s); }, 10, 0},
+        {"fade, incoming screen in view", [](float d, engine::Scene* s) -> engine::TransitionScene* { return engine::TransitionFade::create(d, s); }, 30, 1},
+        {"slide", [](float d, engine::Scene* s) -> engine::TransitionScene* { return engine::TransitionSlideInRight::create(d, s); }, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        Director::instance().resetForTests();
+        journal_.clear();
+        Director::instance().runWithScene(scene("old"));
+        FrameScene* next = scene("next");
+        CountingLayer* layer = CountingLayer::create();
+        next->addChild(layer);
+        Director::instance().replaceScene(c.make(0.8f, next));
+        frames(c.framesBeforeTap);
+        journal_.clear();
+        tap();
+        EXPECT_EQ(Director::instance().runningScene(), next) << "the change ends at the tap";
+        EXPECT_EQ(journal_, (std::vector<std::string>{"old:exit@" + std::to_string(c.framesBeforeTap),
+                                                      "next:finish@" + std::to_string(c.framesBeforeTap)}));
+        EXPECT_EQ(layer->touches, c.touchesAfterTap);
+        tap();
+        EXPECT_EQ(layer->touches, c.touchesAfterTap + 1) << "the next tap is the screen's own";
+        frames(60);
+        EXPECT_EQ(journal_.size(), 2u) << "the transition does not end a second time";
+    }
+}
+
+// What the incoming screen only starts listening for when its entry is over (a battle's story
+// taps) does not get the tap that ended the entry early.
+TEST_F(DirectorTest, ATapThatEndsATransitionSkipsHandlersAddedAtItsEnd) {
+    struct LateLayer : CountingLayer {
+        void onEnterTransitionDidFinish() override {
+            CountingLayer::onEnterTransitionDidFinish();
+            setTouchEnabled(true);
+        }
+    };
+    auto* late = new LateLayer();
+    late->init();
+    late->autorelease();
     Director::instance().runWithScene(scene("old"));
     FrameScene* next = scene("next");
-    CountingLayer* layer = CountingLayer::create();
-    next->addChild(layer);
+    next->addChild(late);
     Director::instance().replaceScene(engine::TransitionSlideInRight::create(0.8f, next));
-    frames(1);
+    frames(5);
     tap();
-    frames(40);
+    EXPECT_EQ(Director::instance().runningScene(), next);
+    EXPECT_EQ(late->touches, 0);
     tap();
-    EXPECT_EQ(layer->touches, 0);
-    frames(8);
-    tap();
-    EXPECT_EQ(layer->touches, 1);
+    EXPECT_EQ(late->touches, 1);
+}
+
+TEST_F(DirectorTest, ASnapshotOfATransitionShowsTheScenesItDraws) {
+    Director::instance().runWithScene(scene("old"));
+    engine::Scene* old = Director::instance().runningScene();
+    FrameScene* next = scene("next");
+    auto* fade = engine::TransitionFade::create(0.8f, next);
+    Director::instance().replaceScene(fade);
+    frames(10);
+    EXPECT_EQ(fade->snapshotExtraChildren(), (std::vector<const engine::Node*>{old}));
+    frames(20);
+    EXPECT_EQ(fade->snapshotExtraChildren(), (std::vector<const engine::Node*>{next}));
 }
 
 TEST_F(DirectorTest, TransitionCutShortByAnotherChangeLeavesTouchesOn) {

@@ -64,8 +64,6 @@ TEST_F(MenuFocusTest, ArrowsWalkTheButtonsAndPressTaps) {
     named = {{"top", top}, {"middle", middle}, {"bottom", bottom}, {"right", right}};
     menuOf({top, middle, bottom, right});
     MenuFocus& focus = MenuFocus::instance();
-    EXPECT_FALSE(focus.press()) << "nothing focused yet";
-
     const struct {
         Direction direction;
         const char* expected;
@@ -82,6 +80,24 @@ TEST_F(MenuFocusTest, ArrowsWalkTheButtonsAndPressTaps) {
     EXPECT_FLOAT_EQ(bottom->scale(), 1.0f) << "and leaves no trace behind";
     EXPECT_TRUE(focus.press());
     EXPECT_EQ(pressed, "middle");
+}
+
+// Enter with nothing focused is not lost: it presses the button the screen marked as its
+// default, else the one the focus would start on.
+TEST_F(MenuFocusTest, EnterWithoutAFocusPressesTheDefaultElseTheFirstButton) {
+    EXPECT_FALSE(MenuFocus::instance().press()) << "no button at all";
+    engine::MenuItem* top = button("top", {300, 300});
+    engine::MenuItem* left = button("left", {100, 200});
+    engine::MenuItem* start = button("start", {300, 100});
+    named = {{"top", top}, {"left", left}, {"start", start}};
+    menuOf({top, left, start});
+    EXPECT_TRUE(MenuFocus::instance().press());
+    EXPECT_EQ(pressed, "top");
+    start->setDefaultButton(true);
+    pressed.clear();
+    EXPECT_TRUE(MenuFocus::instance().press());
+    EXPECT_EQ(pressed, "start");
+    EXPECT_EQ(MenuFocus::instance().focused(), nullptr) << "pressing shows no focus of its own";
 }
 
 TEST_F(MenuFocusTest, HiddenAndDisabledMenusAreNotFocused) {

@@ -246,24 +246,69 @@ TEST_F(TouchTest, DelegateDeletedByAnEarlierHandlerIsNotCalled) {
               (std::vector<std::string>{"killer:began", "after:began", "killer:ended", "after:ended"}));
 }
 
-TEST_F(TouchTest, DisabledDispatcherDropsTouches) {
+// A hold that notes each time it is asked to end, and answers whether the input goes on.
+class TestHold : public engine::InputHold {
+public:
+    TestHold(std::vector<std::string>& journal, bool passesOn, std::function<void()> onYield = {})
+        : journal_(journal), passesOn_(passesOn), onYield_(std::move(onYield)) {}
+    bool yieldToInput() override {
+        journal_.push_back("hold:yield");
+        if (onYield_) onYield_();
+        return passesOn_;
+    }
+
+private:
+    std::vector<std::string>& journal_;
+    bool passesOn_;
+    std::function<void()> onYield_;
+};
+
+TEST_F(TouchTest, ATouchDuringAHoldEndsItAndGoesOnOnlyWhenAimedPastIt) {
     add("handler", 0, false, true);
-    dispatcher().setEnabled(false);
+    for (const bool passesOn : {false, true}) {
+        SCOPED_TRACE(passesOn ? "aimed at the screen in view" : "aimed at the outgoing screen");
+        journal_.clear();
+        TestHold hold(journal_, passesOn);
+        dispatcher().setHold(&hold);
+        tap();
+        EXPECT_EQ(dispatcher().hold(), nullptr) << "the hold is asked once";
+        const std::vector<std::string> expected =
+            passesOn ? std::vector<std::string>{"hold:yield", "handler:began", "handler:ended"}
+                     : std::vector<std::string>{"hold:yield"};
+        EXPECT_EQ(journal_, expected);
+    }
+}
+
+TEST_F(TouchTest, HandlersTheHoldsEndAddsDoNotGetTheTouchThatEndedIt) {
+    add("before", 0, false, true);
+    Recorder late("late", journal_);
+    TestHold hold(journal_, true, [&] { dispatcher().addTargetedDelegate(&late, -5, false); });
+    dispatcher().setHold(&hold);
     tap();
-    EXPECT_TRUE(journal_.empty());
-
-    // A touch already claimed when dispatching stops never reaches its end.
-    dispatcher().setEnabled(true);
-    dispatcher().touchBegan(2, {0, 0});
-    dispatcher().setEnabled(false);
-    dispatcher().touchEnded(2, {0, 0});
-    dispatcher().setEnabled(true);
-    dispatcher().touchEnded(2, {0, 0});
-    EXPECT_EQ(journal_, std::vector<std::string>{"handler:began"});
-
+    EXPECT_EQ(journal_, (std::vector<std::string>{"hold:yield", "before:began", "before:ended"}));
     journal_.clear();
-    tap(3);
-    EXPECT_EQ(journal_, (std::vector<std::string>{"handler:began", "handler:ended"}));
+    tap(2);
+    EXPECT_EQ(journal_, (std::vector<std::string>{"late:began", "before:began", "late:ended", "before:ended"}));
+}
+
+TEST_F(TouchTest, ATouchFromBeforeAHoldNeverReachesItsEnd) {
+    add("handler", 0, false, true);
+    TestHold hold(journal_, true);
+    dispatcher().touchBegan(2, {0, 0});
+    dispatcher().setHold(&hold);
+    dispatcher().touchEnded(2, {0, 0});
+    dispatcher().releaseHold(&hold);
+    dispatcher().touchEnded(2, {0, 0});
+    EXPECT_EQ(journal_, std::vector<std::string>{"handler:began"}) << "follow-ups neither yield nor arrive";
+}
+
+TEST_F(TouchTest, ReleasingAnotherHoldLeavesTheCurrentOne) {
+    TestHold current(journal_, false), other(journal_, false);
+    dispatcher().setHold(&current);
+    dispatcher().releaseHold(&other);
+    EXPECT_EQ(dispatcher().hold(), &current);
+    dispatcher().releaseHold(&current);
+    EXPECT_EQ(dispatcher().hold(), nullptr);
 }
 
 TEST_F(TouchTest, FollowUpsOfUnknownTouchesAreIgnored) {
@@ -309,6 +354,31 @@ TEST_F(TouchTest, BackKeyReachesLayersOnStageOnly) {
     onStage->setKeypadEnabled(false);
     engine::KeyDispatcher::instance().backPressed();
     EXPECT_EQ(onStage->presses, 1);
+}
+
+TEST_F(TouchTest, KeysDuringAHoldOnlyEndIt) {
+    struct KeyLayer : BackLayer {
+        int commands = 0;
+        bool onKeyCommand(engine::KeyCommand) override { return ++commands, true; }
+    };
+    auto* layer = new KeyLayer();
+    layer->init();
+    layer->autorelease();
+    layer->setKeypadEnabled(true);
+    engine::Director::instance().runningScene()->addChild(layer);
+    // Even a hold that would pass a touch on: a key is aimed at no place on the screen.
+    TestHold hold(journal_, true);
+    dispatcher().setHold(&hold);
+    engine::KeyDispatcher::instance().backPressed();
+    dispatcher().setHold(&hold);
+    EXPECT_TRUE(engine::KeyDispatcher::instance().command(engine::KeyCommand::Confirm)) << "used up by the hold";
+    EXPECT_EQ(journal_, (std::vector<std::string>{"hold:yield", "hold:yield"}));
+    EXPECT_EQ(layer->presses, 0);
+    EXPECT_EQ(layer->commands, 0);
+    engine::KeyDispatcher::instance().backPressed();
+    EXPECT_TRUE(engine::KeyDispatcher::instance().command(engine::KeyCommand::Confirm));
+    EXPECT_EQ(layer->presses, 1);
+    EXPECT_EQ(layer->commands, 1);
 }
 
 TEST_F(TouchTest, BackKeyHandlerMayTakeOtherLayersOffStage) {

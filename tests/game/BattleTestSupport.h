@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/Config.h"
+#include "app/NodeTags.h"
 #include "battle/GameLayer.h"
 #include "GameTestSupport.h"
 #include "units/Ship.h"
@@ -165,11 +166,11 @@ class BattleTest : public testing::Test {
 
     bool logged(const std::string& line) const { return testsupport::hasLine(logLines, line); }
 
-    // The HUD labels are the battle layer's bitmap labels at z 1000: score first, then best.
+    // The HUD labels are the battle layer's bitmap labels tagged as the HUD: score first, then best.
     engine::BitmapLabel* hudLabel(size_t index) const {
         std::vector<engine::BitmapLabel*> labels;
         for (engine::Node* child : layer->children()) {
-            if (auto* label = dynamic_cast<engine::BitmapLabel*>(child); label && child->zOrder() == 1000) {
+            if (auto* label = dynamic_cast<engine::BitmapLabel*>(child); label && child->tag() == node_tags::kHud) {
                 labels.push_back(label);
             }
         }

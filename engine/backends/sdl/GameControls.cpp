@@ -57,6 +57,11 @@ constexpr ButtonCommandBinding kButtonCommands[] = {
     {SDL_CONTROLLER_BUTTON_START, KeyCommand::Pause},
 };
 
+// A fight is on: the ship takes the directions.
+bool flying() {
+    return Steering::instance().isOffered() && !Director::instance().isPaused();
+}
+
 // A skill key where no skill can be used (menus, dialogs) confirms instead: one button,
 // the one under the thumb, does both. A confirm or a focus move no screen uses goes to the
 // menu focus; an escape no screen uses taps the screen's back button, or else is the Back key.
@@ -71,7 +76,9 @@ void sendCommand(KeyCommand command) {
             sendCommand(KeyCommand::Confirm);
             break;
         case KeyCommand::Confirm:
-            MenuFocus::instance().press();
+            // Mid-fight Enter presses nothing it was not pointed at (the pause button is a button too).
+            if (!flying() || MenuFocus::instance().focused())
+                MenuFocus::instance().press();
             break;
         case KeyCommand::Escape:
             if (!MenuFocus::instance().pressBack())
@@ -98,8 +105,7 @@ void sendCommand(KeyCommand command) {
 
 // A direction pressed where nothing flies moves the menu focus instead.
 void sendFocus(unsigned held) {
-    const Steering& steering = Steering::instance();
-    if (steering.isOffered() && !Director::instance().isPaused())
+    if (flying())
         return;
     if (held & kLeft)
         sendCommand(KeyCommand::FocusLeft);

@@ -31,7 +31,8 @@ public:
     // Move to the nearest button that way; with no focus yet, to the top left button. False
     // when no button is on screen.
     bool move(Direction direction);
-    // Tap the focused button; false when no button on screen has the focus.
+    // Tap the focused button; with no focus, the screen's default button (one marked so), else
+    // its first (top left) button. False when the screen has no button.
     bool press();
     // Tap the back button on screen (the one drawn last, when there are several); false
     // when the screen has none.

@@ -101,6 +101,9 @@ public:
     // A screen's back button: the desktop's Esc taps it (see MenuFocus::pressBack).
     void setBackButton(bool back) { backButton_ = back; }
     bool isBackButton() const { return backButton_; }
+    // The button Enter presses while no button has the keyboard focus (see MenuFocus::press).
+    void setDefaultButton(bool preferred) { defaultButton_ = preferred; }
+    bool isDefaultButton() const { return defaultButton_; }
     uint8_t opacity() const { return opacity_; }
     virtual void setOpacity(uint8_t opacity) { opacity_ = opacity; }
     Color3B color() const { return color_; }
@@ -189,6 +192,9 @@ public:
     virtual const std::string* snapshotText() const { return nullptr; }
     // Fields of the node's own kind, written into its snapshot after its box; none by default.
     virtual void writeSnapshotFields(JsonWriter&) const {}
+    // Nodes drawn as part of this one without being its children (the scenes a transition shows);
+    // snapshots list them after the children.
+    virtual std::vector<const Node*> snapshotExtraChildren() const { return {}; }
 
     // The order of arrival, which breaks ties between equal drawing orders.
     unsigned arrivalOrder() const { return arrival_; }
@@ -240,6 +246,7 @@ private:
     Color3B color_;
     bool flipY_ = false;
     bool backButton_ = false;
+    bool defaultButton_ = false;
     bool keyFocusable_ = false;
 };
 

@@ -27,6 +27,16 @@ public:
     virtual void onTouchCancelled(const Touch& touch) { onTouchEnded(touch); }
 };
 
+// Something that holds input back while the screen settles (a change of screens). Input that
+// comes meanwhile is not dropped: it ends the hold at once.
+class InputHold {
+public:
+    virtual ~InputHold();
+    // End the hold now. True when the input was aimed at what shows from now on (a touch on a
+    // screen already in view), so it goes on there; false when ending the hold was all it did.
+    virtual bool yieldToInput() = 0;
+};
+
 // Hands each touch to targeted handlers in priority order (lower first; among equals the
 // newest first). A handler that claims a touch and swallows keeps it from the handlers after.
 class TouchDispatcher {
@@ -50,9 +60,12 @@ public:
     // that never lets go (a stuck device, a crafted recording) costs neither time nor memory.
     static constexpr size_t kMaxTouches = 32;
 
-    // Transitions turn dispatching off while scenes swap.
-    void setEnabled(bool enabled) { enabled_ = enabled; }
-    bool isEnabled() const { return enabled_; }
+    // Transitions hold input while scenes swap: a touch that begins meanwhile ends the hold and
+    // goes on only to the handlers that were there before it ended (not to those the end adds).
+    void setHold(InputHold* hold) { hold_ = hold; }
+    // Lift the hold only if it is this one.
+    void releaseHold(const InputHold* hold);
+    InputHold* hold() const { return hold_; }
 
     // Forget every handler and touch (tests only).
     void resetForTests();
@@ -67,6 +80,9 @@ private:
     enum class Phase { Moved, Ended, Cancelled };
 
     void dispatchFollowUp(int id, Vec2 location, Phase phase);
+    // End the hold for a touch that begins now; false when the touch goes no further. Handlers
+    // added by the end are left out of this touch.
+    bool yieldHold(std::vector<TouchDelegate*>& leftOut);
     void insertHandler(Handler handler);
     void applyPendingChanges();
     Touch* findTouch(int id);
@@ -76,7 +92,7 @@ private:
     std::vector<TouchDelegate*> pendingRemoves_;
     std::vector<Touch> touches_;
     bool dispatching_ = false;
-    bool enabled_ = true;
+    InputHold* hold_ = nullptr;
 };
 
 // One input fed into the dispatchers, as a recorder of the session sees it.
@@ -108,7 +124,8 @@ public:
 };
 
 // Hands the Back key to every registered delegate, oldest first, and a key command to the
-// newest one that uses it (the screen or dialog on top).
+// newest one that uses it (the screen or dialog on top). A key is aimed at no place on the
+// screen, so during a hold it only ends the hold, as a touch on the outgoing screen does.
 class KeyDispatcher {
 public:
     static KeyDispatcher& instance();
@@ -116,7 +133,7 @@ public:
     void removeDelegate(KeyDelegate* delegate);
     // Deliver one Back key press.
     void backPressed();
-    // Deliver a command; false when no delegate used it.
+    // Deliver a command; false when no delegate used it (true when it ended a hold).
     bool command(KeyCommand command);
     void resetForTests();
 

@@ -1,12 +1,16 @@
 #pragma once
 // Scenes that animate the change from the running scene to a new one.
+#include <vector>
+
 #include "engine/Layer.h"
+#include "engine/Touch.h"
 
 namespace engine {
 
 // Shows the outgoing and the incoming scene for a while, then hands over to the incoming one.
 // The incoming scene enters at the start and gets "entry transition finished" at the end.
-class TransitionScene : public Scene {
+// Input meanwhile ends it at once; a touch goes on to the incoming scene if that already showed.
+class TransitionScene : public Scene, public InputHold {
 public:
     const char* className() const override { return "TransitionScene"; }
     float duration() const { return duration_; }
@@ -17,12 +21,20 @@ public:
     void cleanup() override;
     void update(float dt) override;
     void draw(Renderer& renderer, const Transform& nodeToWorld) override;
+    bool yieldToInput() override;
+    // The scenes drawn now, which snapshots show inside the transition.
+    std::vector<const Node*> snapshotExtraChildren() const override;
 
 protected:
     TransitionScene(float duration, Scene* incoming);
     // Draw both scenes at the given progress (0..1).
     virtual void drawProgress(Renderer& renderer, float progress) = 0;
+    // Whether the incoming scene is drawn at this progress (0..1).
+    virtual bool showsIncoming(float) const { return true; }
+    // Whether the outgoing scene is drawn at this progress.
+    virtual bool showsOutgoing(float) const { return true; }
     Scene* outgoing() const { return out_.get(); }
+    float progress() const;
 
 private:
     friend class Director;
@@ -46,6 +58,9 @@ public:
 private:
     using TransitionScene::TransitionScene;
     void drawProgress(Renderer& renderer, float progress) override;
+    bool showsIncoming(float progress) const override { return progress >= kHalfway; }
+    bool showsOutgoing(float progress) const override { return progress < kHalfway; }
+    static constexpr float kHalfway = 0.5f;
 };
 
 // Slides the incoming scene in from the right edge over the outgoing one.

@@ -1,6 +1,13 @@
 // Input on the real battle layer: drags clamped to the ship's size, banking, the hit area shown
-// while flying slowly, the pause button, bad touches, and the story panels' texts, fonts and portraits.
+// while flying slowly, the pause button, bad touches, the story panels' texts, fonts and
+// portraits, and skipping the story.
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "BattleTestSupport.h"
+#include "app/Language.h"
+#include "app/NodeTags.h"
 #include "engine/BitmapFont.h"
 #include "engine/BitmapLabel.h"
 #include "engine/Sprite.h"
@@ -14,6 +21,31 @@ using battle::kFrame;
 
 class BattleInput : public BattleTest {
   protected:
+    // The tags of the story panels on the battle layer now.
+    std::vector<int> storyPanels() const {
+        std::vector<int> tags;
+        for (engine::Node* child : layer->children()) {
+            if (child->tag() >= 105 && child->tag() <= 111)
+                tags.push_back(child->tag());
+        }
+        return tags;
+    }
+    // The skip button of the message shown now.
+    static engine::Node* skipButton(GameLayer* battle) {
+        for (engine::Node* child : battle->children()) {
+            if (child->tag() >= 105 && child->tag() <= 111)
+                return child->getChildByTag(120);
+        }
+        return nullptr;
+    }
+    static std::string labelOn(engine::Node* node) {
+        for (engine::Node* child : node ? node->children() : std::vector<engine::Node*>{}) {
+            if (const std::string* text = child->snapshotText())
+                return *text;
+        }
+        return "";
+    }
+
     // One finger: down at from, moved through each point, lifted at the last.
     static void drag(engine::Vec2 from, std::initializer_list<engine::Vec2> path) {
         engine::TouchDispatcher& touches = engine::TouchDispatcher::instance();
@@ -151,7 +183,7 @@ TEST_F(BattleInput, PauseButtonPausesTheFightUnderTheOverlayAndSilencesTheWarnin
     EXPECT_TRUE(engine::Director::instance().isPaused());
     engine::Node* overlay = layer->getChildByTag(1600);
     ASSERT_NE(overlay, nullptr);
-    EXPECT_EQ(overlay->zOrder(), 9999);
+    EXPECT_GE(overlay->zOrder(), node_tags::kPanelZ) << "over the field and the HUD";
     EXPECT_EQ(audio().stoppedEffects(), std::vector<unsigned>{alarm});
     // A second tap while paused changes nothing.
     layer->doPause();
@@ -195,14 +227,15 @@ TEST_F(BattleInput, StoryPanelsShowTheirLevelsTextFontAndPortrait) {
         for (int i = 0; i < c.taps; ++i) tap({240, 427});
         engine::Node* panel = layer->getChildByTag(c.tag);
         ASSERT_NE(panel, nullptr) << c.level << "/" << c.tag;
-        EXPECT_EQ(panel->zOrder(), 3500);
-        ASSERT_EQ(panel->children().size(), 3u);
+        EXPECT_EQ(panel->zOrder(), node_tags::kStoryZ);
+        ASSERT_EQ(panel->children().size(), 4u);
         auto* background = dynamic_cast<engine::Sprite*>(panel->children()[0]);
         auto* text = dynamic_cast<engine::BitmapLabel*>(panel->children()[1]);
         auto* hint = dynamic_cast<engine::BitmapLabel*>(panel->children()[2]);
         ASSERT_NE(background, nullptr);
         ASSERT_NE(text, nullptr);
         ASSERT_NE(hint, nullptr);
+        EXPECT_EQ(labelOn(panel->children()[3]), "跳过") << "every message can skip the rest";
         EXPECT_EQ(hint->getString(), "点击继续");
         EXPECT_EQ(hint->numberOfRunningActions(), 1u) << "the hint blinks";
         EXPECT_EQ(background->snapshotFrame(), "taskbg.png");
@@ -220,6 +253,77 @@ TEST_F(BattleInput, StoryPanelsShowTheirLevelsTextFontAndPortrait) {
         EXPECT_EQ(portrait->position(), c.right ? engine::Vec2(frame.width - 30, frame.height - 30)
                                                 : engine::Vec2(30, frame.height - 30));
     }
+}
+
+// The skip button on any message, Esc and the pad's Start end the whole story at once, and the
+// fight starts as after its last message.
+TEST_F(BattleInput, EveryWayToSkipTheStoryStartsTheFightAtOnce) {
+    const struct {
+        const char* way;
+        std::function<void(GameLayer*)> skip;
+    } ways[] = {
+        {"skip button", [this](GameLayer* battle) { tapNode(skipButton(battle)); }},
+        {"Esc", [](GameLayer*) { EXPECT_TRUE(engine::KeyDispatcher::instance().command(engine::KeyCommand::Escape)); }},
+        {"Start", [](GameLayer*) { EXPECT_TRUE(engine::KeyDispatcher::instance().command(engine::KeyCommand::Pause)); }},
+    };
+    for (const auto& way : ways) {
+        for (const int level : {0, 8}) {
+            SCOPED_TRACE(std::string(way.way) + ", level " + std::to_string(level));
+            engine::Director::instance().resetForTests();
+            Config::resetForTests();
+            openBattle(level);
+            if (level == 0)
+                tap({240, 427});
+            way.skip(layer);
+            EXPECT_TRUE(storyPanels().empty());
+            EXPECT_EQ(layer->state().phase, Phase::Playing);
+            EXPECT_NE(layer->state().ship, nullptr) << "the fight has started";
+            tap({240, 427});
+            EXPECT_TRUE(storyPanels().empty()) << "no message comes back";
+        }
+    }
+}
+
+// Once a level's messages were read to the end, they offer their skip first when the level
+// opens again, and Enter takes it; another level's messages are read on as before.
+TEST_F(BattleInput, AStorySeenBeforeOffersItsSkipFirst) {
+    openBattle(3);
+    for (int i = 0; i < 4; ++i) tap({240, 427});
+    ASSERT_TRUE(storyPanels().empty());
+    const struct {
+        int level;
+        const char* offer;
+        bool enterSkips;
+    } cases[] = {{3, "已看过，跳过", true}, {2, "已看过，跳过", true}, {4, "跳过", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        engine::Director::instance().resetForTests();
+        openBattle(c.level);
+        engine::Node* skip = skipButton(layer);
+        ASSERT_NE(skip, nullptr);
+        EXPECT_EQ(labelOn(skip), c.offer);
+        EXPECT_EQ(skip->isDefaultButton(), c.enterSkips);
+        EXPECT_TRUE(engine::KeyDispatcher::instance().command(engine::KeyCommand::Confirm));
+        EXPECT_EQ(storyPanels().empty(), c.enterSkips);
+    }
+}
+
+// Switched on the options over the paused battle, the language reaches the HUD's words at once.
+TEST_F(BattleInput, TheHudsWordsFollowALanguageSwitchMidBattle) {
+    startFight();
+    const auto panelPicture = [this] {
+        for (engine::Node* child : layer->children()) {
+            auto* sprite = dynamic_cast<engine::Sprite*>(child);
+            if (sprite && child->tag() == node_tags::kHud && child->snapshotFrame() == "scorebackground.png")
+                return sprite->texture()->fullPath();
+        }
+        return std::string();
+    };
+    EXPECT_EQ(panelPicture().find("/en/"), std::string::npos);
+    Language::choose(Language::Code::English);
+    EXPECT_NE(panelPicture().find("/en/scorebackground.png"), std::string::npos) << panelPicture();
+    Language::choose(Language::Code::Chinese);
+    EXPECT_EQ(panelPicture().find("/en/"), std::string::npos) << panelPicture();
 }
 
 // The story panels all come before the fight; once it starts their pictures go from the cache
@@ -254,7 +358,8 @@ TEST_F(BattleInput, WarningBlinksAboveTheFieldWithALoopingAlarm) {
     layer->addWarning();
     engine::Node* warning = layer->getChildByTag(909);
     ASSERT_NE(warning, nullptr);
-    EXPECT_EQ(warning->zOrder(), 10000);
+    EXPECT_GT(warning->zOrder(), node_tags::kHudZ) << "over the field and the HUD";
+    EXPECT_LT(warning->zOrder(), node_tags::kPanelZ) << "under the pause panel";
     EXPECT_EQ(warning->position(), engine::Vec2(240, 854.0f / 6 * 4));
     const auto sounds = audio().takeEffects();
     ASSERT_EQ(sounds.size(), 1u);

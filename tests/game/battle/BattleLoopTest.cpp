@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "BattleTestSupport.h"
+#include "app/NodeTags.h"
 #include "units/Bullet.h"
 #include "engine/BitmapLabel.h"
 #include "engine/Sprite.h"
@@ -42,7 +43,7 @@ class BattleLoop : public BattleTest {
 
     engine::Sprite* hpBar() const {
         for (engine::Node* child : layer->children()) {
-            if (child->tag() == 5 && child->zOrder() == 2)
+            if (child->tag() == node_tags::kHud && child->snapshotFrame() == "hp.png")
                 return dynamic_cast<engine::Sprite*>(child);
         }
         return nullptr;

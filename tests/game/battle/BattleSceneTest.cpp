@@ -6,6 +6,7 @@
 #include <string>
 
 #include "HeadlessRun.h"
+#include "app/NodeTags.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ TEST(BattleScene, StoryNeedsSixTapsOnLevelZeroFourUpToLevelSevenAndOneLater) {
             const testjson::Value snapshot = run.snapshot("before" + std::to_string(i) + ".json");
             const testjson::Value* layer = battleLayer(snapshot);
             ASSERT_NE(layer, nullptr) << c.level << " " << run.stderrText();
-            EXPECT_EQ(tagsAtZ(*layer, 3500), std::vector<int>{c.panels[i]})
+            EXPECT_EQ(tagsAtZ(*layer, node_tags::kStoryZ), std::vector<int>{c.panels[i]})
                 << "level " << c.level << " tap " << i;
             EXPECT_EQ(childOfClass(*layer, "Ship"), nullptr) << "level " << c.level << " tap " << i;
             EXPECT_EQ(snapshot["config"]["currentLevel"].number, c.level);
@@ -77,7 +78,7 @@ TEST(BattleScene, StoryNeedsSixTapsOnLevelZeroFourUpToLevelSevenAndOneLater) {
         const testjson::Value fight = run.snapshot("fight.json");
         const testjson::Value* layer = battleLayer(fight);
         ASSERT_NE(layer, nullptr);
-        EXPECT_TRUE(tagsAtZ(*layer, 3500).empty()) << c.level;
+        EXPECT_TRUE(tagsAtZ(*layer, node_tags::kStoryZ).empty()) << c.level;
         const testjson::Value* ship = childOfClass(*layer, "Ship");
         ASSERT_NE(ship, nullptr) << c.level;
         EXPECT_EQ((*ship)["tag"].number, 1001);

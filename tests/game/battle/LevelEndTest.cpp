@@ -5,6 +5,8 @@
 
 #include "BattleTestSupport.h"
 #include "app/Difficulty.h"
+#include "app/SkillLayout.h"
+#include "app/NodeTags.h"
 #include "app/Language.h"
 #include "app/ScoreTable.h"
 #include "level/Enemy.h"
@@ -66,7 +68,37 @@ class LevelEnd : public BattleTest {
         tapNode(button);
     }
 
-    // The results panel's one button.
+    // The results panel's buttons, in menu order.
+    std::vector<engine::Node*> resultsButtons() const {
+        std::vector<engine::Node*> buttons;
+        for (engine::Node* panelChild : results() ? results()->children() : std::vector<engine::Node*>{}) {
+            for (engine::Node* item : panelChild->children()) {
+                if (dynamic_cast<const engine::MenuItem*>(item))
+                    buttons.push_back(item);
+            }
+        }
+        return buttons;
+    }
+    // The button on the node that shows the text.
+    static engine::Node* buttonLabelled(engine::Node* root, const std::string& text) {
+        return findNode(root, [&text](const engine::Node* node) {
+            if (!dynamic_cast<const engine::MenuItem*>(node))
+                return false;
+            for (const engine::Node* child : node->children()) {
+                if (child->snapshotText() && *child->snapshotText() == text)
+                    return true;
+            }
+            return false;
+        });
+    }
+    // The switch that the text on the node names, when the text is there (the node has one switch).
+    static engine::Node* buttonOfText(engine::Node* root, const std::string& text) {
+        const auto shows = [&text](const engine::Node* n) { return n->snapshotText() && *n->snapshotText() == text; };
+        if (!root || !findNode(root, shows))
+            return nullptr;
+        return findNode(root, [](const engine::Node* n) { return dynamic_cast<const engine::MenuItemToggle*>(n) != nullptr; });
+    }
+    // The results panel's first button: the way the results lead on.
     engine::Node* resultsButton() const {
         return findNode(results(), [](const engine::Node* node) {
             return dynamic_cast<const engine::MenuItem*>(node) != nullptr;
@@ -98,7 +130,7 @@ TEST_F(LevelEnd, LostShipPausesTheBattleAndShowsThePrompt26FramesAndAFifthOfASec
     step();
     ASSERT_NE(prompt(), nullptr);
     EXPECT_TRUE(paused());
-    EXPECT_EQ(prompt()->zOrder(), 100000);
+    EXPECT_GE(prompt()->zOrder(), node_tags::kPanelZ) << "over the field and the HUD";
     EXPECT_EQ(prompt()->snapshotFrame(), "back.png");
     EXPECT_EQ(prompt()->position(), engine::Vec2(240, 427));
 }
@@ -225,7 +257,7 @@ TEST_F(LevelEnd, AcceptingWithoutLivesOpensTheShopOverThePausedBattleAndItsClosi
     engine::Node* shop = layer->getChildByTag(kShopTag);
     ASSERT_NE(shop, nullptr);
     EXPECT_STREQ(shop->className(), "ShopLayer");
-    EXPECT_EQ(shop->zOrder(), 100001);
+    EXPECT_GT(shop->zOrder(), node_tags::kPanelZ) << "over the field and the HUD";
     EXPECT_TRUE(paused());
     EXPECT_EQ(layer->state().phase, Phase::ShipLost);
     EXPECT_EQ(layer->state().ship, nullptr);
@@ -258,15 +290,19 @@ TEST_F(LevelEnd, AcceptingWithoutLivesOpensTheShopOverThePausedBattleAndItsClosi
 }
 
 TEST_F(LevelEnd, ResultsPanelShowsEachPartOfTheRunsScoreAndTheirTotal) {
+    struct Button {
+        const char* text;
+        engine::Vec2 at;
+        bool isDefault;
+    };
     struct Case {
         bool won;
         const char* heading;
-        const char* button;
-        engine::Vec2 buttonAt;
+        std::vector<Button> buttons;  // in menu order: the way on first
     };
     const Case cases[] = {
-        {true, "win.png", "继续", {240, -122}},
-        {false, "lose.png", "菜单", {60, -122}},
+        {true, "win.png", {{"下一关", {300, -122}, true}, {"重试", {150, -122}, false}, {"菜单", {0, -122}, false}}},
+        {false, "lose.png", {{"菜单", {60, -122}, false}, {"重试", {240, -122}, true}}},
     };
     for (const Case& c : cases) {
         engine::Director::instance().resetForTests();
@@ -291,7 +327,7 @@ TEST_F(LevelEnd, ResultsPanelShowsEachPartOfTheRunsScoreAndTheirTotal) {
 
         engine::Node* panel = results();
         ASSERT_NE(panel, nullptr);
-        EXPECT_EQ(panel->zOrder(), 10000);
+        EXPECT_GE(panel->zOrder(), node_tags::kPanelZ) << "over the field and the HUD";
         EXPECT_EQ(panel->snapshotFrame(), "gameOverBg.png");
         const float bh = panel->contentSize().height;
         EXPECT_NE(findNode(panel, [&c](const engine::Node* n) { return n->snapshotFrame() == c.heading; }),
@@ -323,11 +359,59 @@ TEST_F(LevelEnd, ResultsPanelShowsEachPartOfTheRunsScoreAndTheirTotal) {
         }
         EXPECT_EQ(config().scoreValue, 32080) << "the run's score is the results' total";
         EXPECT_EQ(hudLabel(0)->getString(), "32080") << "the HUD shows it at once";
-        engine::Node* button = resultsButton();
-        ASSERT_NE(button, nullptr);
-        EXPECT_EQ(button->position(), c.buttonAt);
-        EXPECT_EQ(textsUnder(button).count(c.button), 1u) << c.button;
+        const std::vector<engine::Node*> buttons = resultsButtons();
+        ASSERT_EQ(buttons.size(), c.buttons.size());
+        for (size_t i = 0; i < buttons.size(); ++i) {
+            EXPECT_EQ(buttons[i]->position(), c.buttons[i].at) << c.buttons[i].text;
+            EXPECT_EQ(textsUnder(buttons[i]).count(c.buttons[i].text), 1u) << c.buttons[i].text;
+            EXPECT_EQ(buttons[i]->isDefaultButton(), c.buttons[i].isDefault) << c.buttons[i].text;
+        }
     }
+}
+
+// Retry plays the same level again at once, after a loss or a win: the run ends (its score goes
+// into the rankings, the next starts from zero), and a won level stays unlocked.
+TEST_F(LevelEnd, RetryPlaysTheSameLevelAgainAtOnce) {
+    for (const bool won : {false, true}) {
+        SCOPED_TRACE(won ? "won" : "lost");
+        engine::Director::instance().resetForTests();
+        Config::resetForTests();
+        config().maxLevel = 9;
+        if (won) {
+            winLevel(8);
+        } else {
+            config().currentLevel = 8;
+            loseShip();
+            tapPromptButton(kDeclineTag);
+        }
+        const int total = config().scoreValue;
+        tapNode(buttonLabelled(results(), "重试"));
+
+        EXPECT_FALSE(paused());
+        EXPECT_EQ(results(), nullptr);
+        EXPECT_EQ(config().currentLevel, won ? 8 : config().currentLevel);
+        EXPECT_EQ(config().maxLevel, won ? 10 : 9);
+        EXPECT_TRUE(config().resetScoreOnStart) << "the next battle starts a new run";
+        EXPECT_FALSE(config().isWin);
+        EXPECT_EQ(config().scoreList[0][0], total) << "the run's score ranked";
+        waitForScreen();
+        EXPECT_EQ(shownScreen(), "GameLayer");
+    }
+}
+
+// After a win the menu is a way out too: the level stays won and the run's score is ranked.
+TEST_F(LevelEnd, MenuAfterAWinEndsTheRunWithTheLevelWon) {
+    config().maxLevel = 9;
+    winLevel(8);
+    const int total = config().scoreValue;
+    tapNode(buttonLabelled(results(), "菜单"));
+    EXPECT_FALSE(paused());
+    EXPECT_EQ(config().maxLevel, 10);
+    EXPECT_EQ(config().currentLevel, 9);
+    EXPECT_TRUE(config().resetScoreOnStart);
+    EXPECT_EQ(config().scoreList[0][0], total);
+    waitForScreen();
+    EXPECT_EQ(shownScreen(), "StartMenu");
 }
 
 // The points stand in one column, right-aligned at x = 380; those above the total add up to it.
@@ -348,7 +432,6 @@ TEST_F(LevelEnd, ResultsColumnAddsUpToTheTotal) {
         config().bonusItemCount = c.coins;
         config().shipHp = c.hp;
         layer->addGameOver();
-
         long addends = 0;
         std::string total;
         for (const engine::Node* part : results()->children()) {
@@ -365,6 +448,21 @@ TEST_F(LevelEnd, ResultsColumnAddsUpToTheTotal) {
         EXPECT_EQ(total, std::to_string(addends));
         EXPECT_EQ(total, std::to_string(config().scoreValue));
     }
+}
+
+// The compact skill buttons are offered once, under the first results a player sees; their
+// switch there chooses them as the options' does.
+TEST_F(LevelEnd, TheFirstResultsOfferTheCompactSkillButtonsOnce) {
+    loseShip();
+    tapPromptButton(kDeclineTag);
+    engine::Node* offer = buttonOfText(results(), "紧凑技能按钮");
+    ASSERT_NE(offer, nullptr);
+    tapNode(offer);
+    EXPECT_TRUE(SkillLayout::compact());
+    SkillLayout::setCompact(false);
+    layer->removeChildByTag(kResultsTag);
+    layer->addGameOver();
+    EXPECT_EQ(buttonOfText(results(), "紧凑技能按钮"), nullptr) << "offered once only";
 }
 
 // A lost run on the real units: enemies destroyed and a coin collected, then the ship lost.

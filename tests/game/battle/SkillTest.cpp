@@ -4,6 +4,8 @@
 #include <set>
 
 #include "BattleTestSupport.h"
+#include "app/SkillLayout.h"
+#include "app/NodeTags.h"
 #include "overlays/PauseLayer.h"
 #include "engine/BitmapLabel.h"
 #include "engine/ParticleBurst.h"
@@ -55,7 +57,8 @@ class SkillTest : public BattleTest {
     // takes the place of one that left) from now on.
     std::vector<engine::ParticleBurst*> newBursts() {
         std::vector<engine::ParticleBurst*> found;
-        for (engine::Node* child : layer->parent()->children()) {
+        // Bursts stand in the field, on the battle layer, so no panel or HUD piece is under one.
+        for (engine::Node* child : layer->children()) {
             auto* burst = dynamic_cast<engine::ParticleBurst*>(child);
             if (burst && seenBursts.insert(burst).second) {
                 found.push_back(burst);
@@ -137,7 +140,7 @@ TEST_F(SkillTest, ButtonsIconsAndCountsStandOnTheChosenSide) {
             const int tag = 700 + i;
             engine::Node* node = skillNode(tag);
             ASSERT_NE(node, nullptr) << tag;
-            EXPECT_EQ(node->zOrder(), 3001) << tag;
+            EXPECT_GE(node->zOrder(), node_tags::kHudZ) << tag << ": part of the HUD, over the field";
             EXPECT_EQ(node->position(), c.nodes[i].at) << "tag " << tag << " left " << c.left;
             EXPECT_EQ(node->anchorPoint(), c.nodes[i].anchor) << "tag " << tag << " left " << c.left;
             const float scale = i < 3 ? 0.9f : i < 6 ? 0.6f : 0.8f;
@@ -221,6 +224,47 @@ TEST_F(SkillTest, HealthPackRefillsTheShipOnlyWhenItIsNotFull) {
     }
 }
 
+// The compact layout puts the three buttons side by side in the HUD strip, under the hit-point
+// bar and left of the pause button, clear of the field; taps there still spend the skills.
+TEST_F(SkillTest, CompactButtonsStandSmallInTheHudStrip) {
+    SkillLayout::setCompact(true);
+    startFight();
+    const engine::Rect strip{262, 749, 414 - 262, 805 - 749};
+    float lastX = 0;
+    for (Skill skill : {kBomb, kHealthPack, kShield}) {
+        SCOPED_TRACE(skill);
+        const engine::Rect box = skillNode(700 + skill)->worldBoundingBox();
+        EXPECT_TRUE(strip.containsPoint({box.minX(), box.minY()}) && strip.containsPoint({box.maxX(), box.maxY()}))
+            << box.origin.x << "," << box.origin.y << " " << box.size.width << "x" << box.size.height;
+        EXPECT_GT(box.midX(), lastX) << "left to right in skill order";
+        lastX = box.midX();
+        EXPECT_TRUE(box.containsPoint(skillNode(703 + skill)->worldBoundingBox().origin + engine::Vec2(1, 1)));
+        EXPECT_TRUE(box.intersectsRect(skillNode(706 + skill)->worldBoundingBox())) << "the count on its button";
+    }
+    tap(buttonCentre(kBomb));
+    EXPECT_EQ(config().boomCount, 2);
+    SkillLayout::setCompact(false);
+}
+
+// A button turns see-through while the ship, an enemy bullet or a pickup is under it, and
+// comes back once the field is clear there.
+TEST_F(SkillTest, AButtonTurnsSeeThroughWhileSomethingOfTheFightIsUnderIt) {
+    startFight();
+    Ship* ship = parkShip({240, 100});
+    layer->update(battle::kFrame);
+    // The ship's upper half over the bomb's button, above the health pack's.
+    ship->setPosition({buttonCentre(kBomb).x, buttonCentre(kBomb).y + 20});
+    layer->update(battle::kFrame);
+    EXPECT_LT(skillNode(700 + kBomb)->opacity(), 128);
+    EXPECT_EQ(skillNode(703 + kBomb)->opacity(), skillNode(700 + kBomb)->opacity()) << "its icon too";
+    EXPECT_EQ(skillNode(706 + kBomb)->opacity(), skillNode(700 + kBomb)->opacity()) << "and its count";
+    EXPECT_EQ(skillNode(700 + kHealthPack)->opacity(), 255);
+    EXPECT_EQ(skillNode(700 + kShield)->opacity(), 255);
+    ship->setPosition({240, 100});
+    layer->update(battle::kFrame);
+    EXPECT_EQ(skillNode(700 + kBomb)->opacity(), 255);
+}
+
 TEST_F(SkillTest, BombBurstsThreeTimesAtTheCentreThenElevenTimesAtRandomAndEndsAfter195Seconds) {
     startFight();
     tap(buttonCentre(kBomb));
@@ -248,7 +292,7 @@ TEST_F(SkillTest, BombBurstsThreeTimesAtTheCentreThenElevenTimesAtRandomAndEndsA
         const int expectedFrame = centre ? 6 * static_cast<int>(i + 1) : 18 + 9 * static_cast<int>(i - 2);
         engine::ParticleBurst* burst = bursts[i].burst;
         EXPECT_EQ(bursts[i].frame, expectedFrame) << i;
-        EXPECT_EQ(burst->zOrder(), 10) << i;
+        EXPECT_LT(burst->zOrder(), node_tags::kHudZ) << i << ": in the field, under the HUD";
         EXPECT_EQ(burst->snapshotFrame(), "stars.png") << i;
         EXPECT_EQ(burst->totalParticles(), centre ? 1000u : 150u) << i;
         EXPECT_FLOAT_EQ(burst->settings().speed, centre ? 400.0f : 100.0f) << i;

@@ -100,6 +100,14 @@ class Shop : public battle::BattleTest {
     void tapOffer(int buttonTag) { tapNode(tagged(shop, buttonTag)); }
     void closeDialog(int tag) { tapNode(buttonLabelled(shop->getChildByTag(tag), "确定")); }
 
+    // The word a card's button shows.
+    static std::string wordOf(engine::Node* button) {
+        for (engine::Node* child : button ? button->children() : std::vector<engine::Node*>{}) {
+            if (const std::string* text = child->snapshotText())
+                return *text;
+        }
+        return "";
+    }
     static std::string pictureOf(engine::Node* button) {
         return static_cast<engine::MenuItemSprite*>(button)->normalImage()->snapshotFrame();
     }
@@ -145,7 +153,7 @@ TEST_F(Shop, BuildsTheFrameTheSkillPageAndPublishesItsNodes) {
         EXPECT_EQ(config().shopTabSprite[i], tab);
     }
     EXPECT_EQ(goldShown(), "1234");
-    const std::vector<std::string> counts{"X 4", "X 3", "X 3", "X 12"};
+    const std::vector<std::string> counts{"×4", "×3", "×3", "×12"};
     for (int row = 0; row < 4; ++row) {
         EXPECT_NE(shop->getChildByTag(80 + 2 * row), nullptr);
         auto* label = dynamic_cast<engine::BitmapLabel*>(shop->getChildByTag(81 + 2 * row));
@@ -292,7 +300,7 @@ TEST_F(Shop, SkillPacksCostTheirPriceAndAddTheirUnitsOrFail) {
         EXPECT_NE(shop->getChildByTag(c.bought ? kSuccessTag : kNoticeTag), nullptr);
         const int row = (c.tag - 1050) / 3;
         EXPECT_EQ(static_cast<engine::BitmapLabel*>(shop->getChildByTag(81 + 2 * row))->getString(),
-                  "X " + std::to_string(c.countAfter));
+                  "×" + std::to_string(c.countAfter));
         EXPECT_EQ(engine::KeyValueStore::instance().getInteger("coin", -1), c.coinAfter) << "saved";
     }
 }
@@ -301,7 +309,7 @@ TEST_F(Shop, CountersFollowCountsChangedElsewhere) {
     openShop(&ConfigFields::menuToShop);
     config().bloodCount = 9;
     step();
-    EXPECT_EQ(static_cast<engine::BitmapLabel*>(shop->getChildByTag(85))->getString(), "X 9");
+    EXPECT_EQ(static_cast<engine::BitmapLabel*>(shop->getChildByTag(85))->getString(), "×9");
 }
 
 TEST_F(Shop, OpenDialogsBlockPurchasesStartAndBackButOnlyNoticesBlockTabs) {
@@ -392,7 +400,7 @@ TEST_F(Shop, TabsSwapPagesByTagAndTheSelectedTabIgnoresTaps) {
     config().hudunCount = 7;
     tapTab(kPlaneTab);
     tapTab(kSkillTab);
-    EXPECT_EQ(static_cast<engine::BitmapLabel*>(shop->getChildByTag(87))->getString(), "X 7");
+    EXPECT_EQ(static_cast<engine::BitmapLabel*>(shop->getChildByTag(87))->getString(), "×7");
 }
 
 // Ship models -----------------------------------------------------------------------------------
@@ -431,6 +439,8 @@ TEST_F(Shop, ShipModelsAreTakenUpTheLadderOnly) {
             EXPECT_EQ(stored("hasBuyPlane" + std::to_string(i)), isOwned) << i;
             EXPECT_EQ(config().*selected[i], i == s.selected) << i;
             EXPECT_EQ(pictureOf(tagged(shop, 100 + i)), isOwned ? "hasBuy.png" : "excBuy.png") << i;
+            // The model flown says so; the free ones say they are there to be chosen.
+            EXPECT_EQ(wordOf(tagged(shop, 100 + i)), i == s.selected ? "出战中" : isOwned ? "已拥有" : "选用") << i;
         }
         EXPECT_EQ(config().coin, 100) << "models cost nothing";
         if (s.dialog)
@@ -515,6 +525,10 @@ TEST_F(Shop, EscortsAreBoughtForGoldWithTheLadderForTheFirstThree) {
         }
         EXPECT_EQ(pictureOf(tagged(shop, 200 + c.escort)),
                   config().*owned[c.escort] ? "hasBuy.png" : "excBuy.png");
+        for (int i = 0; i < 5; ++i) {
+            const char* word = i == nowSelected ? "随行中" : config().*owned[i] ? "已拥有" : "购买";
+            EXPECT_EQ(wordOf(tagged(shop, 200 + i)), word) << i;
+        }
         EXPECT_EQ(config().successDialogOpen, c.dialog == kSuccessTag);
         EXPECT_EQ(config().dialogOpen, c.dialog == kNoticeTag);
         EXPECT_EQ(shop->getChildByTag(kNoticeTag) != nullptr, c.dialog == kNoticeTag);

@@ -169,7 +169,6 @@ TEST(StartMenu, LaysOutBackgroundTitleMenuColumnAndCornerButtons) {
     };
     const Corner corners[] = {{"option1.png", 40, 30, 255},
                               {"more.png", 440, 30, 255},
-                              {"moreGame.png", 440, 30, 0},
                               {"help.png", 440, 130, 0}};
     const Value& cornerLayer = menuChild(snap, 3);
     ASSERT_EQ(cornerLayer["children"].items.size(), std::size(corners));
@@ -273,27 +272,38 @@ TEST(StartMenu, TitlePlaysSixPicturesThenABlankThenPausesAndRepeats) {
     }
 }
 
-// The flare takes 2.2 s from the tap at frame 10 (about frame 142), the fade 0.8 s more.
-TEST(StartMenu, StartIsLatchedAndOpensTheNextScreenOnceTheFlareEnds) {
+// The flare takes 2.2 s from the tap at frame 10 (about frame 142), the fade 0.8 s more. Any
+// input while it runs, the start item again included, cuts it short: the fade starts at once.
+TEST(StartMenu, StartOpensTheNextScreenOnceTheFlareEndsOrAtOnceOnTheNextInput) {
     struct Case {
         const char* store;
         const char* nextScreen;
+        std::string secondInput;  // none: the flare runs to its end
+        std::vector<std::pair<int, const char*>> screens;
     };
-    const Case cases[] = {{"bool isFirstGame 1\n", "Juqing"}, {"bool isFirstGame 0\n", "SelectLayer"}};
+    const std::vector<std::pair<int, const char*>> fullFlare = {{130, "StartMenu"}, {150, "TransitionFade"}, {205, ""}};
+    const std::vector<std::pair<int, const char*>> cutShort = {{45, "TransitionFade"}, {100, ""}};
+    const Case cases[] = {
+        {"bool isFirstGame 1\n", "Juqing", "", fullFlare},
+        {"bool isFirstGame 0\n", "SelectLayer", "", fullFlare},
+        {"bool isFirstGame 1\n", "Juqing", tap(40, kStartItem), cutShort},
+        {"bool isFirstGame 0\n", "SelectLayer", tap(40, {400, 700}), cutShort},
+    };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.nextScreen) + (c.secondInput.empty() ? ", flare to its end" : ", cut short"));
         MenuRun run(c.store);
-        run.script(tap(10, kStartItem) + tap(40, kStartItem) + snapshot(60, "flare") +
-                   snapshot(130, "before") + snapshot(150, "fading") + snapshot(205, "after"));
+        std::string script = tap(10, kStartItem) + snapshot(30, "flare") + c.secondInput;
+        for (const auto& [frame, screen] : c.screens) script += snapshot(frame, "t" + std::to_string(frame));
+        run.script(script);
         ASSERT_EQ(run.exec(), 0) << run.stderrText();
         const Value flare = run.shot("flare");
-        EXPECT_EQ(countNodes(flare["scene"], [](const Value& n) { return n["frame"].text == "flare.jpg"; }),
-                  1)
-            << c.nextScreen;
-        EXPECT_EQ(soundCount(flare, "Music/start.mp3"), 1) << c.nextScreen;
-        EXPECT_EQ(screenOf(run.shot("before")), "StartMenu") << c.nextScreen;
-        EXPECT_EQ(screenOf(run.shot("fading")), "TransitionFade") << c.nextScreen;
-        // A second flare would still be fading its own scene in here.
-        EXPECT_EQ(screenOf(run.shot("after")), c.nextScreen);
+        EXPECT_EQ(countNodes(flare["scene"], [](const Value& n) { return n["frame"].text == "flare.jpg"; }), 1);
+        EXPECT_EQ(soundCount(flare, "Music/start.mp3"), 1);
+        for (const auto& [frame, screen] : c.screens) {
+            // A second screen change would still be fading its own scene in at the last look.
+            EXPECT_EQ(screenOf(run.shot("t" + std::to_string(frame))), *screen ? screen : c.nextScreen)
+                << "frame " << frame;
+        }
     }
 }
 
@@ -314,7 +324,7 @@ TEST(StartMenu, AboutViewHidesMenuAndCornersAndAnyReleaseClosesIt) {
     std::vector<std::string> lines;
     for (const Value& child : (*panel)["children"].items) lines.push_back(child["text"].text);
     ASSERT_GE(lines.size(), 4u);
-    EXPECT_EQ(lines[0], "星海远征  Pelagor");
+    EXPECT_EQ(lines[0], "星海远征 · Pelagor") << "one separator, not a double space";
     EXPECT_EQ(lines[1], std::string("版本 ") + PELAGOR_VERSION);
     EXPECT_NE(lines[2].find("许可"), std::string::npos);
     EXPECT_NE(lines[3].find("生成器"), std::string::npos);
@@ -365,52 +375,46 @@ TEST(StartMenu, CornerPanelOpensAboveAndClosesUnderTheMoreButton) {
     struct State {
         const char* snapshot;
         bool flipped;
-        double helpY, moreGameY, opacity;
+        double helpY, opacity;
     };
-    const State states[] = {{"open", true, 130, 230, 255}, {"closed", false, 30, 130, 1}};
+    const State states[] = {{"open", true, 130, 255}, {"closed", false, 30, 1}};
     for (const State& s : states) {
         const Value snap = run.shot(s.snapshot);
         const Value* more = nodeWithFrame(snap, "more.png");
         const Value* help = nodeWithFrame(snap, "help.png");
-        const Value* moreGame = nodeWithFrame(snap, "moreGame.png");
-        ASSERT_TRUE(more && help && moreGame) << s.snapshot;
+        ASSERT_TRUE(more && help) << s.snapshot;
+        EXPECT_EQ(nodeWithFrame(snap, "moreGame.png"), nullptr) << "no page to open, no button for it";
         EXPECT_EQ((*more)["flipY"].boolean, s.flipped) << s.snapshot;
         EXPECT_EQ((*more)["opacity"].number, 255) << s.snapshot;
         EXPECT_EQ((*help)["x"].number, 440) << s.snapshot;
         EXPECT_EQ((*help)["y"].number, s.helpY) << s.snapshot;
         EXPECT_EQ((*help)["opacity"].number, s.opacity) << s.snapshot;
-        EXPECT_EQ((*moreGame)["x"].number, 440) << s.snapshot;
-        EXPECT_EQ((*moreGame)["y"].number, s.moreGameY) << s.snapshot;
-        EXPECT_EQ((*moreGame)["opacity"].number, s.opacity) << s.snapshot;
     }
     EXPECT_EQ(soundCount(run.shot("opening"), kButtonSound), 1);
     EXPECT_EQ(soundCount(run.shot("closed"), kButtonSound), 1);
 }
 
-TEST(StartMenu, HelpAndMoreGamesActOnlyWhileThePanelIsOpen) {
+TEST(StartMenu, HelpActsOnlyWhileThePanelIsOpen) {
     struct Case {
         const char* name;
         std::string taps;
-        bool webLine;
         int buttonSounds;  // after the panel taps
         const char* screen;
     };
     const std::string open = tap(5, kMoreButton);
     const std::string openThenClose = open + tap(30, kMoreButton);
     const Case cases[] = {
-        {"closed, help's first place", snapshot(55, "mark") + tap(60, kPanelLow), false, 0, "StartMenu"},
-        {"closed again, more games' place", openThenClose + snapshot(55, "mark") + tap(60, kPanelLow), false,
-         0, "StartMenu"},
-        {"closed, above", snapshot(55, "mark") + tap(60, kPanelHigh), false, 0, "StartMenu"},
-        {"open, more games", open + snapshot(55, "mark") + tap(60, kPanelHigh), true, 1, "StartMenu"},
-        {"open, help", open + snapshot(55, "mark") + tap(60, kPanelLow), false, 1, "SetLayer"},
+        {"closed, help's first place", snapshot(55, "mark") + tap(60, kPanelLow), 0, "StartMenu"},
+        {"closed again, help's place", openThenClose + snapshot(55, "mark") + tap(60, kPanelLow), 0, "StartMenu"},
+        {"closed, above", snapshot(55, "mark") + tap(60, kPanelHigh), 0, "StartMenu"},
+        {"open, above help: nothing there", open + snapshot(55, "mark") + tap(60, kPanelHigh), 0, "StartMenu"},
+        {"open, help", open + snapshot(55, "mark") + tap(60, kPanelLow), 1, "SetLayer"},
     };
     for (const Case& c : cases) {
         MenuRun run;
         run.script(c.taps + snapshot(61, "tapped") + snapshot(120, "end"));
         ASSERT_EQ(run.exec(), 0) << run.stderrText();
         const Value tapped = run.shot("tapped");
-        EXPECT_EQ(logHas(tapped, "启动网页"), c.webLine) << c.name;
         EXPECT_EQ(soundCount(tapped, kButtonSound), c.buttonSounds) << c.name;
         EXPECT_EQ(screenOf(run.shot("end")), c.screen) << c.name;
     }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,6 +65,13 @@ class IntroTest : public overlay::OverlayTest {
         return indents;
     }
 
+    static engine::Node* findLabel(engine::Node* root, const std::string& text) {
+        return findNode(root, [&](engine::Node* node) {
+            auto* label = dynamic_cast<engine::BitmapLabel*>(node);
+            return label && label->getString() == text;
+        });
+    }
+
     Juqing* intro = nullptr;
 };
 
@@ -82,7 +91,7 @@ struct PageCase {
 // pages carry their portrait, and page 4 is a picture only.
 TEST_F(IntroTest, EachTapTurnsToTheNextPage) {
     const PageCase cases[] = {
-        {1, {1, 0, 0, 0, 0}, nullptr},
+        {1, {0, 0, 0, 0, 0}, nullptr},
         {2, {5, 1, 1}, "general.png"},
         {3, {16, 1, 0, 0}, "john.png"},
         {4, {}, nullptr},
@@ -116,7 +125,7 @@ TEST_F(IntroTest, EachTapTurnsToTheNextPage) {
 // does, and the keys a page has no use for leave it where it is.
 TEST_F(IntroTest, EnterTurnsThePageLikeATap) {
     engine::KeyDispatcher& keys = engine::KeyDispatcher::instance();
-    EXPECT_FALSE(keys.command(engine::KeyCommand::Pause));
+    EXPECT_FALSE(keys.command(engine::KeyCommand::FocusUp));
     EXPECT_EQ(pages(), std::vector<int>{1});
     EXPECT_TRUE(keys.command(engine::KeyCommand::Confirm));
     EXPECT_EQ(pages(), std::vector<int>{2});
@@ -143,6 +152,51 @@ TEST_F(IntroTest, TheFourthTapSavesTheIntroAsSeenAndOpensLevelSelect) {
     EXPECT_EQ(change.transition, "TransitionFade");
     EXPECT_FLOAT_EQ(change.duration, 0.8f);
     EXPECT_EQ(change.layer, "SelectLayer");
+}
+
+// The skip button, Esc, the pad's Start and the Back key each leave the intro at once from
+// any page, as its last page does.
+TEST_F(IntroTest, EveryWayToSkipLeavesTheIntroAtOnce) {
+    engine::KeyDispatcher& keys = engine::KeyDispatcher::instance();
+    const struct {
+        const char* way;
+        std::function<void(Juqing*)> skip;
+    } ways[] = {
+        {"skip button", [this](Juqing* shown) { tap(findLabel(shown, "跳过")); }},
+        {"Esc", [&](Juqing*) { EXPECT_TRUE(keys.command(engine::KeyCommand::Escape)); }},
+        {"Start", [&](Juqing*) { EXPECT_TRUE(keys.command(engine::KeyCommand::Pause)); }},
+        {"Back", [&](Juqing*) { keys.backPressed(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        engine::Director::instance().resetForTests();
+        std::remove(storePath.c_str());
+        reopenStore();
+        config().isFirstGame = true;
+        intro = show(Juqing::create());
+        tapAt({240, 427});
+        way.skip(intro);
+        EXPECT_EQ(steps(), (std::vector<bool>{false, false, false, false}));
+        EXPECT_FALSE(config().isFirstGame);
+        EXPECT_EQ(sceneChange().layer, "SelectLayer");
+    }
+}
+
+// Shown again after a quit part way (it was not finished), the intro offers to skip what was
+// seen, and Enter takes that offer.
+TEST_F(IntroTest, AStorySeenBeforeOffersToSkipItself) {
+    EXPECT_NE(findLabel(intro, "跳过"), nullptr);
+    EXPECT_EQ(findLabel(intro, "已看过，跳过"), nullptr) << "a first reading";
+    tapAt({240, 427});
+    engine::Director::instance().resetForTests();
+    reopenStore();
+    intro = show(Juqing::create());
+    engine::Node* offer = findLabel(intro, "已看过，跳过");
+    ASSERT_NE(offer, nullptr);
+    EXPECT_TRUE(offer->parent()->isDefaultButton());
+    EXPECT_TRUE(engine::KeyDispatcher::instance().command(engine::KeyCommand::Confirm));
+    EXPECT_FALSE(config().isFirstGame);
+    EXPECT_EQ(sceneChange().layer, "SelectLayer");
 }
 
 TEST_F(IntroTest, OnlyAFinishedTouchTurnsThePage) {

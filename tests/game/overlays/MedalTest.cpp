@@ -13,8 +13,8 @@ namespace {
 
 using engine::BitmapLabel;
 
-// The x positions of a row's labels: rank, score, year, separator, month, separator, day.
-constexpr float kRowXs[] = {20, 200, 310, 340, 380, 400, 440};
+// Where a row's labels stand, each centred under its header: rank, score, date.
+constexpr float kRowXs[] = {60, 200, 375};
 constexpr engine::Color3B kGold{248, 181, 21};
 constexpr engine::Color3B kPlain{255, 255, 255};
 
@@ -50,34 +50,35 @@ class MedalTest : public overlay::OverlayTest {
     Medal* medal = nullptr;
 };
 
-TEST_F(MedalTest, EmptyStoreShowsDashesOnEveryRow) {
+TEST_F(MedalTest, AnEmptyPlaceShowsOnlyItsRank) {
     medal = show(Medal::create());
     EXPECT_EQ(config().sceneId, 6);
     const char* ranks[] = {"第一名", "第二名", "第三名", "第四名", "第五名",
                            "第六名", "第七名", "第八名", "第九名", "第十名"};
     for (int i = 0; i < 10; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(rowTexts(i),
-                  (std::vector<std::string>{ranks[i], "-------", "----", "--", "----", "--", "----"}));
+        EXPECT_EQ(rowTexts(i), std::vector<std::string>{ranks[i]});
     }
 }
 
-TEST_F(MedalTest, RowsShowScoresAndPlainDatesWithTheTopThreeInGold) {
-    seedEntry(0, 12345, 2014, 3, 9);
+// Dates as the locale writes them, with their zeros; the top three in gold.
+TEST_F(MedalTest, RowsShowScoresAndDatesWithTheTopThreeInGold) {
+    seedEntry(0, 12345, 2027, 1, 5);
     seedEntry(2, 800, 2015, 12, 31);
     seedEntry(3, 700, 2016, 1, 2);
     medal = show(Medal::create());
 
-    EXPECT_EQ(rowTexts(0), (std::vector<std::string>{"第一名", "12345", "2014", "--", "3", "--", "9"}));
-    EXPECT_EQ(rowTexts(3), (std::vector<std::string>{"第四名", "700", "2016", "--", "1", "--", "2"}));
-    // A slot between entries that reads 0 is shown empty.
-    EXPECT_EQ(rowTexts(1)[1], "-------");
-    for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(rowTexts(0), (std::vector<std::string>{"第一名", "12345", "2027-01-05"}));
+    EXPECT_EQ(rowTexts(2), (std::vector<std::string>{"第三名", "800", "2015-12-31"}));
+    EXPECT_EQ(rowTexts(3), (std::vector<std::string>{"第四名", "700", "2016-01-02"}));
+    EXPECT_EQ(rowTexts(1), std::vector<std::string>{"第二名"}) << "a slot between entries that reads 0 is empty";
+    for (int i : {0, 2, 3}) {
         SCOPED_TRACE(i);
         const std::vector<BitmapLabel*> labels = row(i);
         ASSERT_EQ(labels.size(), std::size(kRowXs));
         for (size_t k = 0; k < labels.size(); ++k) {
             EXPECT_EQ(labels[k]->position().x, kRowXs[k]);
+            EXPECT_EQ(labels[k]->anchorPoint(), engine::Vec2(0.5f, 0));
             EXPECT_EQ(labels[k]->color(), i < 3 ? kGold : kPlain);
             EXPECT_EQ(labels[k]->zOrder(), 3);
         }

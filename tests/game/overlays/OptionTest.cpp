@@ -1,4 +1,5 @@
 #include "overlays/OptionLayer.h"
+#include "app/NodeTags.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 
 #include "battle/GameLayer.h"
 #include "OverlayTestSupport.h"
+#include "app/SkillLayout.h"
 #include "overlays/PauseLayer.h"
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
@@ -183,6 +185,21 @@ struct TouchProbe : engine::TouchDelegate {
     int began = 0;
 };
 
+// The third switch chooses the compact skill buttons, saved at once, each tap the other way.
+TEST_F(OptionTest, TheCompactSwitchChoosesTheCompactSkillButtons) {
+    config().menuToOption = true;
+    options = show(OptionLayer::create());
+    engine::MenuItemToggle* compact = toggle(2);
+    ASSERT_NE(compact, nullptr);
+    EXPECT_EQ(compact->selectedIndex(), 1) << "off for a new player";
+    tap(compact);
+    EXPECT_TRUE(SkillLayout::compact());
+    reopenStore();
+    EXPECT_TRUE(SkillLayout::compact()) << "kept in the store";
+    tap(compact);
+    EXPECT_FALSE(SkillLayout::compact());
+}
+
 TEST_F(OptionTest, TapsOutsideThePicturesChangeNothingButAreClaimed) {
     openFromMenu();
     TouchProbe probe;
@@ -248,7 +265,7 @@ TEST_F(OptionTest, FromThePauseOverlayAndBack) {
     EXPECT_EQ(game->getChildByTag(1600), nullptr);
     options = dynamic_cast<OptionLayer*>(game->getChildByTag(1500));
     ASSERT_NE(options, nullptr);
-    EXPECT_EQ(options->zOrder(), 10002);
+    EXPECT_GT(options->zOrder(), node_tags::kPauseOverlayZ) << "where the pause panel was, above it";
     EXPECT_NE(options->children().front()->snapshotFrame(), "background.png");
     EXPECT_EQ(config().sceneId, 2);
 
@@ -259,7 +276,7 @@ TEST_F(OptionTest, FromThePauseOverlayAndBack) {
     EXPECT_EQ(game->getChildByTag(1500), nullptr);
     auto* second = dynamic_cast<PauseLayer*>(game->getChildByTag(1600));
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(second->zOrder(), 9999);
+    EXPECT_EQ(second->zOrder(), node_tags::kPauseOverlayZ);
     EXPECT_EQ(config().pauseLayer, second);
     EXPECT_TRUE(engine::Director::instance().isPaused());
     EXPECT_EQ(game->state().phase, Phase::Paused);

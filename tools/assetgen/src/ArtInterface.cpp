@@ -19,6 +19,9 @@ struct TextPicture {
     int width, height;
     double size;
     Look look;
+    // Space the text keeps from each side; the results headlines sit on a panel with cut
+    // corners and have the level number beside them.
+    int margin = 6;
 };
 
 TextStyle styleFor(Look look, double size) {
@@ -51,14 +54,14 @@ const TextPicture kTextPictures[] = {
     {"select4.png", "肆 · 德里克星域", 260, 44, 28, Look::Title},
     {"select5.png", "伍 · 精华之域", 260, 44, 28, Look::Title},
     {"select6.png", "陆 · 黒渊", 260, 44, 28, Look::Title},
-    {"lose.png", "任务失败", 220, 64, 44, Look::Red},
-    {"win.png", "任务完成", 220, 64, 44, Look::Title},
+    {"lose.png", "任务失败", 220, 64, 40, Look::Red, 22},
+    {"win.png", "任务完成", 220, 64, 40, Look::Title, 22},
 };
 
 Surface textPicture(const TextPicture& t) {
     return paint(t.width, t.height, [&](cairo_t* cr) {
         TextStyle style = styleFor(t.look, t.size);
-        style.maxWidth = t.width - 12;
+        style.maxWidth = t.width - 2 * t.margin;
         drawTextCentered(cr, t.text, t.width / 2.0, t.height / 2.0, style);
     });
 }
@@ -154,10 +157,6 @@ Surface cornerButton(int symbol) {
                 cairo_line_to(cr, 32, 25);
                 cairo_line_to(cr, 44, 38);
                 cairo_stroke(cr);
-                break;
-            case 2:  // four tiles: more games
-                for (int i = 0; i < 4; ++i) roundRect(cr, 21 + (i % 2) * 12, 21 + (i / 2) * 12, 10, 10, 2);
-                cairo_fill(cr);
                 break;
             default: drawTextCentered(cr, "?", 32, 32, labelStyle(34)); break;
         }
@@ -345,7 +344,8 @@ void cardFrame(cairo_t* cr, const std::string& name, const Rgba& accent) {
     look.glowColor = accent.withAlpha(0.5);
     drawPanel(cr, 0, 0, 120, 200, 14, look);
     TextStyle style = neonStyle(18, accent);
-    style.maxWidth = 104;
+    // Clear of the cut corners, so a long name ("Wingman III") does not touch the frame.
+    style.maxWidth = 86;
     drawTextCentered(cr, name, 60, 24, style);
 }
 
@@ -419,7 +419,8 @@ Surface packCard(const PackCard& p) {
         } else {
             drawSkillIcon(cr, p.icon, 60, 82, 66);
         }
-        drawTextCentered(cr, "x " + std::to_string(p.units), 60, 130, labelStyle(20));
+        // The shop's counters write their counts the same way.
+        drawTextCentered(cr, "×" + std::to_string(p.units), 60, 130, labelStyle(20));
         priceRow(cr, p.price, 152);
     });
 }
@@ -434,8 +435,9 @@ void writeInterface(AssetStore& store) {
 
     store.writePng("button.png", button(120, 50, kBlueButton).get());
     store.writePng("dialogButton.png", button(100, 44, kBlueButton).get());
-    store.writePng("excBuy.png", button(100, 36, kGreenButton, "购买").get());
-    store.writePng("hasBuy.png", button(100, 36, kGreyButton, "已拥有").get());
+    // The game writes on these what the offer is to the player (buy, select, owned, in use).
+    store.writePng("excBuy.png", button(100, 36, kGreenButton).get());
+    store.writePng("hasBuy.png", button(100, 36, kGreyButton).get());
     store.writePng("menuDi1.png", button(300, 80, kBlueButton).get());
     store.writePng("menuDi2.png", button(300, 80, kGoldButton).get());
     store.writePng("shopButton.png", tab(false).get());
@@ -451,8 +453,7 @@ void writeInterface(AssetStore& store) {
     store.writePng("pageOn.png", dot(true).get());
     store.writePng("option1.png", cornerButton(0).get());
     store.writePng("more.png", cornerButton(1).get());
-    store.writePng("moreGame.png", cornerButton(2).get());
-    store.writePng("help.png", cornerButton(3).get());
+    store.writePng("help.png", cornerButton(2).get());
     store.writePng("pause.png", pauseButton().get());
     store.writePng("optionOn.png", toggle(true).get());
     store.writePng("optionOnBg.png", toggle(false).get());

@@ -192,7 +192,8 @@ Surface meteorites() {
 // The title occupies the 360 x 180 box where the animation sprite (180 x 90 at scale 2) sits.
 void titleText(cairo_t* cr, const TextStyle& wide, const TextStyle& small) {
     TextStyle big = wide;
-    big.maxWidth = 400;
+    // Inside the animation's box, so the glint never stops at a letter.
+    big.maxWidth = 330;
     drawTextCentered(cr, "星海远征", 180, 78, big);
     drawTextCentered(cr, "P E L A G O R", 180, 140, small);
 }
@@ -233,6 +234,10 @@ Surface titleGlint(int frame) {
         Surface band = paint(180, 90, [&](cairo_t* b) {
             cairo_scale(b, 0.5, 0.5);
             setLinear(b, x - 60, 0, x + 60, 0, {{0, palette::kWhite.withAlpha(0)}, {0.5, rgb255(255, 255, 240, 0.95)}, {1, palette::kWhite.withAlpha(0)}});
+            cairo_paint(b);
+            // The band fades out towards the frame's sides instead of ending at them.
+            cairo_set_operator(b, CAIRO_OPERATOR_DEST_IN);
+            setLinear(b, 0, 0, 360, 0, {{0, palette::kWhite.withAlpha(0)}, {0.12, palette::kWhite}, {0.88, palette::kWhite}, {1, palette::kWhite.withAlpha(0)}});
             cairo_paint(b);
         });
         Surface letters = paint(180, 90, [&](cairo_t* l) {
@@ -487,36 +492,87 @@ void helpHeading(cairo_t* cr, double y, const std::string& text) {
     cairo_stroke(cr);
 }
 
+// The body of the help's input devices, filled dark with a cyan rim, along the current path.
+void paintDeviceBody(cairo_t* cr) {
+    setColor(cr, rgb255(30, 50, 90));
+    cairo_fill_preserve(cr);
+    setColor(cr, palette::kCyan);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+}
+
+// A keyboard: a slab with three rows of keys.
+void drawKeyboard(cairo_t* cr, double cx, double cy) {
+    roundRect(cr, cx - 22, cy - 14, 44, 28, 5);
+    paintDeviceBody(cr);
+    setColor(cr, palette::kWhite.withAlpha(0.85));
+    for (int row = 0; row < 3; ++row) {
+        for (int key = 0; key < 5 - (row == 2 ? 2 : 0); ++key) {
+            const double kx = cx - 17 + key * 7.5 + (row == 2 ? 7.5 : 0), ky = cy - 9 + row * 7;
+            cairo_rectangle(cr, kx, ky, 5, 4.5);
+        }
+    }
+    cairo_fill(cr);
+}
+
+// A game pad: two grips, a cross on the left and four buttons on the right.
+void drawPad(cairo_t* cr, double cx, double cy) {
+    cairo_new_path(cr);
+    cairo_arc(cr, cx - 13, cy + 2, 11, M_PI / 2, 3 * M_PI / 2);
+    cairo_arc(cr, cx + 13, cy + 2, 11, -M_PI / 2, M_PI / 2);
+    cairo_close_path(cr);
+    paintDeviceBody(cr);
+    setColor(cr, palette::kWhite.withAlpha(0.9));
+    cairo_rectangle(cr, cx - 17, cy, 9, 3);
+    cairo_rectangle(cr, cx - 14, cy - 3, 3, 9);
+    cairo_fill(cr);
+    for (int i = 0; i < 4; ++i) {
+        const double a = i * M_PI / 2;
+        cairo_arc(cr, cx + 13 + 4 * std::cos(a), cy + 1.5 + 4 * std::sin(a), 1.8, 0, 2 * M_PI);
+        cairo_fill(cr);
+    }
+}
+
+// Touch, keys and pad, then the skills, the pickups and the pause; every icon stands in the column
+// left of the texts.
 Surface helpView() {
     const int w = static_cast<int>(std::lround(432 / kHelpStretchX)), h = static_cast<int>(std::lround(682 / kHelpStretchY));
     return paint(w, h, [](cairo_t* cr) {
         cairo_scale(cr, 1 / kHelpStretchX, 1 / kHelpStretchY);
         drawPanel(cr, 0, 0, 432, 682, 28, PanelLook{});
-        helpHeading(cr, 52, "操作");
-        drawShip(cr, 1, 0, 60, 110, 0.6);
-        helpRow(cr, 96, "按住屏幕拖动战机");
-        helpRow(cr, 128, "战机会自动开火");
-        helpHeading(cr, 188, "技能");
+        helpHeading(cr, 44, "操作");
+        drawShip(cr, 1, 0, 60, 90, 0.5);
+        helpRow(cr, 74, "触屏：按住屏幕拖动战机");
+        helpRow(cr, 106, "战机会自动开火");
+        drawKeyboard(cr, 60, 156);
+        helpRow(cr, 140, "键盘：方向键或 WASD 飞行");
+        helpRow(cr, 172, "1 2 3 技能，P 暂停，Esc 返回");
+        drawPad(cr, 60, 222);
+        helpRow(cr, 206, "手柄：摇杆或十字键飞行");
+        helpRow(cr, 238, "A X Y 技能，Start 暂停，B 返回");
+        helpHeading(cr, 302, "技能");
         const char* skills[3] = {"炸弹：清除敌机和子弹", "血包：生命恢复满格", "护盾：5.5秒内无敌"};
         for (int i = 0; i < 3; ++i) {
-            drawSkillIcon(cr, i + 1, 60, 226 + i * 56, 48);
-            helpRow(cr, 226 + i * 56, skills[i]);
+            drawSkillIcon(cr, i + 1, 60, 330 + i * 40, 34);
+            helpRow(cr, 330 + i * 40, skills[i]);
         }
-        helpHeading(cr, 412, "道具");
+        helpHeading(cr, 474, "道具");
+        // The weapon kinds as a small cluster of their colours, clear of the text column.
         const Rgba colors[5] = {rgb255(255, 210, 70), rgb255(70, 220, 255), rgb255(100, 255, 130), rgb255(80, 140, 255), rgb255(200, 110, 255)};
-        for (int i = 0; i < 5; ++i) glowSpot(cr, 40 + i * 20, 446, 10, colors[i]);
-        helpRow(cr, 446, "武器：同类升级，异类换装");
-        drawCoin(cr, 60, 496, 16, 1.0);
-        helpRow(cr, 496, "金币：在商店购买装备");
-        helpHeading(cr, 562, "暂停");
-        roundRect(cr, 42, 582, 36, 36, 8);
+        const Pt spots[5] = {{48, 496}, {60, 496}, {72, 496}, {54, 508}, {66, 508}};
+        for (int i = 0; i < 5; ++i) glowSpot(cr, spots[i].x, spots[i].y, 7, colors[i]);
+        helpRow(cr, 502, "武器：同类升级，异类换装");
+        drawCoin(cr, 60, 540, 14, 1.0);
+        helpRow(cr, 540, "金币：在商店购买装备");
+        helpHeading(cr, 604, "暂停");
+        roundRect(cr, 44, 620, 32, 32, 7);
         setColor(cr, palette::kCyan);
         cairo_set_line_width(cr, 2.5);
         cairo_stroke(cr);
-        cairo_rectangle(cr, 52, 590, 5, 20);
-        cairo_rectangle(cr, 63, 590, 5, 20);
+        cairo_rectangle(cr, 53, 628, 5, 16);
+        cairo_rectangle(cr, 62, 628, 5, 16);
         cairo_fill(cr);
-        helpRow(cr, 600, "右上角暂停，可购买技能");
+        helpRow(cr, 636, "右上角暂停，可购买技能");
     });
 }
 
