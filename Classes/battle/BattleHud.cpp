@@ -83,9 +83,11 @@ void BattleHud::build(engine::Layer& layer, std::function<void()> onPause) {
 // Normal is the game as it has always been; another mode is named, left of the pause button.
 void BattleHud::addDifficultyLabel(engine::Layer& layer, float h) {
     const Difficulty::Mode mode = Difficulty::current();
-    if (mode != Difficulty::Mode::Normal)
-        Widgets::addLabel(&layer, Difficulty::row(mode).name, kDifficultyScale, {1, 0.5f}, {kDifficultyRight, h - 80},
-                          kLabelZ);
+    if (mode == Difficulty::Mode::Normal)
+        return;
+    engine::BitmapLabel* name = Widgets::addLabel(&layer, Difficulty::row(mode).name, kDifficultyScale, {1, 0.5f},
+                                                  {kDifficultyRight, h - 80}, kLabelZ);
+    name->setTag(node_tags::kHud);
 }
 
 void BattleHud::addHitPointBar(engine::Layer& layer, float h) {

@@ -84,10 +84,10 @@ TEST(DrawOrder, NoUnitOrEffectStandsOverTheHudAPanelOrADialog) {
         "701 tap 447 777\n"
         "705 snapshot {dir}/pause.json\n"
         "710 tap 355 260\n"
-        "1700 snapshot {dir}/prompt.json\n"
-        "1701 tap 320 407\n"
-        "1710 snapshot {dir}/results.json\n");
-    ASSERT_EQ(run.exec({"--start-level", "20", "--frames", "1711"}), 0) << run.stderrText();
+        "1800 snapshot {dir}/prompt.json\n"
+        "1801 tap 320 407\n"
+        "1810 snapshot {dir}/results.json\n");
+    ASSERT_EQ(run.exec({"--start-level", "20", "--frames", "1811"}), 0) << run.stderrText();
     const struct {
         const char* snapshot;
         int panelTag;  // the panel that must show then; -1 for none
