@@ -1,8 +1,8 @@
 #pragma once
 // The player's choice of the compact skill-button layout, kept in the store beside the progress.
 
-// Compact: the battle's three skill buttons stand small in the HUD strip instead of large at the
-// chosen side of the field. A new player is offered it once.
+// Compact: the battle's three skill buttons stand small at the screen's lower edge instead of
+// large at the chosen side of the field. A new player is offered it once.
 class SkillLayout {
   public:
     // Whether the compact layout is chosen.

@@ -85,9 +85,9 @@ void BattleHud::addDifficultyLabel(engine::Layer& layer, float h) {
     const Difficulty::Mode mode = Difficulty::current();
     if (mode == Difficulty::Mode::Normal)
         return;
-    engine::BitmapLabel* name = Widgets::addLabel(&layer, Difficulty::row(mode).name, kDifficultyScale, {1, 0.5f},
-                                                  {kDifficultyRight, h - 80}, kLabelZ);
-    name->setTag(node_tags::kHud);
+    modeLabel = Widgets::addLabel(&layer, Difficulty::row(mode).name, kDifficultyScale, {1, 0.5f},
+                                  {kDifficultyRight, h - 80}, kLabelZ);
+    modeLabel->setTag(node_tags::kHud);
 }
 
 void BattleHud::addHitPointBar(engine::Layer& layer, float h) {
@@ -132,6 +132,8 @@ void BattleHud::showNumber(engine::BitmapLabel* label, int value, int& shownValu
 }
 
 void BattleHud::showLanguage() {
+    if (modeLabel)
+        modeLabel->setString(Language::text(Difficulty::row(Difficulty::current()).name));
     if (!scorePanel)
         return;
     engine::Texture* picture = engine::TextureCache::instance().addImage(kScorePanel);

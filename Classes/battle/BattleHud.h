@@ -35,13 +35,13 @@ class BattleHud {
     void showRunScore();
     // The gold as it stands now, for purchases made while the battle is paused.
     void showGold();
-    // The score panel's words (Best, Score) in the language in force now.
+    // The score panel's words (Best, Score) and the mode's name in the language in force now.
     void showLanguage();
 
   private:
     static void showNumber(engine::BitmapLabel* label, int value, int& shownValue, char* text, size_t size);
     void showScoreAndBest();
-    static void addDifficultyLabel(engine::Layer& layer, float height);
+    void addDifficultyLabel(engine::Layer& layer, float height);
     void addHitPointBar(engine::Layer& layer, float height);
     void addPauseButton(engine::Layer& layer, std::function<void()> onPause);
 
@@ -49,6 +49,7 @@ class BattleHud {
     engine::BitmapLabel* bestLabel = nullptr;
     engine::BitmapLabel* goldLabel = nullptr;
     engine::Sprite* scorePanel = nullptr;
+    engine::BitmapLabel* modeLabel = nullptr;
     engine::Sprite* hpBar = nullptr;
     engine::Menu* pauseMenu = nullptr;
     int shownScore = 0;

@@ -27,11 +27,11 @@ constexpr float kLabelRightMargin = 5;
 // Room for the count between the icon and the button's edge: three digits fit at a smaller scale.
 constexpr float kCountRoom = 34;
 
-// The compact layout: small buttons side by side in the HUD strip, under the hit-point bar and
-// left of the pause button.
-constexpr float kCompactFirstX = 287;
+// The compact layout: small buttons side by side at the screen's lower edge, in its right corner
+// under the thumb, clear of the HUD (whose strip also names the difficulty mode).
+constexpr float kCompactFirstX = 350;
 constexpr float kCompactStep = 50;
-constexpr float kCompactBelowTop = 78;
+constexpr float kCompactAboveBottom = 30;
 constexpr float kCompactButtonScale = 0.44f;
 constexpr float kCompactIconScale = 0.3f;
 constexpr float kCompactLabelScale = 0.5f;
@@ -132,8 +132,7 @@ void SkillBar::placeOnSide(const Slot& slot, bool left) {
 }
 
 void SkillBar::placeCompact(const Slot& slot) {
-    const float top = engine::Director::instance().winSize().height;
-    const engine::Vec2 centre(kCompactFirstX + kCompactStep * static_cast<float>(slot.index), top - kCompactBelowTop);
+    const engine::Vec2 centre(kCompactFirstX + kCompactStep * static_cast<float>(slot.index), kCompactAboveBottom);
     engine::Sprite* button = buttons[slot.index];
     button->setScale(kCompactButtonScale);
     button->setPosition(centre);

@@ -14,7 +14,7 @@ class Sprite;
 struct BattleState;
 
 // Skill 0 is the bomb, 1 the health pack, 2 the shield. Buttons have tags 700 to 702, icons 703
-// to 705 and count labels 706 to 708, on the side the options chose, or small in the HUD strip
+// to 705 and count labels 706 to 708, on the side the options chose, or small at the lower edge
 // when the options chose the compact layout. A button turns see-through while the ship, an
 // enemy bullet or a pickup is under it, so the field stays readable.
 class SkillBar {

@@ -118,7 +118,7 @@ void OptionLayer::addSwitches(engine::Sprite* setBg) {
         "button.png", english ? "中文" : "English", [this](engine::Node* sender) { switchLanguage(sender); });
     languageButton->setAnchorPoint({0, 0});
     languageButton->setPosition(280, -122);
-    // The compact layout: the skill buttons small in the HUD strip, beside the two sides.
+    // The compact layout: the skill buttons small at the lower edge, beside the two sides.
     Widgets::fitWidth(Widgets::addLabel(setBg, "紧凑", kLabelScale, {0, 0}, {kCompactX, kCompactLabelY}),
                       kCompactLabelWidth, kLabelScale);
     engine::MenuItemToggle* compact = Widgets::onOffSwitch(SkillLayout::compact(), {kCompactX, kCompactSwitchY},

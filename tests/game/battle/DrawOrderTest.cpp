@@ -72,30 +72,52 @@ std::vector<std::string> outOfOrder(const Value& layer) {
 }
 
 TEST(DrawOrder, NoUnitOrEffectStandsOverTheHudAPanelOrADialog) {
-    GameRun run;
     // Level 21 opened at once, the ship left where it enters: a bomb's bursts over a busy
-    // field, the pause panel over them and the hit flashes, the continue prompt once the ship
-    // is lost, then the results.
-    run.script(
+    // field, the pause panel over them and the hit flashes, then the continue prompt once the
+    // ship is lost. When the ship falls depends on the balance of the day, so a first run looks
+    // for the prompt every 50 frames, and a second declines it there to see the results.
+    const std::string fight =
         "2 tap 240 427\n"
         "320 tap 55 502\n"
         "330 snapshot {dir}/bomb.json\n"
         "700 snapshot {dir}/fight.json\n"
         "701 tap 447 777\n"
         "705 snapshot {dir}/pause.json\n"
-        "710 tap 355 260\n"
-        "1800 snapshot {dir}/prompt.json\n"
-        "1801 tap 320 407\n"
-        "1810 snapshot {dir}/results.json\n");
-    ASSERT_EQ(run.exec({"--start-level", "20", "--frames", "1811"}), 0) << run.stderrText();
+        "710 tap 355 260\n";
+    constexpr int kFirstLook = 1000, kLastLook = 3000, kLookEvery = 50;
+    GameRun run;
+    std::string script = fight;
+    for (int frame = kFirstLook; frame <= kLastLook; frame += kLookEvery)
+        script += std::to_string(frame) + " snapshot {dir}/look" + std::to_string(frame) + ".json\n";
+    run.script(script);
+    ASSERT_EQ(run.exec({"--start-level", "20", "--frames", std::to_string(kLastLook + 1)}), 0) << run.stderrText();
+    int promptFrame = -1;
+    for (int frame = kFirstLook; frame <= kLastLook && promptFrame < 0; frame += kLookEvery) {
+        const Value shot = run.snapshot("look" + std::to_string(frame) + ".json");
+        const Value* layer = headless::childOfClass(shot["scene"], "GameLayer");
+        for (const Value& child : layer ? (*layer)["children"].items : std::vector<Value>{}) {
+            if (child["tag"].number == 600)
+                promptFrame = frame;
+        }
+    }
+    ASSERT_GE(promptFrame, 0) << "the ship was never lost";
+    GameRun declined;
+    declined.script(fight + std::to_string(promptFrame) + " tap 320 407\n" + std::to_string(promptFrame + 5) +
+                    " snapshot {dir}/results.json\n");
+    ASSERT_EQ(declined.exec({"--start-level", "20", "--frames", std::to_string(promptFrame + 6)}), 0)
+        << declined.stderrText();
     const struct {
-        const char* snapshot;
+        const GameRun& run;
+        std::string snapshot;
         int panelTag;  // the panel that must show then; -1 for none
-    } moments[] = {{"bomb.json", -1}, {"fight.json", -1}, {"pause.json", node_tags::kPauseOverlay},
-                   {"prompt.json", 600}, {"results.json", 10000}};
+    } moments[] = {{run, "bomb.json", -1},
+                   {run, "fight.json", -1},
+                   {run, "pause.json", node_tags::kPauseOverlay},
+                   {run, "look" + std::to_string(promptFrame) + ".json", 600},
+                   {declined, "results.json", 10000}};
     for (const auto& moment : moments) {
         SCOPED_TRACE(moment.snapshot);
-        const Value shot = run.snapshot(moment.snapshot);
+        const Value shot = moment.run.snapshot(moment.snapshot);
         const Value& scene = shot["scene"];
         ASSERT_FALSE(scene["children"].items.empty());
         // Nothing of the battle is drawn outside its layer, over it.

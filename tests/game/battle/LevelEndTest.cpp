@@ -380,7 +380,6 @@ TEST_F(LevelEnd, RetryPlaysTheSameLevelAgainAtOnce) {
         if (won) {
             winLevel(8);
         } else {
-            config().currentLevel = 8;
             loseShip();
             tapPromptButton(kDeclineTag);
         }
@@ -389,7 +388,7 @@ TEST_F(LevelEnd, RetryPlaysTheSameLevelAgainAtOnce) {
 
         EXPECT_FALSE(paused());
         EXPECT_EQ(results(), nullptr);
-        EXPECT_EQ(config().currentLevel, won ? 8 : config().currentLevel);
+        EXPECT_EQ(config().currentLevel, 8) << "the same level";
         EXPECT_EQ(config().maxLevel, won ? 10 : 9);
         EXPECT_TRUE(config().resetScoreOnStart) << "the next battle starts a new run";
         EXPECT_FALSE(config().isWin);

@@ -224,12 +224,12 @@ TEST_F(SkillTest, HealthPackRefillsTheShipOnlyWhenItIsNotFull) {
     }
 }
 
-// The compact layout puts the three buttons side by side in the HUD strip, under the hit-point
-// bar and left of the pause button, clear of the field; taps there still spend the skills.
-TEST_F(SkillTest, CompactButtonsStandSmallInTheHudStrip) {
+// The compact layout puts the three buttons side by side at the lower edge, in its right corner,
+// small; taps there still spend the skills.
+TEST_F(SkillTest, CompactButtonsStandSmallInTheLowerRightCorner) {
     SkillLayout::setCompact(true);
     startFight();
-    const engine::Rect strip{262, 749, 414 - 262, 805 - 749};
+    const engine::Rect strip{300, 0, 180, 60};
     float lastX = 0;
     for (Skill skill : {kBomb, kHealthPack, kShield}) {
         SCOPED_TRACE(skill);

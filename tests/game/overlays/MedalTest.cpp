@@ -115,10 +115,13 @@ TEST_F(MedalTest, ShowsTheTableOfTheModeInForceNamedUnlessNormal) {
         SCOPED_TRACE(mode.word);
         config().difficulty = static_cast<int>(mode.mode);
         medal = show(Medal::create());
-        const char* best = mode.mode == Difficulty::Mode::Normal ? "4321"
-                           : mode.mode == Difficulty::Mode::Hard ? "999"
-                                                                 : "-------";
-        EXPECT_EQ(rowTexts(0)[1], best);
+        // A mode without runs shows its first place empty.
+        std::vector<std::string> first{"第一名"};
+        if (mode.mode == Difficulty::Mode::Normal)
+            first = {"第一名", "4321", "2014-05-06"};
+        else if (mode.mode == Difficulty::Mode::Hard)
+            first = {"第一名", "999", "2020-01-02"};
+        EXPECT_EQ(rowTexts(0), first);
         BitmapLabel* caption = findText(medal, mode.name);
         EXPECT_EQ(caption != nullptr, mode.mode != Difficulty::Mode::Normal);
         if (caption) {
