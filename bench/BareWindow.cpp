@@ -24,15 +24,15 @@ struct Options {
     int height = 1024;
     double seconds = 10;
     int pictures = 0;
-    bool opaque = false;  // draw the pictures without blending
-    bool nearest = false;  // sample the pictures without filtering
-    bool noClear = false;  // leave the clear out (an opaque picture covers the window)
+    bool opaque = false;     // draw the pictures without blending
+    bool nearest = false;    // sample the pictures without filtering
+    bool noClear = false;    // leave the clear out (an opaque picture covers the window)
     int pictureWidth = 480;  // the picture's own size: the game's design screen by default
     int pictureHeight = 854;
     const char* format = "rgba";  // the picture's pixel format as uploaded
-    bool noDepth = false;  // ask for a GL context without a depth buffer
+    bool noDepth = false;         // ask for a GL context without a depth buffer
     bool geometry = false;  // draw with SDL_RenderGeometry in the game's corner order, not SDL_RenderCopy
-    bool ownGl = false;  // draw through the game's own GL context instead of SDL's renderer
+    bool ownGl = false;     // draw through the game's own GL context instead of SDL's renderer
 };
 
 // The switches that take no value, and the option each sets.
@@ -41,9 +41,8 @@ struct Switch {
     bool Options::*option;
 };
 constexpr Switch kSwitches[] = {
-    {"--opaque", &Options::opaque},   {"--nearest", &Options::nearest},
-    {"--no-clear", &Options::noClear}, {"--no-depth", &Options::noDepth},
-    {"--geometry", &Options::geometry}, {"--own-gl", &Options::ownGl},
+    {"--opaque", &Options::opaque},    {"--nearest", &Options::nearest},   {"--no-clear", &Options::noClear},
+    {"--no-depth", &Options::noDepth}, {"--geometry", &Options::geometry}, {"--own-gl", &Options::ownGl},
 };
 
 bool parseSwitch(const char* argument, Options& options) {
@@ -62,13 +61,15 @@ bool parse(int argc, char** argv, Options& options) {
         if (parseSwitch(argv[i], options))
             continue;
         if (std::strcmp(argv[i], "--size") == 0 && hasValue) {
-            if (std::sscanf(argv[++i], "%dx%d", &options.width, &options.height) != 2) return false;
+            if (std::sscanf(argv[++i], "%dx%d", &options.width, &options.height) != 2)
+                return false;
         } else if (std::strcmp(argv[i], "--seconds") == 0 && hasValue) {
             options.seconds = std::atof(argv[++i]);
         } else if (std::strcmp(argv[i], "--pictures") == 0 && hasValue) {
             options.pictures = std::atoi(argv[++i]);
         } else if (std::strcmp(argv[i], "--picture-size") == 0 && hasValue) {
-            if (std::sscanf(argv[++i], "%dx%d", &options.pictureWidth, &options.pictureHeight) != 2) return false;
+            if (std::sscanf(argv[++i], "%dx%d", &options.pictureWidth, &options.pictureHeight) != 2)
+                return false;
         } else if (std::strcmp(argv[i], "--format") == 0 && hasValue) {
             options.format = argv[++i];
         } else {
@@ -80,14 +81,23 @@ bool parse(int argc, char** argv, Options& options) {
 
 // A full-screen picture with some texture to it, made in RGBA and converted to the format asked.
 SDL_Surface* makeSurface(const Options& options) {
-    struct Named { const char* name; Uint32 format; };
-    constexpr Named kFormats[] = {{"rgba", SDL_PIXELFORMAT_RGBA32}, {"bgra", SDL_PIXELFORMAT_BGRA32}, {"rgb", SDL_PIXELFORMAT_RGB24},
-                                  {"565", SDL_PIXELFORMAT_RGB565}, {"4444", SDL_PIXELFORMAT_RGBA4444}};
+    struct Named {
+        const char* name;
+        Uint32 format;
+    };
+    constexpr Named kFormats[] = {{"rgba", SDL_PIXELFORMAT_RGBA32},
+                                  {"bgra", SDL_PIXELFORMAT_BGRA32},
+                                  {"rgb", SDL_PIXELFORMAT_RGB24},
+                                  {"565", SDL_PIXELFORMAT_RGB565},
+                                  {"4444", SDL_PIXELFORMAT_RGBA4444}};
     Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
-    for (const Named& named : kFormats) if (std::strcmp(named.name, options.format) == 0) format = named.format;
+    for (const Named& named : kFormats)
+        if (std::strcmp(named.name, options.format) == 0)
+            format = named.format;
     SDL_Surface* rgba = SDL_CreateRGBSurfaceWithFormat(0, options.pictureWidth, options.pictureHeight, 32,
                                                        SDL_PIXELFORMAT_RGBA32);
-    if (!rgba || format == SDL_PIXELFORMAT_UNKNOWN) return nullptr;
+    if (!rgba || format == SDL_PIXELFORMAT_UNKNOWN)
+        return nullptr;
     for (int y = 0; y < rgba->h; ++y) {
         auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(rgba->pixels) + y * rgba->pitch);
         for (int x = 0; x < rgba->w; ++x) row[x] = SDL_MapRGBA(rgba->format, Uint8(x), Uint8(y), 90, 255);
@@ -117,11 +127,13 @@ bool openDrawing(SDL_Window* window, const Options& options, Drawing& drawing) {
         return false;
     }
     SDL_Surface* surface = options.pictures > 0 ? makeSurface(options) : nullptr;
-    if (!surface) return options.pictures == 0;
+    if (!surface)
+        return options.pictures == 0;
     if (drawing.device) {
         drawing.picture = drawing.device->createTexture(surface, !options.nearest);
     } else if ((drawing.texture = SDL_CreateTextureFromSurface(drawing.renderer, surface))) {
-        SDL_SetTextureScaleMode(drawing.texture, options.nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        SDL_SetTextureScaleMode(drawing.texture,
+                                options.nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
         SDL_SetTextureBlendMode(drawing.texture, options.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     }
     SDL_FreeSurface(surface);
@@ -136,15 +148,18 @@ void drawFrame(Drawing& drawing, const Options& options, const SDL_Vertex (&quad
     if (drawing.device) {
         engine::GlDrawDevice& device = *drawing.device;
         device.beginDrawing();
-        if (!options.noClear) device.clear();
+        if (!options.noClear)
+            device.clear();
         const SDL_Rect whole{0, 0, options.width, options.height};
         const SDL_BlendMode blend = options.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
-        for (int i = 0; i < options.pictures; ++i) device.drawTriangles(drawing.picture, blend, whole, quad, 4, kQuadIndices, 6);
+        for (int i = 0; i < options.pictures; ++i)
+            device.drawTriangles(drawing.picture, blend, whole, quad, 4, kQuadIndices, 6);
         device.present();
         return;
     }
     SDL_SetRenderDrawColor(drawing.renderer, 0, 0, 0, 255);
-    if (!options.noClear) SDL_RenderClear(drawing.renderer);
+    if (!options.noClear)
+        SDL_RenderClear(drawing.renderer);
     for (int i = 0; i < options.pictures; ++i) {
         if (options.geometry) {
             SDL_RenderGeometry(drawing.renderer, drawing.texture, quad, 4, kQuadIndices, 6);
@@ -156,10 +171,13 @@ void drawFrame(Drawing& drawing, const Options& options, const SDL_Vertex (&quad
 }
 
 void closeDrawing(Drawing& drawing) {
-    if (drawing.device) drawing.device->destroyTexture(drawing.picture);
+    if (drawing.device)
+        drawing.device->destroyTexture(drawing.picture);
     drawing.device.reset();
-    if (drawing.texture) SDL_DestroyTexture(drawing.texture);
-    if (drawing.renderer) SDL_DestroyRenderer(drawing.renderer);
+    if (drawing.texture)
+        SDL_DestroyTexture(drawing.texture);
+    if (drawing.renderer)
+        SDL_DestroyRenderer(drawing.renderer);
 }
 
 }  // namespace
@@ -167,8 +185,11 @@ void closeDrawing(Drawing& drawing) {
 int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options)) {
-        std::fprintf(stderr, "usage: %s [--size WxH] [--seconds S] [--pictures N] [--opaque] [--nearest] [--no-clear]"
-                     " [--picture-size WxH] [--format rgba|bgra|rgb|565|4444] [--no-depth] [--geometry] [--own-gl]\n", argv[0]);
+        std::fprintf(
+            stderr,
+            "usage: %s [--size WxH] [--seconds S] [--pictures N] [--opaque] [--nearest] [--no-clear]"
+            " [--picture-size WxH] [--format rgba|bgra|rgb|565|4444] [--no-depth] [--geometry] [--own-gl]\n",
+            argv[0]);
         return 2;
     }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -176,21 +197,25 @@ int main(int argc, char** argv) {
         return 1;
     }
     // The game's own GL context never has a depth buffer.
-    if (options.noDepth || options.ownGl) SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    if (options.noDepth || options.ownGl)
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     // The same window flags as the game's window.
     const Uint32 flags = SDL_WINDOW_RESIZABLE | (options.ownGl ? SDL_WINDOW_OPENGL : 0);
     SDL_Window* window = SDL_CreateWindow("bare window", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           options.width, options.height, flags);
     Drawing drawing;
     if (!window || !openDrawing(window, options, drawing)) {
-        if (!window) std::fprintf(stderr, "bare window: %s\n", SDL_GetError());
+        if (!window)
+            std::fprintf(stderr, "bare window: %s\n", SDL_GetError());
         return 1;
     }
 
     const float w = float(options.width);
     const float h = float(options.height);
-    const SDL_Vertex quad[4] = {{{0, h}, {255, 255, 255, 255}, {0, 1}}, {{w, h}, {255, 255, 255, 255}, {1, 1}},
-                                {{0, 0}, {255, 255, 255, 255}, {0, 0}}, {{w, 0}, {255, 255, 255, 255}, {1, 0}}};
+    const SDL_Vertex quad[4] = {{{0, h}, {255, 255, 255, 255}, {0, 1}},
+                                {{w, h}, {255, 255, 255, 255}, {1, 1}},
+                                {{0, 0}, {255, 255, 255, 255}, {0, 0}},
+                                {{w, 0}, {255, 255, 255, 255}, {1, 0}}};
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     const Uint64 start = SDL_GetPerformanceCounter();
     const Uint64 step = frequency / 60;
@@ -201,22 +226,25 @@ int main(int argc, char** argv) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) quit |= event.type == SDL_QUIT;
         const Uint64 now = SDL_GetPerformanceCounter();
-        if (now >= end) break;
+        if (now >= end)
+            break;
         if (now < nextFrame) {
             SDL_Delay(Uint32((nextFrame - now) * 1000 / frequency));
             continue;
         }
         nextFrame += step;
-        if (nextFrame < now) nextFrame = now + step;  // fell behind: do not try to catch up
+        if (nextFrame < now)
+            nextFrame = now + step;  // fell behind: do not try to catch up
         drawFrame(drawing, options, quad);
         ++frames;
     }
     const double elapsed = double(SDL_GetPerformanceCounter() - start) / double(frequency);
     SDL_RendererInfo info{};
-    const char* name = drawing.device ? drawing.device->name()
-                       : SDL_GetRendererInfo(drawing.renderer, &info) == 0 ? info.name : "?";
-    std::printf("bare window: %s, %d x %d, %d pictures, %ld frames in %.2f s (%.1f fps)\n", name, options.width,
-                options.height, options.pictures, frames, elapsed, double(frames) / elapsed);
+    const char* name = drawing.device                                      ? drawing.device->name()
+                       : SDL_GetRendererInfo(drawing.renderer, &info) == 0 ? info.name
+                                                                           : "?";
+    std::printf("bare window: %s, %d x %d, %d pictures, %ld frames in %.2f s (%.1f fps)\n", name,
+                options.width, options.height, options.pictures, frames, elapsed, double(frames) / elapsed);
     closeDrawing(drawing);
     SDL_DestroyWindow(window);
     SDL_Quit();

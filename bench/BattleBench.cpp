@@ -66,7 +66,8 @@ void setUpOnce() {
     engine::setLogToStderr(false);
     engine::FileUtils::instance().setResourceRoot(PELAGOR_SOURCE_DIR "/Resources");
     engine::KeyValueStore::instance().setFilePath(
-        (std::filesystem::temp_directory_path() / ("pelagor-bench-" + std::to_string(getpid()) + ".store")).string());
+        (std::filesystem::temp_directory_path() / ("pelagor-bench-" + std::to_string(getpid()) + ".store"))
+            .string());
 }
 
 // The save a long campaign ends with: the top model and every escort, the best one flying.
@@ -91,10 +92,18 @@ GameLayer* openBattle(int levelIndex) {
 void feedTouches(const pilot::Input& input) {
     engine::TouchDispatcher& touches = engine::TouchDispatcher::instance();
     switch (input.kind) {
-        case pilot::Input::Kind::Down: touches.touchBegan(0, input.point); break;
-        case pilot::Input::Kind::Move: touches.touchMoved(0, input.point); break;
-        case pilot::Input::Kind::Up: touches.touchEnded(0, input.point); break;
-        case pilot::Input::Kind::Back: engine::KeyDispatcher::instance().backPressed(); break;
+        case pilot::Input::Kind::Down:
+            touches.touchBegan(0, input.point);
+            break;
+        case pilot::Input::Kind::Move:
+            touches.touchMoved(0, input.point);
+            break;
+        case pilot::Input::Kind::Up:
+            touches.touchEnded(0, input.point);
+            break;
+        case pilot::Input::Kind::Back:
+            engine::KeyDispatcher::instance().backPressed();
+            break;
     }
 }
 

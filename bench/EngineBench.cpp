@@ -45,7 +45,8 @@ void BM_FrameOfTimers(benchmark::State& state) {
     long fired = 0;
     for (int i = 0; i < state.range(0); ++i) {
         engine::Node* node = engine::Node::create();
-        node->schedule("fire", [&fired](float) { ++fired; }, 0.16f);
+        node->schedule(
+            "fire", [&fired](float) { ++fired; }, 0.16f);
         layer->addChild(node);
     }
     for (auto _ : state) engine::Director::instance().mainLoop(kFrame);

@@ -31,13 +31,17 @@ struct Options {
 bool parseOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i], value = argv[i + 1];
-        if (option == "--recordings") options.recordings = value;
+        if (option == "--recordings")
+            options.recordings = value;
         else if (option == "--server") {
             const size_t colon = value.rfind(':');
-            if (colon == std::string::npos) return false;
+            if (colon == std::string::npos)
+                return false;
             options.servers.push_back({value.substr(0, colon), std::stoi(value.substr(colon + 1))});
-        } else if (option == "--clients") options.clients = std::stoi(value);
-        else return false;
+        } else if (option == "--clients")
+            options.clients = std::stoi(value);
+        else
+            return false;
     }
     return !options.recordings.empty() && !options.servers.empty() && options.clients > 0;
 }
@@ -54,7 +58,8 @@ std::vector<std::string> readRecordings(const std::string& folder) {
 }
 
 double percentile(std::vector<double> sorted, double share) {
-    if (sorted.empty()) return 0;
+    if (sorted.empty())
+        return 0;
     std::sort(sorted.begin(), sorted.end());
     return sorted[std::min(sorted.size() - 1, size_t(share * double(sorted.size())))];
 }
@@ -64,8 +69,10 @@ double percentile(std::vector<double> sorted, double share) {
 int main(int argc, char** argv) {
     Options options;
     if (!parseOptions(argc, argv, options)) {
-        std::fputs("usage: pelagor_rankings_load --recordings FOLDER --server HOST:PORT [--server ...] [--clients N]\n",
-                   stderr);
+        std::fputs(
+            "usage: pelagor_rankings_load --recordings FOLDER --server HOST:PORT [--server ...] [--clients "
+            "N]\n",
+            stderr);
         return 2;
     }
     const std::vector<std::string> runs = readRecordings(options.recordings);
@@ -90,7 +97,9 @@ int main(int argc, char** argv) {
                 const std::string& body = runs[r];
                 const auto sent = std::chrono::steady_clock::now();
                 const auto reply = client.Post(path.c_str(), body, "application/octet-stream");
-                const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent).count();
+                const double ms =
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent)
+                        .count();
                 std::lock_guard lock(mutex);
                 if (reply && reply->status == 201) {
                     ++ranked;
@@ -105,8 +114,10 @@ int main(int argc, char** argv) {
         });
     for (std::thread& client : clients) client.join();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::printf("servers %zu  clients %d  ranked %d  refused %d  wall %.2f s  ranked/s %.1f  p50 %.1f ms  p99 %.1f ms\n",
-                options.servers.size(), options.clients, ranked, refused, seconds, ranked / seconds,
-                percentile(latencies, 0.50), percentile(latencies, 0.99));
+    std::printf(
+        "servers %zu  clients %d  ranked %d  refused %d  wall %.2f s  ranked/s %.1f  p50 %.1f ms  p99 %.1f "
+        "ms\n",
+        options.servers.size(), options.clients, ranked, refused, seconds, ranked / seconds,
+        percentile(latencies, 0.50), percentile(latencies, 0.99));
     return refused == 0 ? 0 : 1;
 }

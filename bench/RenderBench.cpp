@@ -83,9 +83,9 @@ std::vector<SpritePlacement> layout(int count) {
     for (int i = 0; i < count; ++i) {
         const int run = i / kRunLength;
         placements.push_back({run % 2,
-                         (run / 2) % 2 ? engine::BlendMode::Additive : engine::BlendMode::Normal,
-                         {next(kDesign.width), next(kDesign.height)},
-                         next(360)});
+                              (run / 2) % 2 ? engine::BlendMode::Additive : engine::BlendMode::Normal,
+                              {next(kDesign.width), next(kDesign.height)},
+                              next(360)});
     }
     return placements;
 }
@@ -207,8 +207,8 @@ void BM_RawGeometry(benchmark::State& state) {
         device.beginDrawing();
         device.clear();
         for (const RawRun& run : runs) {
-            device.drawTriangles(run.texture, run.blend, window, run.vertices.data(), int(run.vertices.size()),
-                                 indices.data(), int(run.vertices.size() / 4 * 6));
+            device.drawTriangles(run.texture, run.blend, window, run.vertices.data(),
+                                 int(run.vertices.size()), indices.data(), int(run.vertices.size() / 4 * 6));
         }
         device.present();
     }

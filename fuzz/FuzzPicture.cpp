@@ -9,6 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string why;
-    engine::decodePicture(std::string(reinterpret_cast<const char*>(data), size), engine::kMaxPictureSide, why);
+    engine::decodePicture(std::string(reinterpret_cast<const char*>(data), size), engine::kMaxPictureSide,
+                          why);
     return 0;
 }

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/Config.h"
 #include "InputScript.h"
 #include "SessionRecording.h"
+#include "app/Config.h"
 #include "engine/BitmapLabel.h"
 #include "engine/FileUtils.h"
 #include "engine/ImageInfo.h"
@@ -124,14 +124,19 @@ struct Target {
 };
 
 constexpr Target kTargets[] = {
-    {"level_file", fuzzLevelFile}, {"font", fuzzFont},     {"sheet", fuzzSheet},
-    {"store", fuzzStore},          {"script", fuzzScript}, {"replay", fuzzReplay},
+    {"level_file", fuzzLevelFile},
+    {"font", fuzzFont},
+    {"sheet", fuzzSheet},
+    {"store", fuzzStore},
+    {"script", fuzzScript},
+    {"replay", fuzzReplay},
     {"image_header", fuzzImageHeader},
 };
 
 constexpr Reader chosenReader() {
     for (const Target& target : kTargets) {
-        if (target.name == PELAGOR_FUZZ_TARGET) return target.read;
+        if (target.name == PELAGOR_FUZZ_TARGET)
+            return target.read;
     }
     return nullptr;
 }

@@ -8,7 +8,8 @@ namespace {
 
 // A failed lookup leaves a Java exception pending, which would poison the next JNI call.
 bool clearPendingException(JNIEnv* env) {
-    if (!env->ExceptionCheck()) return false;
+    if (!env->ExceptionCheck())
+        return false;
     env->ExceptionClear();
     return true;
 }
@@ -17,7 +18,8 @@ bool clearPendingException(JNIEnv* env) {
 
 JNIEnv* JniHostBridge::currentEnv() const {
     JNIEnv* env = nullptr;
-    if (!vm_ || vm_->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_4) != JNI_OK) return nullptr;
+    if (!vm_ || vm_->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_4) != JNI_OK)
+        return nullptr;
     return env;
 }
 
@@ -30,7 +32,8 @@ engine::HostIntMethod JniHostBridge::findStaticIntMethod(const std::string& clas
         return {};
     }
     jclass hostClass = env->FindClass(className.c_str());
-    if (clearPendingException(env) || !hostClass) return {};
+    if (clearPendingException(env) || !hostClass)
+        return {};
     jmethodID method = env->GetStaticMethodID(hostClass, methodName.c_str(), signature.c_str());
     if (clearPendingException(env) || !method) {
         env->DeleteLocalRef(hostClass);
@@ -47,8 +50,10 @@ engine::HostIntMethod JniHostBridge::findStaticIntMethod(const std::string& clas
     env->DeleteLocalRef(hostClass);
     return [vm, globalClass, method](int argument) {
         JNIEnv* callEnv = nullptr;
-        if (vm->GetEnv(reinterpret_cast<void**>(&callEnv), JNI_VERSION_1_4) != JNI_OK) return;
+        if (vm->GetEnv(reinterpret_cast<void**>(&callEnv), JNI_VERSION_1_4) != JNI_OK)
+            return;
         callEnv->CallStaticVoidMethod(globalClass.get(), method, static_cast<jint>(argument));
-        if (clearPendingException(callEnv)) engine::log("jni: the host method threw; exception cleared");
+        if (clearPendingException(callEnv))
+            engine::log("jni: the host method threw; exception cleared");
     };
 }

@@ -6,14 +6,14 @@
 
 // Looks up static void(int) methods of host classes through the Java VM.
 class JniHostBridge : public engine::HostBridgeBackend {
-public:
+  public:
     explicit JniHostBridge(JavaVM* vm) : vm_(vm) {}
 
     // An empty function when the VM, the class or the method is missing.
     engine::HostIntMethod findStaticIntMethod(const std::string& className, const std::string& methodName,
                                               const std::string& signature) override;
 
-private:
+  private:
     JNIEnv* currentEnv() const;
     JavaVM* vm_;
 };

@@ -21,7 +21,9 @@ void nativeInit(int width, int height) {
     engine::NotificationCenter::instance().postNotification("event_come_to_foreground");
 }
 
-void setPackageName(int value) { Screens::setSoundAnswer(value); }
+void setPackageName(int value) {
+    Screens::setSoundAnswer(value);
+}
 
 void enterBackground() {
     if (engine::Application* application = engine::Application::shared()) {

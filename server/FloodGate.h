@@ -7,12 +7,12 @@
 #include <string>
 
 class FloodGate {
-public:
+  public:
     explicit FloodGate(int perMinute) : perMinute_(perMinute) {}
     // Counts the attempt; false when the key already made its limit this minute.
     bool admit(const std::string& key);
 
-private:
+  private:
     using Clock = std::chrono::steady_clock;
     int perMinute_;
     std::mutex mutex_;

@@ -35,17 +35,17 @@ constexpr const char* kDate = "to_char(submitted_at AT TIME ZONE 'UTC', 'YYYY-MM
 
 // Connections are not shared between threads; each call borrows one from the pool.
 class ConnectionPool {
-public:
+  public:
     explicit ConnectionPool(std::string url) : url_(std::move(url)) {}
 
     class Lease {
-    public:
+      public:
         Lease(ConnectionPool& pool, std::unique_ptr<pqxx::connection> connection)
             : pool_(pool), connection_(std::move(connection)) {}
         ~Lease() { pool_.giveBack(std::move(connection_)); }
         pqxx::connection& operator*() { return *connection_; }
 
-    private:
+      private:
         ConnectionPool& pool_;
         std::unique_ptr<pqxx::connection> connection_;
     };
@@ -59,13 +59,15 @@ public:
                 idle_.pop_back();
             }
         }
-        if (!connection) connection = std::make_unique<pqxx::connection>(url_);
+        if (!connection)
+            connection = std::make_unique<pqxx::connection>(url_);
         return Lease(*this, std::move(connection));
     }
 
-private:
+  private:
     void giveBack(std::unique_ptr<pqxx::connection> connection) {
-        if (!connection->is_open()) return;
+        if (!connection->is_open())
+            return;
         std::lock_guard lock(mutex_);
         idle_.push_back(std::move(connection));
     }
@@ -76,12 +78,12 @@ private:
 };
 
 RankedRun rankedRunFrom(const pqxx::row& row) {
-    return {row[0].as<long>(),        row[1].as<std::string>(), row[2].as<int>(), row[3].as<std::string>(),
-            row[4].as<long>(),        row[5].as<std::string>(), row[6].as<long>()};
+    return {row[0].as<long>(), row[1].as<std::string>(), row[2].as<int>(), row[3].as<std::string>(),
+            row[4].as<long>(), row[5].as<std::string>(), row[6].as<long>()};
 }
 
 class PostgresStore final : public RunStore {
-public:
+  public:
     explicit PostgresStore(std::string url) : pool_(std::move(url)) {}
 
     void layOut() {
@@ -101,26 +103,31 @@ public:
 
     std::optional<long> enqueue(const SubmittedRun& run) override {
         const pqxx::result id = query(
-            "INSERT INTO runs (name, digest, recording) VALUES ($1, $2, $3) ON CONFLICT (digest) DO NOTHING RETURNING id",
+            "INSERT INTO runs (name, digest, recording) VALUES ($1, $2, $3) ON CONFLICT (digest) DO NOTHING "
+            "RETURNING id",
             run.name, run.digest, pqxx::binarystring(run.recording));
-        if (id.empty()) return std::nullopt;
+        if (id.empty())
+            return std::nullopt;
         return id[0][0].as<long>();
     }
 
     std::optional<QueuedRun> takeJob() override {
         const pqxx::result job = query(
-            std::string("UPDATE runs SET state = 'running', taken_at = now() WHERE id = "
-                        "(SELECT id FROM runs WHERE state = 'queued' OR (state = 'running' AND taken_at < now() - ") +
+            std::string(
+                "UPDATE runs SET state = 'running', taken_at = now() WHERE id = "
+                "(SELECT id FROM runs WHERE state = 'queued' OR (state = 'running' AND taken_at < now() - ") +
             kStaleJob + ") ORDER BY id FOR UPDATE SKIP LOCKED LIMIT 1) RETURNING id, recording");
-        if (job.empty()) return std::nullopt;
+        if (job.empty())
+            return std::nullopt;
         return QueuedRun{job[0][0].as<long>(), pqxx::binarystring(job[0][1]).str()};
     }
 
     bool rank(long id, const VerifiedRun& run) override {
         try {
-            query("UPDATE runs SET state = 'ranked', level = $2, difficulty = $3, score = $4, play_digest = $5 "
-                  "WHERE id = $1",
-                  id, run.level, run.difficulty, run.score, run.playDigest);
+            query(
+                "UPDATE runs SET state = 'ranked', level = $2, difficulty = $3, score = $4, play_digest = $5 "
+                "WHERE id = $1",
+                id, run.level, run.difficulty, run.score, run.playDigest);
             return true;
         } catch (const pqxx::unique_violation&) {
             return false;
@@ -132,14 +139,19 @@ public:
     }
 
     RunStatus status(long id) override {
-        const pqxx::result found = query(
-            std::string("SELECT id, name, coalesce(level, 0), coalesce(difficulty, ''), coalesce(score, 0), ") + kDate +
-                ", (SELECT COUNT(*) FROM runs AS better WHERE better.state = 'ranked' AND better.level = runs.level "
-                "AND better.difficulty = runs.difficulty AND better.score > runs.score) + 1, state, coalesce(error, '') "
-                "FROM runs WHERE id = $1",
-            id);
+        const pqxx::result found =
+            query(std::string(
+                      "SELECT id, name, coalesce(level, 0), coalesce(difficulty, ''), coalesce(score, 0), ") +
+                      kDate +
+                      ", (SELECT COUNT(*) FROM runs AS better WHERE better.state = 'ranked' AND better.level "
+                      "= runs.level "
+                      "AND better.difficulty = runs.difficulty AND better.score > runs.score) + 1, state, "
+                      "coalesce(error, '') "
+                      "FROM runs WHERE id = $1",
+                  id);
         RunStatus status;
-        if (found.empty()) return status;
+        if (found.empty())
+            return status;
         status.state = runStateNamed(found[0][7].as<std::string>());
         status.error = found[0][8].as<std::string>();
         status.run = rankedRunFrom(found[0]);
@@ -147,11 +159,11 @@ public:
     }
 
     std::vector<RankedRun> rankings(int level, const std::string& difficulty, int limit) override {
-        const pqxx::result top =
-            query(std::string("SELECT id, name, level, difficulty, score, ") + kDate +
-                      ", RANK() OVER (ORDER BY score DESC) FROM runs "
-                      "WHERE state = 'ranked' AND level = $1 AND difficulty = $2 ORDER BY score DESC, id LIMIT $3",
-                  level, difficulty, limit);
+        const pqxx::result top = query(
+            std::string("SELECT id, name, level, difficulty, score, ") + kDate +
+                ", RANK() OVER (ORDER BY score DESC) FROM runs "
+                "WHERE state = 'ranked' AND level = $1 AND difficulty = $2 ORDER BY score DESC, id LIMIT $3",
+            level, difficulty, limit);
         std::vector<RankedRun> runs;
         for (const pqxx::row& row : top) runs.push_back(rankedRunFrom(row));
         return runs;
@@ -159,7 +171,8 @@ public:
 
     std::optional<std::string> recording(long id) override {
         const pqxx::result run = query("SELECT recording FROM runs WHERE id = $1 AND state = 'ranked'", id);
-        if (run.empty()) return std::nullopt;
+        if (run.empty())
+            return std::nullopt;
         return pqxx::binarystring(run[0][0]).str();
     }
 
@@ -172,7 +185,7 @@ public:
         }
     }
 
-private:
+  private:
     // One statement in a transaction of its own on a borrowed connection.
     template <typename... Params>
     pqxx::result query(const std::string& sql, const Params&... params) {

@@ -7,12 +7,12 @@
 #include "VerifyWorkers.h"
 
 class RunApi {
-public:
+  public:
     RunApi(RunStore& store, VerifyWorkers& workers, int submitsPerMinute)
         : store_(store), workers_(workers), byAddress_(submitsPerMinute), byToken_(submitsPerMinute) {}
     void route(httplib::Server& server);
 
-private:
+  private:
     void submit(const httplib::Request& request, httplib::Response& response);
     void rankings(const httplib::Request& request, httplib::Response& response);
     void recording(const httplib::Request& request, httplib::Response& response);

@@ -9,7 +9,7 @@
 
 struct SubmittedRun {
     std::string name;
-    std::string digest;     // of the recording's bytes: an identical run is refused
+    std::string digest;  // of the recording's bytes: an identical run is refused
     std::string recording;
 };
 
@@ -42,7 +42,7 @@ struct RunStatus {
 };
 
 class RunStore {
-public:
+  public:
     virtual ~RunStore() = default;
     // True when the token owns the name, claiming a name nobody holds yet.
     virtual bool claimName(const std::string& name, const std::string& token) = 0;

@@ -25,8 +25,10 @@ std::string replayAnswer(const std::string& text, const std::string& resources) 
     SessionRecording recording;
     std::string error;
     ReplayedBattle replayed;
-    if (!parseRecording(text, recording, error) || !replayFirstBattle(recording, resources, replayed, error)) return "";
-    if (!replayed.result) return "none\n";
+    if (!parseRecording(text, recording, error) || !replayFirstBattle(recording, resources, replayed, error))
+        return "";
+    if (!replayed.result)
+        return "none\n";
     return std::to_string(replayed.result->level) + " " + std::to_string(replayed.result->score) + " " +
            std::to_string(replayed.frames) + " " + replayed.difficulty + "\n";
 }
@@ -41,11 +43,13 @@ pid_t spawnReplay(int input, int output, const std::string& resources, const Rep
     posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
     // Nor the listening socket, nor the database's connections: the child keeps only its pipes.
     posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-    std::string program = "/proc/self/exe", mode = kReplayChildOption, seconds = std::to_string(bounds.maxSeconds),
-                memory = std::to_string(bounds.maxMemoryBytes), folder = resources;
+    std::string program = "/proc/self/exe", mode = kReplayChildOption,
+                seconds = std::to_string(bounds.maxSeconds), memory = std::to_string(bounds.maxMemoryBytes),
+                folder = resources;
     char* argv[] = {program.data(), mode.data(), folder.data(), seconds.data(), memory.data(), nullptr};
     pid_t child = -1;
-    if (posix_spawn(&child, program.c_str(), &actions, nullptr, argv, environ) != 0) child = -1;
+    if (posix_spawn(&child, program.c_str(), &actions, nullptr, argv, environ) != 0)
+        child = -1;
     posix_spawn_file_actions_destroy(&actions);
     return child;
 }
@@ -56,11 +60,14 @@ std::string readWithDeadline(int in, int seconds) {
     std::string text;
     char buffer[64];
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         pollfd ready{in, POLLIN, 0};
-        if (left.count() <= 0 || poll(&ready, 1, int(left.count())) <= 0) return "";
+        if (left.count() <= 0 || poll(&ready, 1, int(left.count())) <= 0)
+            return "";
         const ssize_t got = read(in, buffer, sizeof buffer);
-        if (got <= 0) return text;
+        if (got <= 0)
+            return text;
         text.append(buffer, size_t(got));
     }
 }
@@ -69,7 +76,8 @@ std::string readWithDeadline(int in, int seconds) {
 Verdict replayed(const std::string& text, const SessionRecording& recording, const std::string& resources,
                  const ReplayBounds& bounds) {
     int toChild[2], fromChild[2];
-    if (pipe2(toChild, O_CLOEXEC) != 0) return {false, {}, "the server could not start a replay"};
+    if (pipe2(toChild, O_CLOEXEC) != 0)
+        return {false, {}, "the server could not start a replay"};
     if (pipe2(fromChild, O_CLOEXEC) != 0) {
         close(toChild[0]);
         close(toChild[1]);
@@ -81,7 +89,8 @@ Verdict replayed(const std::string& text, const SessionRecording& recording, con
     // The child reads its whole input before it starts, so this write cannot wait on its answer.
     for (size_t sent = 0; child > 0 && sent < text.size();) {
         const ssize_t wrote = write(toChild[1], text.data() + sent, text.size() - sent);
-        if (wrote <= 0) break;
+        if (wrote <= 0)
+            break;
         sent += size_t(wrote);
     }
     close(toChild[1]);
@@ -111,24 +120,32 @@ Verdict replayed(const std::string& text, const SessionRecording& recording, con
 Verdict verifyRun(const std::string& text, const std::string& resources, const ReplayBounds& bounds) {
     SessionRecording recording;
     std::string error;
-    if (!parseRecording(text, recording, error)) return {false, {}, "damaged recording: " + error};
+    if (!parseRecording(text, recording, error))
+        return {false, {}, "damaged recording: " + error};
     if (recording.frames > bounds.maxFrames)
-        return {false, {}, "its " + std::to_string(recording.frames) + " frames are more than a level can last (" +
-                               std::to_string(bounds.maxFrames) + ")"};
-    if (!recording.claim) return {false, {}, "the recording claims no finished battle"};
+        return {false,
+                {},
+                "its " + std::to_string(recording.frames) + " frames are more than a level can last (" +
+                    std::to_string(bounds.maxFrames) + ")"};
+    if (!recording.claim)
+        return {false, {}, "the recording claims no finished battle"};
     Verdict verdict = replayed(text, recording, resources, bounds);
-    if (!verdict.ranked) return verdict;
+    if (!verdict.ranked)
+        return verdict;
     const SessionRecording::Claim& claim = *recording.claim;
     const VerifiedRun& run = verdict.run;
     if (run.level != claim.level || run.score != claim.score || run.difficulty != claim.difficulty)
-        return {false, {}, "it claims level " + std::to_string(claim.level + 1) + " " + claim.difficulty + " with " +
-                               std::to_string(claim.score) + ", its replay ends level " + std::to_string(run.level + 1) +
-                               " " + run.difficulty + " with " + std::to_string(run.score)};
+        return {false,
+                {},
+                "it claims level " + std::to_string(claim.level + 1) + " " + claim.difficulty + " with " +
+                    std::to_string(claim.score) + ", its replay ends level " + std::to_string(run.level + 1) +
+                    " " + run.difficulty + " with " + std::to_string(run.score)};
     return verdict;
 }
 
 int replayChildMain(int argc, char** argv) {
-    if (argc != 5) return 2;
+    if (argc != 5)
+        return 2;
     const long seconds = std::atol(argv[3]), memory = std::atol(argv[4]);
 #ifndef __SANITIZE_ADDRESS__  // AddressSanitizer's shadow memory alone is far past any such bound
     const rlimit addressSpace{rlim_t(memory), rlim_t(memory)};

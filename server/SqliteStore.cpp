@@ -28,7 +28,7 @@ CREATE INDEX IF NOT EXISTS runs_board ON runs (state, level, difficulty, score D
 
 // One prepared statement, its parameters bound by position, finalised on leaving scope.
 class Statement {
-public:
+  public:
     Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
     ~Statement() { sqlite3_finalize(stmt_); }
     Statement& bind(int at, const std::string& text) {
@@ -51,18 +51,21 @@ public:
         return bytes ? std::string(static_cast<const char*>(bytes), sqlite3_column_bytes(stmt_, column)) : "";
     }
 
-private:
+  private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
 class SqliteStore final : public RunStore {
-public:
+  public:
     explicit SqliteStore(sqlite3* db) : db_(db) {}
     ~SqliteStore() override { sqlite3_close(db_); }
 
     bool claimName(const std::string& name, const std::string& token) override {
         std::lock_guard lock(mutex_);
-        Statement(db_, "INSERT OR IGNORE INTO players (name, token) VALUES (?1, ?2)").text(1, name).text(2, token).step();
+        Statement(db_, "INSERT OR IGNORE INTO players (name, token) VALUES (?1, ?2)")
+            .text(1, name)
+            .text(2, token)
+            .step();
         Statement owner(db_, "SELECT token FROM players WHERE name = ?1");
         owner.text(1, name);
         return owner.step() == SQLITE_ROW && owner.string(0) == token;
@@ -78,17 +81,20 @@ public:
 
     std::optional<QueuedRun> takeJob() override {
         std::lock_guard lock(mutex_);
-        Statement take(db_,
-                       "UPDATE runs SET state = 'running' WHERE id = "
-                       "(SELECT id FROM runs WHERE state = 'queued' ORDER BY id LIMIT 1) RETURNING id, recording");
-        if (take.step() != SQLITE_ROW) return std::nullopt;
+        Statement take(
+            db_,
+            "UPDATE runs SET state = 'running' WHERE id = "
+            "(SELECT id FROM runs WHERE state = 'queued' ORDER BY id LIMIT 1) RETURNING id, recording");
+        if (take.step() != SQLITE_ROW)
+            return std::nullopt;
         return QueuedRun{take.number(0), take.string(1)};
     }
 
     bool rank(long id, const VerifiedRun& run) override {
         std::lock_guard lock(mutex_);
         return Statement(db_,
-                         "UPDATE runs SET state = 'ranked', level = ?2, difficulty = ?3, score = ?4, play_digest = ?5 "
+                         "UPDATE runs SET state = 'ranked', level = ?2, difficulty = ?3, score = ?4, "
+                         "play_digest = ?5 "
                          "WHERE id = ?1")
                    .bind(1, id)
                    .bind(2, long(run.level))
@@ -100,40 +106,50 @@ public:
 
     void refuse(long id, const std::string& reason) override {
         std::lock_guard lock(mutex_);
-        Statement(db_, "UPDATE runs SET state = 'refused', error = ?2 WHERE id = ?1").bind(1, id).text(2, reason).step();
+        Statement(db_, "UPDATE runs SET state = 'refused', error = ?2 WHERE id = ?1")
+            .bind(1, id)
+            .text(2, reason)
+            .step();
     }
 
     RunStatus status(long id) override {
         std::lock_guard lock(mutex_);
         Statement run(db_,
                       "SELECT state, error, name, level, difficulty, score, submitted_at, "
-                      "(SELECT COUNT(*) FROM runs AS better WHERE better.state = 'ranked' AND better.level = runs.level "
+                      "(SELECT COUNT(*) FROM runs AS better WHERE better.state = 'ranked' AND better.level = "
+                      "runs.level "
                       "AND better.difficulty = runs.difficulty AND better.score > runs.score) + 1 "
                       "FROM runs WHERE id = ?1");
         RunStatus status;
-        if (run.bind(1, id).step() != SQLITE_ROW) return status;
+        if (run.bind(1, id).step() != SQLITE_ROW)
+            return status;
         status.state = runStateNamed(run.string(0));
         status.error = run.string(1);
-        status.run = {id, run.string(2), int(run.number(3)), run.string(4), run.number(5), run.string(6), run.number(7)};
+        status.run = {
+            id,           run.string(2), int(run.number(3)), run.string(4), run.number(5), run.string(6),
+            run.number(7)};
         return status;
     }
 
     std::vector<RankedRun> rankings(int level, const std::string& difficulty, int limit) override {
         std::lock_guard lock(mutex_);
-        Statement top(db_,
-                      "SELECT id, name, score, submitted_at, RANK() OVER (ORDER BY score DESC) FROM runs "
-                      "WHERE state = 'ranked' AND level = ?1 AND difficulty = ?2 ORDER BY score DESC, id LIMIT ?3");
+        Statement top(
+            db_,
+            "SELECT id, name, score, submitted_at, RANK() OVER (ORDER BY score DESC) FROM runs "
+            "WHERE state = 'ranked' AND level = ?1 AND difficulty = ?2 ORDER BY score DESC, id LIMIT ?3");
         top.bind(1, long(level)).text(2, difficulty).bind(3, long(limit));
         std::vector<RankedRun> runs;
         while (top.step() == SQLITE_ROW)
-            runs.push_back({top.number(0), top.string(1), level, difficulty, top.number(2), top.string(3), top.number(4)});
+            runs.push_back({top.number(0), top.string(1), level, difficulty, top.number(2), top.string(3),
+                            top.number(4)});
         return runs;
     }
 
     std::optional<std::string> recording(long id) override {
         std::lock_guard lock(mutex_);
         Statement run(db_, "SELECT recording FROM runs WHERE id = ?1 AND state = 'ranked'");
-        if (run.bind(1, id).step() != SQLITE_ROW) return std::nullopt;
+        if (run.bind(1, id).step() != SQLITE_ROW)
+            return std::nullopt;
         return run.string(0);
     }
 
@@ -142,7 +158,7 @@ public:
         return Statement(db_, "SELECT 1").step() == SQLITE_ROW;
     }
 
-private:
+  private:
     sqlite3* db_;
     std::mutex mutex_;
 };

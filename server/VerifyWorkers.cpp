@@ -21,7 +21,9 @@ VerifyWorkers::~VerifyWorkers() {
     for (std::thread& thread : threads_) thread.join();
 }
 
-void VerifyWorkers::wake() { queued_.notify_one(); }
+void VerifyWorkers::wake() {
+    queued_.notify_one();
+}
 
 void VerifyWorkers::waitForProgress() {
     std::unique_lock lock(mutex_);

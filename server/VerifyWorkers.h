@@ -12,7 +12,7 @@
 #include "RunVerifier.h"
 
 class VerifyWorkers {
-public:
+  public:
     VerifyWorkers(RunStore& store, std::string resources, ReplayBounds bounds, int count);
     ~VerifyWorkers();
     // A run was queued here: wake a worker now rather than at its next look.
@@ -21,7 +21,7 @@ public:
     // seen only by looking).
     void waitForProgress();
 
-private:
+  private:
     void work();
 
     RunStore& store_;

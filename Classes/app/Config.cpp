@@ -119,8 +119,8 @@ void readRuns(Fields& fields, std::span<const Run> runs, Config::Store& store) {
             if (saved.run != run)
                 continue;
             if (const auto* number = std::get_if<int Fields::*>(&saved.field)) {
-                fields.**number =
-                    Config::clampSaved(saved.key, store.getInteger(saved.key, saved.fallback), saved.low, saved.high);
+                fields.** number = Config::clampSaved(saved.key, store.getInteger(saved.key, saved.fallback),
+                                                      saved.low, saved.high);
             } else {
                 fields.*std::get<bool Fields::*>(saved.field) = store.getBool(saved.key, saved.fallback != 0);
             }
@@ -192,7 +192,8 @@ int Config::clampSaved(const std::string& key, int value, int low, int high) {
     if (value >= low && value <= high)
         return value;
     const int nearest = value < low ? low : high;
-    engine::log("saved progress: %s = %d is outside %d to %d; %d is used", key.c_str(), value, low, high, nearest);
+    engine::log("saved progress: %s = %d is outside %d to %d; %d is used", key.c_str(), value, low, high,
+                nearest);
     return nearest;
 }
 

@@ -28,8 +28,9 @@ struct ConfigFields {
     std::vector<EnemyType> enemyTypes;
     // A pickup's points go into the run's score, which counts coins and nothing else.
     std::vector<ItemType> itemTypes{
-        {0, "I01.png", 1, 0, 0, 0}, {1, "I04.png", 1, 0, 0, 0}, {2, "I03.png", 1, 0, 0, 0},
-        {3, "I02.png", 1, 0, 0, 0}, {4, "I05.png", 1, 0, 0, 0}, {5, "IG1.png", 1, 5, RunScore::kCoinPoints, 30},
+        {0, "I01.png", 1, 0, 0, 0}, {1, "I04.png", 1, 0, 0, 0},
+        {2, "I03.png", 1, 0, 0, 0}, {3, "I02.png", 1, 0, 0, 0},
+        {4, "I05.png", 1, 0, 0, 0}, {5, "IG1.png", 1, 5, RunScore::kCoinPoints, 30},
     };
     int lifeCount = 3;
     int boomCount = 3;

@@ -14,7 +14,10 @@ namespace {
 // The one table of what a mode changes. Easy and Hard are first figures, to be tuned against
 // the human-like pilots; the reason for each stands beside it.
 constexpr ModeRow kModes[] = {
-    {Mode::Easy, "easy", "低强度", "easy.",
+    {Mode::Easy,
+     "easy",
+     "低强度",
+     "easy.",
      {
          // Level 1 already peaks at as many enemy bullets as level 36 (167 against 177): a
          // third fewer volleys open the gaps a new player needs to find a way through.
@@ -30,9 +33,15 @@ constexpr ModeRow kModes[] = {
          // shorter boss fight takes the most hits away.
          .bossHp = 0.75f,
      }},
-    {Mode::Normal, "normal", "中强度", "",
+    {Mode::Normal,
+     "normal",
+     "中强度",
+     "",
      {.enemyFireRate = 1, .enemyBulletSpeed = 1, .coinValue = 1, .bossHp = 1}},
-    {Mode::Hard, "hard", "高强度", "hard.",
+    {Mode::Hard,
+     "hard",
+     "高强度",
+     "hard.",
      {
          // The careful autopilot takes 0 to 8 hits a level on Normal: 30 % more volleys make a
          // player who clears Normal without revives dodge again.
@@ -73,7 +82,8 @@ const ModeRow& row(Mode mode) {
 Mode current() {
     const int saved = Config::sharedConfig()->difficulty;
     // Reading the store keeps the number within the modes; a number set otherwise plays Normal.
-    return saved >= 0 && saved < static_cast<int>(std::size(kModes)) ? static_cast<Mode>(saved) : Mode::Normal;
+    return saved >= 0 && saved < static_cast<int>(std::size(kModes)) ? static_cast<Mode>(saved)
+                                                                     : Mode::Normal;
 }
 
 const Multipliers& scale() {

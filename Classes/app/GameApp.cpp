@@ -1,8 +1,8 @@
 #include "app/GameApp.h"
 
-#include "app/GameShape.h"
 #include "app/Config.h"
 #include "app/Difficulty.h"
+#include "app/GameShape.h"
 #include "app/Language.h"
 #include "app/ScoreTable.h"
 #include "app/Screens.h"
@@ -39,7 +39,8 @@ bool GameApp::applicationDidFinishLaunching() {
     // After the language is known, so the notice is in it.
     engine::KeyValueStore::instance().setSetAsideHandler(tellPlayerSomeProgressWasSetAside);
     director.setView(&view);
-    view.setDesignResolution({game_shape::kDesignWidth, game_shape::kDesignHeight}, engine::ResolutionPolicy::ExactFit);
+    view.setDesignResolution({game_shape::kDesignWidth, game_shape::kDesignHeight},
+                             engine::ResolutionPolicy::ExactFit);
     director.setAnimationInterval(1.0 / 60);
     Screens::launch();
     return true;

@@ -4,7 +4,7 @@
 
 // Sets up the director, loads the saved progress and opens the start menu.
 class GameApp : public engine::Application {
-public:
+  public:
     // Load progress, set the 480 x 854 design resolution at 60 frames a second, show the menu.
     bool applicationDidFinishLaunching() override;
     // Stop the frame loop and pause all audio.

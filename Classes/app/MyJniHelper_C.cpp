@@ -5,8 +5,8 @@
 
 void MyJniHelper_C::callJavaMethod(int id) {
     engine::trace("id = %d", id);
-    engine::HostIntMethod method =
-        engine::HostBridge::instance().findStaticIntMethod("com/tarvo/pelagor/Pelagor", "testJniMethod", "(I)V");
+    engine::HostIntMethod method = engine::HostBridge::instance().findStaticIntMethod(
+        "com/tarvo/pelagor/Pelagor", "testJniMethod", "(I)V");
     if (method) {
         engine::trace("jni:此函数存在");
         method(id);

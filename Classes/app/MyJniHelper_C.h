@@ -3,7 +3,7 @@
 
 // Sends numbered requests to the host's static method "testJniMethod".
 class MyJniHelper_C {
-public:
+  public:
     // Call the host's testJniMethod(int) with the request id; logs whether it was found.
     void callJavaMethod(int id);
 };

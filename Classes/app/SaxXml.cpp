@@ -29,7 +29,8 @@ const std::string* SaxXml::Record::find(const std::string& key) const {
 
 SaxXml::SaxXml(std::string name, const Limits& bounds) : limits(bounds), recordName(std::move(name)) {}
 
-SaxXml* SaxXml::parserWithFile(const std::string& fileName, const std::string& recordName, const Limits& limits) {
+SaxXml* SaxXml::parserWithFile(const std::string& fileName, const std::string& recordName,
+                               const Limits& limits) {
     SaxXml* reader = new SaxXml(recordName, limits);
     if (!reader->initXmlParse(fileName)) {
         reader->release();
@@ -46,7 +47,8 @@ bool SaxXml::initXmlParse(const std::string& fileName) {
     if (!fitsInSize(fullPath, fileName) || !parser.parseFile(fullPath, "UTF-8"))
         return false;
     if (tooDeep) {
-        engine::log("%s is nested more than %d elements deep; it is not read", fileName.c_str(), limits.maxDepth);
+        engine::log("%s is nested more than %d elements deep; it is not read", fileName.c_str(),
+                    limits.maxDepth);
         return false;
     }
     reportCuts(fileName);
@@ -69,8 +71,8 @@ void SaxXml::reportCuts(const std::string& fileName) const {
         engine::log("%s has more than %zu records; only the first %zu are read", fileName.c_str(),
                     limits.maxRecords, limits.maxRecords);
     if (keysCut)
-        engine::log("%s has a record with more than %zu keys; the keys past them are left out", fileName.c_str(),
-                    limits.maxKeysPerRecord);
+        engine::log("%s has a record with more than %zu keys; the keys past them are left out",
+                    fileName.c_str(), limits.maxKeysPerRecord);
 }
 
 void SaxXml::startElement(const std::string& name, const engine::XmlAttributes& attributes) {

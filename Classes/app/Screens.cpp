@@ -5,6 +5,9 @@
 #include "app/Config.h"
 #include "app/Widgets.h"
 #include "battle/GameLayer.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Transition.h"
 #include "menus/SelectLayer.h"
 #include "menus/ShopLayer.h"
 #include "menus/StartMenu.h"
@@ -13,9 +16,6 @@
 #include "overlays/OptionLayer.h"
 #include "overlays/PauseLayer.h"
 #include "overlays/SetLayer.h"
-#include "engine/Director.h"
-#include "engine/Log.h"
-#include "engine/Transition.h"
 
 namespace Screens {
 namespace {

@@ -20,8 +20,9 @@ constexpr float kFullVolume = 10.0f;
 
 // In the order of FightSound.
 constexpr std::array kFightSounds{
-    "Music/shot.mp3",     "Music/shipHit.mp3",  "Music/shipLost.mp3", "Music/bomb.mp3",      "Music/healthPack.mp3",
-    "Music/shield.mp3",   "Music/bossDown.mp3", "Music/levelWon.mp3", "Music/levelLost.mp3",
+    "Music/shot.mp3",     "Music/shipHit.mp3",    "Music/shipLost.mp3",
+    "Music/bomb.mp3",     "Music/healthPack.mp3", "Music/shield.mp3",
+    "Music/bossDown.mp3", "Music/levelWon.mp3",   "Music/levelLost.mp3",
 };
 constexpr float kButtonTextMargin = 16;
 constexpr float kHintScale = 0.7f;
@@ -45,7 +46,8 @@ engine::MenuItemSprite* Widgets::labelledButton(const std::string& picture, cons
     normal->setFlipX(mirrored);
     engine::MenuItemSprite* button = engine::MenuItemSprite::create(normal, nullptr, std::move(callback));
     const engine::Size size = button->contentSize();
-    engine::BitmapLabel* label = addLabel(button, text, kButtonTextScale, {0.5f, 0.5f}, {size.width / 2, size.height / 2});
+    engine::BitmapLabel* label =
+        addLabel(button, text, kButtonTextScale, {0.5f, 0.5f}, {size.width / 2, size.height / 2});
     fitWidth(label, size.width - kButtonTextMargin, kButtonTextScale);
     button->setBackButton(text == kBackText);
     return button;

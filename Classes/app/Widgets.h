@@ -13,7 +13,17 @@ class Scene;
 
 // Builders for the pieces every overlay screen is made of.
 // The moments of a fight that have a sound of their own.
-enum class FightSound { PlayerShot, ShipHit, ShipLost, Bomb, HealthPack, Shield, BossDown, LevelWon, LevelLost };
+enum class FightSound {
+    PlayerShot,
+    ShipHit,
+    ShipLost,
+    Bomb,
+    HealthPack,
+    Shield,
+    BossDown,
+    LevelWon,
+    LevelLost
+};
 
 class Widgets {
   public:

@@ -4,11 +4,11 @@
 #include <charconv>
 #include <utility>
 
-#include "app/NodeTags.h"
 #include "app/Config.h"
 #include "app/Difficulty.h"
-#include "app/Widgets.h"
 #include "app/Language.h"
+#include "app/NodeTags.h"
+#include "app/Widgets.h"
 #include "engine/BitmapLabel.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
@@ -64,7 +64,7 @@ void BattleHud::build(engine::Layer& layer, std::function<void()> onPause) {
     scorePanel = panel;
     // The options over a paused battle can switch the language; the words on the panel follow.
     engine::NotificationCenter::instance().addObserver(this, Language::kChangedNotification,
-                                                      [this](engine::Ref*) { showLanguage(); });
+                                                       [this](engine::Ref*) { showLanguage(); });
     panel->setAnchorPoint({0, 1});
     panel->setPosition(0, h);
     layer.addChild(panel, kPanelZ, node_tags::kHud);
@@ -147,7 +147,8 @@ void BattleHud::showGold() {
 // The best stays the rankings' top until the run passes it; it is entered when the run ends.
 void BattleHud::showScoreAndBest() {
     showNumber(scoreLabel, shownScore, scoreOnLabel, numberText.data(), numberText.size());
-    showNumber(bestLabel, std::max(config().maxScore, shownScore), bestOnLabel, numberText.data(), numberText.size());
+    showNumber(bestLabel, std::max(config().maxScore, shownScore), bestOnLabel, numberText.data(),
+               numberText.size());
 }
 
 void BattleHud::showRunScore() {

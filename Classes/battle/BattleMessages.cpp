@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <iterator>
 
-#include "app/NodeTags.h"
 #include "app/Config.h"
 #include "app/Language.h"
+#include "app/NodeTags.h"
 #include "app/Widgets.h"
 #include "engine/Actions.h"
 #include "engine/Audio.h"
@@ -162,8 +162,8 @@ void BattleMessages::addSkipButton(engine::Node& panel) {
     button->setAnchorPoint({1, 0});
     button->setPosition(size.width - kSkipInset, size.height / 2 + kSkipAboveCentre);
     const engine::Size box = button->contentSize();
-    engine::BitmapLabel* label =
-        Widgets::addLabel(button, seen ? "已看过，跳过" : "跳过", 0.9f, {0.5f, 0.5f}, {box.width / 2, box.height / 2});
+    engine::BitmapLabel* label = Widgets::addLabel(button, seen ? "已看过，跳过" : "跳过", 0.9f, {0.5f, 0.5f},
+                                                   {box.width / 2, box.height / 2});
     Widgets::fitWidth(label, box.width - 16, 0.9f);
     button->setKeyFocusable(true);
     // Messages seen before offer their skip first: Enter or the pad's A presses it.

@@ -2,16 +2,16 @@
 
 #include <vector>
 
-#include "app/NodeTags.h"
 #include "app/Config.h"
+#include "app/NodeTags.h"
 #include "app/Widgets.h"
-#include "units/Ship.h"
-#include "units/UnitSprite.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/ParticleBurst.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
+#include "units/Ship.h"
+#include "units/UnitSprite.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include "app/Config.h"
 #include "battle/BattleMessages.h"
 #include "battle/BattleSkills.h"
-#include "units/Ship.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/Touch.h"
+#include "units/Ship.h"
 
 namespace {
 

@@ -4,8 +4,6 @@
 #include <typeinfo>
 
 #include "app/NodeTags.h"
-#include "level/Enemy.h"
-#include "units/UnitSprite.h"
 #include "app/Widgets.h"
 #include "engine/BitmapLabel.h"
 #include "engine/Director.h"
@@ -13,6 +11,8 @@
 #include "engine/RefArray.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
+#include "level/Enemy.h"
+#include "units/UnitSprite.h"
 
 namespace {
 
@@ -79,8 +79,8 @@ void BossBar::show(engine::Layer& layer, float hp) {
     fill->setAnchorPoint({0, 1});
     fill->setPosition(left + kBarInset, top - kBarInset);
     layer.addChild(fill, kBarZ, kBossBarTag);
-    Widgets::addLabel(&layer, "首领", kLabelScale, {0.5f, 1}, {size.width / 2, top - kBarHeight - 2 * kBarInset},
-                      kBarZ)
+    Widgets::addLabel(&layer, "首领", kLabelScale, {0.5f, 1},
+                      {size.width / 2, top - kBarHeight - 2 * kBarInset}, kBarZ)
         ->setTag(kBossBarTag);
 }
 

@@ -5,6 +5,12 @@
 #include "app/Config.h"
 #include "app/Widgets.h"
 #include "battle/UnitLists.h"
+#include "engine/BitmapLabel.h"
+#include "engine/Director.h"
+#include "engine/Layer.h"
+#include "engine/Menu.h"
+#include "engine/RefArray.h"
+#include "engine/Sprite.h"
 #include "level/EBullet.h"
 #include "level/Enemy.h"
 #include "level/LevelManager.h"
@@ -12,12 +18,6 @@
 #include "units/Item.h"
 #include "units/Ship.h"
 #include "units/UnitSprite.h"
-#include "engine/BitmapLabel.h"
-#include "engine/Director.h"
-#include "engine/Layer.h"
-#include "engine/Menu.h"
-#include "engine/RefArray.h"
-#include "engine/Sprite.h"
 
 namespace {
 

@@ -1,16 +1,10 @@
 #include "battle/GameLayer.h"
 
-#include "app/NodeTags.h"
 #include "app/Config.h"
 #include "app/GameShape.h"
+#include "app/NodeTags.h"
 #include "app/Screens.h"
 #include "app/Widgets.h"
-#include "level/Effect.h"
-#include "level/Enemy.h"
-#include "level/LevelManager.h"
-#include "units/Bullet.h"
-#include "units/Item.h"
-#include "units/Ship.h"
 #include "engine/Actions.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
@@ -18,6 +12,12 @@
 #include "engine/MenuFocus.h"
 #include "engine/SpriteFrame.h"
 #include "engine/Steering.h"
+#include "level/Effect.h"
+#include "level/Enemy.h"
+#include "level/LevelManager.h"
+#include "units/Bullet.h"
+#include "units/Item.h"
+#include "units/Ship.h"
 
 namespace {
 
@@ -114,7 +114,8 @@ GameLayer* GameLayer::create() {
 
 void GameLayer::startLevel(int level) {
     if (level < 0 || level > game_shape::kLastLevelIndex) {
-        engine::log("start level %d: there is no such level (0 to %d); ignored", level, game_shape::kLastLevelIndex);
+        engine::log("start level %d: there is no such level (0 to %d); ignored", level,
+                    game_shape::kLastLevelIndex);
         return;
     }
     config().isWin = false;
@@ -285,10 +286,12 @@ bool GameLayer::onKeyCommand(engine::KeyCommand command) {
             if (!messages.waiting())
                 return false;
             // Enter takes the skip when the story offers it or the focus is on it, else reads on.
-            if (BattleMessages::seenBefore() || messages.isSkipButton(engine::MenuFocus::instance().focused())) {
+            if (BattleMessages::seenBefore() ||
+                messages.isSkipButton(engine::MenuFocus::instance().focused())) {
                 touches.skipStory();
             } else {
-                tapAt({engine::Director::instance().winSize().width / 2, engine::Director::instance().winSize().height / 2});
+                tapAt({engine::Director::instance().winSize().width / 2,
+                       engine::Director::instance().winSize().height / 2});
             }
             return true;
         case KeyCommand::Skill1:

@@ -24,7 +24,8 @@ constexpr float kLowerRowScale = 0.8f;
 constexpr float kCountScale = 0.75f;
 
 // A picture on the panel with its anchor, scale and place.
-void addPicture(engine::Node* panel, engine::Sprite* picture, engine::Vec2 anchor, float scale, engine::Vec2 at) {
+void addPicture(engine::Node* panel, engine::Sprite* picture, engine::Vec2 anchor, float scale,
+                engine::Vec2 at) {
     picture->setAnchorPoint(anchor);
     picture->setScale(scale);
     picture->setPosition(at);
@@ -89,10 +90,12 @@ void ResultsPanel::addButtons(engine::Sprite& panel, bool won, const engine::Men
         float x;
     };
     const bool lastLevel = Config::sharedConfig()->currentLevel == game_shape::kLastLevelIndex;
-    const Button wonButtons[] = {{lastLevel ? "继续" : "下一关", kNextTag, 300}, {"重试", kRetryTag, 150}, {"菜单", kMenuTag, 0}};
+    const Button wonButtons[] = {
+        {lastLevel ? "继续" : "下一关", kNextTag, 300}, {"重试", kRetryTag, 150}, {"菜单", kMenuTag, 0}};
     const Button lostButtons[] = {{"菜单", kMenuTag, 60}, {"重试", kRetryTag, 240}};
     std::vector<engine::MenuItem*> items;
-    for (const Button& each : won ? std::span<const Button>(wonButtons) : std::span<const Button>(lostButtons)) {
+    for (const Button& each :
+         won ? std::span<const Button>(wonButtons) : std::span<const Button>(lostButtons)) {
         engine::MenuItemSprite* button = Widgets::labelledButton("button.png", each.text, onLeave);
         button->setAnchorPoint({0, 0});
         button->setPosition(each.x, -122);

@@ -2,22 +2,22 @@
 
 #include <string>
 
-#include "app/NodeTags.h"
-#include "app/GameShape.h"
 #include "app/Config.h"
-#include "app/Screens.h"
+#include "app/GameShape.h"
+#include "app/NodeTags.h"
 #include "app/ScoreTable.h"
+#include "app/Screens.h"
 #include "app/SkillLayout.h"
 #include "app/Widgets.h"
 #include "battle/BattleHud.h"
 #include "battle/ResultsPanel.h"
 #include "battle/SkillBar.h"
-#include "units/Ship.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
+#include "units/Ship.h"
 
 namespace {
 
@@ -167,14 +167,16 @@ void RunEnding::showResults() {
     Config& c = config();
     const bool won = fight.phase == Phase::LevelWon;
     Widgets::playFightSound(won ? FightSound::LevelWon : FightSound::LevelLost);
-    const RunScore score{
-        .earlier = fight.scoreBeforeFight, .kills = c.killScore, .coins = c.bonusItemCount, .hitPoints = c.shipHp};
+    const RunScore score{.earlier = fight.scoreBeforeFight,
+                         .kills = c.killScore,
+                         .coins = c.bonusItemCount,
+                         .hitPoints = c.shipHp};
     // The hit points left are the last part of the run's score; from here on it is the total.
     c.scoreValue = score.total();
     hud.showRunScore();
     SkillBar::setShown(layer, false);
-    engine::Sprite* panel = ResultsPanel::create(won, score,
-                                                 [this](engine::Node* sender) { leaveResults(sender); });
+    engine::Sprite* panel =
+        ResultsPanel::create(won, score, [this](engine::Node* sender) { leaveResults(sender); });
     offerCompactLayout(*panel);
     layer.addChild(panel, kResultsZ, kResultsTag);
 }
@@ -186,11 +188,11 @@ void RunEnding::offerCompactLayout(engine::Node& panel) {
         return;
     SkillLayout::markOffered();
     Widgets::addLabel(&panel, "紧凑技能按钮", 0.8f, {0, 0.5f}, {kOfferX, kOfferY});
-    engine::Menu* menu = engine::Menu::create({Widgets::onOffSwitch(false, {kOfferSwitchX, kOfferY - kOfferSwitchHalf},
-                                                                    [](engine::Node*) {
-                                                                        Widgets::playButtonSound();
-                                                                        SkillLayout::setCompact(!SkillLayout::compact());
-                                                                    })});
+    engine::Menu* menu = engine::Menu::create(
+        {Widgets::onOffSwitch(false, {kOfferSwitchX, kOfferY - kOfferSwitchHalf}, [](engine::Node*) {
+            Widgets::playButtonSound();
+            SkillLayout::setCompact(!SkillLayout::compact());
+        })});
     menu->setAnchorPoint({0, 0});
     menu->setPosition(0, 0);
     panel.addChild(menu);

@@ -17,7 +17,8 @@ class RunEnding {
   public:
     // The end of the fight on the battle layer, whose timers it uses, and whose HUD shows the
     // run's score as the results total it.
-    RunEnding(BattleState& fight, engine::Layer& layer, BattleHud& hud) : fight(fight), layer(layer), hud(hud) {}
+    RunEnding(BattleState& fight, engine::Layer& layer, BattleHud& hud)
+        : fight(fight), layer(layer), hud(hud) {}
     RunEnding(const RunEnding&) = delete;
     RunEnding& operator=(const RunEnding&) = delete;
 

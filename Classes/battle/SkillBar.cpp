@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/NodeTags.h"
 #include "app/Config.h"
+#include "app/NodeTags.h"
 #include "app/SkillLayout.h"
 #include "app/Widgets.h"
 #include "battle/BattleState.h"
-#include "units/Ship.h"
 #include "engine/BitmapLabel.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
+#include "units/Ship.h"
 
 namespace {
 
@@ -77,8 +77,6 @@ void SkillBar::build(engine::Layer& layer) {
     for (const Slot& slot : kSlots) place(layer, slot);
 }
 
-
-
 void SkillBar::rebuild(engine::Layer& layer) {
     for (int tag = node_tags::kFirstSkillButton; tag <= node_tags::kLastSkillNode; ++tag)
         layer.removeChildByTag(tag);
@@ -132,7 +130,8 @@ void SkillBar::placeOnSide(const Slot& slot, bool left) {
 }
 
 void SkillBar::placeCompact(const Slot& slot) {
-    const engine::Vec2 centre(kCompactFirstX + kCompactStep * static_cast<float>(slot.index), kCompactAboveBottom);
+    const engine::Vec2 centre(kCompactFirstX + kCompactStep * static_cast<float>(slot.index),
+                              kCompactAboveBottom);
     engine::Sprite* button = buttons[slot.index];
     button->setScale(kCompactButtonScale);
     button->setPosition(centre);
@@ -161,7 +160,8 @@ void SkillBar::clearTheField(const BattleState& fight) {
     const auto under = [&](const engine::Rect& box) {
         if (!bar.intersectsRect(box))
             return;
-        for (size_t i = 0; i < kSkillCount; ++i) covered[i] = covered[i] || (buttons[i] && boxes[i].intersectsRect(box));
+        for (size_t i = 0; i < kSkillCount; ++i)
+            covered[i] = covered[i] || (buttons[i] && boxes[i].intersectsRect(box));
     };
     if (fight.ship)
         under(fight.ship->boundingBox());
@@ -177,8 +177,9 @@ void SkillBar::showSeeThrough(size_t skill, bool covered) {
         return;
     seeThrough[skill] = covered;
     const uint8_t opacity = covered ? kSeeThroughOpacity : 255;
-    for (engine::Node* node : {static_cast<engine::Node*>(buttons[skill]), static_cast<engine::Node*>(icons[skill]),
-                               static_cast<engine::Node*>(labels[skill])}) {
+    for (engine::Node* node :
+         {static_cast<engine::Node*>(buttons[skill]), static_cast<engine::Node*>(icons[skill]),
+          static_cast<engine::Node*>(labels[skill])}) {
         if (node)
             node->setOpacity(opacity);
     }

@@ -21,7 +21,6 @@ class SkillBar {
   public:
     static constexpr size_t kSkillCount = 3;
 
-
     // Add the buttons, icons and counts to the battle layer.
     void build(engine::Layer& layer);
     // Take them off the layer and add them again, on the side the options chose now.

@@ -59,7 +59,8 @@ void walkMembers(engine::RefArray* list, Visit&& visit) {
 inline bool outsideField(const engine::Node* node, const engine::Rect& field) {
     // A box holds its anchor point; an anchor within the field means an overlap, box unneeded.
     const engine::Vec2 anchor = node->anchorPoint();
-    if (anchor.x >= 0 && anchor.x <= 1 && anchor.y >= 0 && anchor.y <= 1 && field.containsPoint(node->position()))
+    if (anchor.x >= 0 && anchor.x <= 1 && anchor.y >= 0 && anchor.y <= 1 &&
+        field.containsPoint(node->position()))
         return false;
     return !node->boundingBox().intersectsRect(field);
 }

@@ -4,11 +4,11 @@
 
 #include "app/Config.h"
 #include "app/Difficulty.h"
-#include "level/Effect.h"
 #include "engine/Actions.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/SpriteFrame.h"
+#include "level/Effect.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 
 #include "app/Config.h"
 #include "app/Difficulty.h"
-#include "level/EBullet.h"
-#include "level/Effect.h"
 #include "engine/Audio.h"
 #include "engine/Log.h"
 #include "engine/SpriteFrame.h"
+#include "level/EBullet.h"
+#include "level/Effect.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <map>
 
 #include "app/Config.h"
-#include "level/Enemy.h"
-#include "units/Item.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
+#include "level/Enemy.h"
+#include "units/Item.h"
 
 namespace {
 
@@ -96,9 +96,10 @@ void LevelManager::capSpawnsPerSecond() {
         }
     }
     if (firstCutSecond != 0)
-        engine::log("Level file XML/%03d.xml asks for more than %d enemies in one second (first at second %d); "
-                    "the rest of each such second are left out",
-                    Config::sharedConfig()->currentLevel + 1, kMaxSpawnsPerSecond, firstCutSecond);
+        engine::log(
+            "Level file XML/%03d.xml asks for more than %d enemies in one second (first at second %d); "
+            "the rest of each such second are left out",
+            Config::sharedConfig()->currentLevel + 1, kMaxSpawnsPerSecond, firstCutSecond);
 }
 
 bool LevelManager::fieldIsFull() {
@@ -107,9 +108,10 @@ bool LevelManager::fieldIsFull() {
     if (live < kMaxLiveEnemies)
         return false;
     if (!fullFieldLogged)
-        engine::log("LevelManager: %d enemies are on the field, the most at once; more spawn only when some have "
-                    "gone",
-                    kMaxLiveEnemies);
+        engine::log(
+            "LevelManager: %d enemies are on the field, the most at once; more spawn only when some have "
+            "gone",
+            kMaxLiveEnemies);
     fullFieldLogged = true;
     return true;
 }

@@ -36,7 +36,8 @@ bool QuitQuestion::initWith(std::function<void()> quit) {
     engine::Sprite* panel = engine::Sprite::create("dialogBg.png");
     panel->setPosition(centre);
     addChild(panel);
-    Widgets::addLabel(this, "要退出游戏吗？", kQuestionScale, {0.5f, 0.5f}, {centre.x, centre.y + kQuestionRise});
+    Widgets::addLabel(this, "要退出游戏吗？", kQuestionScale, {0.5f, 0.5f},
+                      {centre.x, centre.y + kQuestionRise});
     engine::MenuItemSprite* yes =
         Widgets::labelledButton("dialogButton.png", "确定", [this](engine::Node*) { answer(true); });
     yes->setPosition(centre.x - kButtonSpread, centre.y - kButtonDrop);
@@ -53,7 +54,8 @@ bool QuitQuestion::initWith(std::function<void()> quit) {
 }
 
 void QuitQuestion::registerWithTouchDispatcher() {
-    engine::TouchDispatcher::instance().addTargetedDelegate(this, engine::TouchDispatcher::kMenuPriority - 1, true);
+    engine::TouchDispatcher::instance().addTargetedDelegate(this, engine::TouchDispatcher::kMenuPriority - 1,
+                                                            true);
 }
 
 bool QuitQuestion::onTouchBegan(const engine::Touch& touch) {

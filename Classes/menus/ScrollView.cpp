@@ -4,10 +4,10 @@
 #include <iterator>
 
 #include "app/Config.h"
-#include "menus/SelectLayer.h"
 #include "engine/Actions.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
+#include "menus/SelectLayer.h"
 
 namespace {
 

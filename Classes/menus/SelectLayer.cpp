@@ -3,14 +3,14 @@
 #include "app/Config.h"
 #include "app/Language.h"
 #include "app/Screens.h"
-#include "menus/ScrollView.h"
-#include "menus/TestLayer.h"
 #include "app/Widgets.h"
 #include "engine/BitmapLabel.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
+#include "menus/ScrollView.h"
+#include "menus/TestLayer.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include "app/Language.h"
 #include "app/Widgets.h"
-#include "menus/ShopFrame.h"
 #include "engine/Log.h"
 #include "engine/MessageBox.h"
 #include "engine/Node.h"
+#include "menus/ShopFrame.h"
 
 namespace {
 

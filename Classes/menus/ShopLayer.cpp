@@ -6,7 +6,6 @@
 #include "app/Language.h"
 #include "app/ScoreTable.h"
 #include "app/Screens.h"
-#include "menus/TableViewTestLayer.h"
 #include "app/Widgets.h"
 #include "engine/BitmapLabel.h"
 #include "engine/Director.h"
@@ -14,6 +13,7 @@
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
 #include "engine/Texture.h"
+#include "menus/TableViewTestLayer.h"
 
 using engine::Node;
 using engine::Vec2;

@@ -3,12 +3,12 @@
 #include <array>
 #include <initializer_list>
 
+#include "engine/Menu.h"
+#include "engine/Ref.h"
 #include "menus/ShopEscortPage.h"
 #include "menus/ShopFrame.h"
 #include "menus/ShopPlanePage.h"
 #include "menus/ShopSkillPage.h"
-#include "engine/Menu.h"
-#include "engine/Ref.h"
 
 namespace engine {
 class BitmapLabel;

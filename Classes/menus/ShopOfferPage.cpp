@@ -4,11 +4,11 @@
 
 #include "app/Language.h"
 #include "app/Widgets.h"
-#include "menus/ShopFrame.h"
 #include "engine/BitmapLabel.h"
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
+#include "menus/ShopFrame.h"
 
 namespace {
 
@@ -54,7 +54,8 @@ void ShopOfferPage::build() {
         button->setPosition(card->contentSize().width / 2, card->contentSize().height / 2 - 80);
         button->setTag(firstButtonTag + i);
         const engine::Size size = button->contentSize();
-        Widgets::addLabel(button, "", kWordScale, {0.5f, 0.5f}, {size.width / 2, size.height / 2})->setTag(kWordTag);
+        Widgets::addLabel(button, "", kWordScale, {0.5f, 0.5f}, {size.width / 2, size.height / 2})
+            ->setTag(kWordTag);
         engine::Menu* menu = engine::Menu::create({button});
         menu->setAnchorPoint({0, 0});
         menu->setPosition(0, 0);
@@ -74,7 +75,9 @@ void ShopOfferPage::showStates() {
             continue;
         const bool owned = c.*offers[i].owned;
         showButtonPicture(button, owned ? kOwnedPicture : kForSalePicture);
-        word->setString(Language::text(!owned ? words.forSale : c.*offers[i].selected ? words.inUse : words.owned));
+        word->setString(Language::text(!owned                  ? words.forSale
+                                       : c.*offers[i].selected ? words.inUse
+                                                               : words.owned));
         Widgets::fitWidth(word, button->contentSize().width - kWordMargin, kWordScale);
     }
 }

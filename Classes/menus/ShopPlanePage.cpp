@@ -4,9 +4,9 @@
 #include <array>
 
 #include "app/Widgets.h"
-#include "menus/ShopFrame.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
+#include "menus/ShopFrame.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <cstdio>
 
 #include "app/Widgets.h"
-#include "menus/ShopFrame.h"
 #include "engine/BitmapLabel.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
+#include "menus/ShopFrame.h"
 
 namespace {
 

@@ -7,20 +7,20 @@
 
 #include "app/Config.h"
 #include "app/Language.h"
-#include "app/Screens.h"
-#include "level/Effect.h"
 #include "app/MyJniHelper_C.h"
+#include "app/Screens.h"
 #include "app/Widgets.h"
-#include "menus/QuitQuestion.h"
 #include "engine/Actions.h"
 #include "engine/Animation.h"
 #include "engine/Audio.h"
+#include "engine/BitmapLabel.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
-#include "engine/BitmapLabel.h"
 #include "engine/Texture.h"
+#include "level/Effect.h"
+#include "menus/QuitQuestion.h"
 
 int StartMenu::soundTag = 0;
 
@@ -30,7 +30,6 @@ constexpr int kSoundRequest = 50;
 constexpr int kQuitRequest = 100;
 constexpr int kSoundOnAnswer = 50;
 // The game's own volume scale: 10 is what it has always asked for as full volume.
-
 
 constexpr int kStartTag = 30;
 constexpr int kShopTag = 31;

@@ -5,12 +5,12 @@
 
 #include "app/Config.h"
 #include "app/Widgets.h"
-#include "menus/CustomTableViewCell.h"
 #include "engine/BitmapLabel.h"
-#include "menus/ShopFrame.h"
 #include "engine/Log.h"
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
+#include "menus/CustomTableViewCell.h"
+#include "menus/ShopFrame.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "app/Config.h"
-#include "menus/SelectLayer.h"
 #include "engine/BitmapLabel.h"
 #include "engine/Log.h"
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
+#include "menus/SelectLayer.h"
 
 namespace {
 

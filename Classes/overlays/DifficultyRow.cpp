@@ -31,8 +31,8 @@ void DifficultyRow::add(engine::Node* panel, float y) {
     std::vector<engine::MenuItem*> buttons;
     float x = kFirstButtonX;
     for (const Difficulty::ModeRow& mode : Difficulty::modes()) {
-        engine::MenuItemSprite* button =
-            Widgets::labelledButton("dialogButton.png", mode.name, [](engine::Node* sender) { choose(sender); });
+        engine::MenuItemSprite* button = Widgets::labelledButton(
+            "dialogButton.png", mode.name, [](engine::Node* sender) { choose(sender); });
         button->setTag(kFirstTag + static_cast<int>(mode.mode));
         button->setPosition(x, y);
         buttons.push_back(button);

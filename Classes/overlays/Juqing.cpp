@@ -121,8 +121,8 @@ bool Juqing::init() {
 }
 
 void Juqing::addSkipButton() {
-    engine::MenuItemSprite* skip = Widgets::labelledButton(
-        "button.png", seenBefore ? "已看过，跳过" : "跳过", [this](engine::Node*) { skipAll(); });
+    engine::MenuItemSprite* skip = Widgets::labelledButton("button.png", seenBefore ? "已看过，跳过" : "跳过",
+                                                           [this](engine::Node*) { skipAll(); });
     skip->setAnchorPoint({1, 1});
     skip->setPosition(winSize.width - kSkipInset, winSize.height - kSkipInset);
     // A story seen before offers its skip first: Enter or the pad's A presses it.

@@ -84,8 +84,8 @@ bool Medal::init() {
     // Normal's table is the one older versions kept; another mode's is named under the title.
     const Difficulty::Mode mode = Difficulty::current();
     if (mode != Difficulty::Mode::Normal)
-        Widgets::addLabel(this, Difficulty::row(mode).name, 0.8f, {0.5f, 0.5f}, {win.width / 2, win.height - 171},
-                          kTableZ);
+        Widgets::addLabel(this, Difficulty::row(mode).name, 0.8f, {0.5f, 0.5f},
+                          {win.width / 2, win.height - 171}, kTableZ);
     for (int row = 0; row < kRows; ++row) addRow(row);
     engine::Sprite* lowerRule = engine::Sprite::create("line.png");
     lowerRule->setAnchorPoint({0.5f, 0});

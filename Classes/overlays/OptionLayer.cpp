@@ -2,10 +2,9 @@
 
 #include "app/Config.h"
 #include "app/Language.h"
-#include "app/SkillLayout.h"
 #include "app/Screens.h"
+#include "app/SkillLayout.h"
 #include "app/Widgets.h"
-#include "overlays/DifficultyRow.h"
 #include "engine/Director.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
@@ -13,6 +12,7 @@
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
 #include "engine/Touch.h"
+#include "overlays/DifficultyRow.h"
 
 namespace {
 
@@ -104,8 +104,10 @@ void OptionLayer::addSwitches(engine::Sprite* setBg) {
     Widgets::addLabel(setBg, "音   效 :", kLabelScale, {0, 0}, {20, 173});
     Widgets::addLabel(setBg, "音   乐 :", kLabelScale, {0, 0}, {210, 173});
     Widgets::addLabel(setBg, "技 能 按 钮 位 置:", kLabelScale, {0, 0}, {20, 132});
-    engine::MenuItemToggle* sound = Widgets::onOffSwitch(c.isSound, {140, 173}, [this](engine::Node*) { setSound(); });
-    engine::MenuItemToggle* music = Widgets::onOffSwitch(c.isMusic, {340, 173}, [this](engine::Node*) { setMusic(); });
+    engine::MenuItemToggle* sound =
+        Widgets::onOffSwitch(c.isSound, {140, 173}, [this](engine::Node*) { setSound(); });
+    engine::MenuItemToggle* music =
+        Widgets::onOffSwitch(c.isMusic, {340, 173}, [this](engine::Node*) { setMusic(); });
     engine::MenuItemSprite* backButton =
         Widgets::labelledButton("button.png", "返回", [this](engine::Node*) { back(); });
     backButton->setAnchorPoint({0, 0});
@@ -121,8 +123,8 @@ void OptionLayer::addSwitches(engine::Sprite* setBg) {
     // The compact layout: the skill buttons small at the lower edge, beside the two sides.
     Widgets::fitWidth(Widgets::addLabel(setBg, "紧凑", kLabelScale, {0, 0}, {kCompactX, kCompactLabelY}),
                       kCompactLabelWidth, kLabelScale);
-    engine::MenuItemToggle* compact = Widgets::onOffSwitch(SkillLayout::compact(), {kCompactX, kCompactSwitchY},
-                                                           [](engine::Node*) { toggleCompact(); });
+    engine::MenuItemToggle* compact = Widgets::onOffSwitch(
+        SkillLayout::compact(), {kCompactX, kCompactSwitchY}, [](engine::Node*) { toggleCompact(); });
     engine::Menu* menu = engine::Menu::create({sound, music, compact, backButton, languageButton});
     menu->setAnchorPoint({0, 0});
     menu->setPosition(0, 0);

@@ -213,4 +213,3 @@ void Bullet::destroy() {
 void Bullet::hurt() {
     --hp;
 }
-

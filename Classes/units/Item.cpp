@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "app/Config.h"
-#include "level/Effect.h"
 #include "engine/Actions.h"
 #include "engine/Animation.h"
 #include "engine/Audio.h"
 #include "engine/Log.h"
 #include "engine/SpriteFrame.h"
+#include "level/Effect.h"
 
 namespace {
 

@@ -5,16 +5,16 @@
 #include <span>
 #include <vector>
 
-#include "units/Bullet.h"
-#include "app/GameShape.h"
 #include "app/Config.h"
+#include "app/GameShape.h"
 #include "app/Widgets.h"
-#include "level/Effect.h"
 #include "engine/Actions.h"
 #include "engine/Animation.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
+#include "level/Effect.h"
+#include "units/Bullet.h"
 
 namespace {
 
@@ -99,9 +99,13 @@ std::array<bool, N> selection(const Config& c, const std::array<bool ConfigField
     return flags;
 }
 
-std::array<bool, 6> planeSelection(const Config& c) { return selection(c, kIsSelectPlane); }
+std::array<bool, 6> planeSelection(const Config& c) {
+    return selection(c, kIsSelectPlane);
+}
 
-std::array<bool, 5> escortSelection(const Config& c) { return selection(c, kIsSelectHuhang); }
+std::array<bool, 5> escortSelection(const Config& c) {
+    return selection(c, kIsSelectHuhang);
+}
 
 // Index of the first set flag, or -1.
 template <size_t N>

@@ -3,10 +3,10 @@
 #include <array>
 #include <string>
 
-#include "units/HitArea.h"
-#include "units/UnitSprite.h"
 #include "engine/Ref.h"
 #include "engine/SpriteFrame.h"
+#include "units/HitArea.h"
+#include "units/UnitSprite.h"
 
 // The player's ship. It enters from below, is dragged by the battle layer, fires three weapons
 // on its own timers, carries two escorts and flies off the top when the level is won.

@@ -7,7 +7,7 @@
 // A sprite that takes part in combat: the battle scene hits, damages and removes it through
 // these four operations without knowing its class.
 class UnitSprite : public engine::Sprite {
-public:
+  public:
     // End the unit: its end effect and reward, then off its parent and out of its list.
     virtual void destroy() = 0;
     // Take one hit.
@@ -26,7 +26,7 @@ public:
     static constexpr int kBossTag = node_tags::kBoss;
     static constexpr int kPickupTag = node_tags::kPickup;
 
-protected:
+  protected:
     UnitSprite() = default;
 };
 

@@ -25,8 +25,12 @@ Animation* AnimationCache::animationByName(const std::string& name) const {
     return it == animations_.end() ? nullptr : it->second.get();
 }
 
-void AnimationCache::removeAnimation(const std::string& name) { animations_.erase(name); }
+void AnimationCache::removeAnimation(const std::string& name) {
+    animations_.erase(name);
+}
 
-void AnimationCache::removeAll() { animations_.clear(); }
+void AnimationCache::removeAll() {
+    animations_.clear();
+}
 
 }  // namespace engine

@@ -13,11 +13,16 @@ Application::Application() {
 }
 
 Application::~Application() {
-    if (sharedApplication == this) sharedApplication = nullptr;
+    if (sharedApplication == this)
+        sharedApplication = nullptr;
 }
 
-Application* Application::shared() { return sharedApplication; }
+Application* Application::shared() {
+    return sharedApplication;
+}
 
-int Application::run() { return applicationDidFinishLaunching() ? 0 : 1; }
+int Application::run() {
+    return applicationDidFinishLaunching() ? 0 : 1;
+}
 
 }  // namespace engine

@@ -19,7 +19,8 @@ int oldestVoice(const std::vector<std::optional<Voice>>& channels, Wanted wanted
     int found = -1;
     for (size_t i = 0; i < channels.size(); ++i) {
         const auto& v = channels[i];
-        if (v && !v->looping && wanted(*v) && (found < 0 || v->startedAt < channels[size_t(found)]->startedAt))
+        if (v && !v->looping && wanted(*v) &&
+            (found < 0 || v->startedAt < channels[size_t(found)]->startedAt))
             found = int(i);
     }
     return found;
@@ -31,16 +32,19 @@ float gainOfDb(float db) {
     return std::pow(10.0f, db / 20.0f);
 }
 
-VoiceChoice chooseVoice(const std::vector<std::optional<Voice>>& channels, const SoundRule& rule, uint64_t now) {
+VoiceChoice chooseVoice(const std::vector<std::optional<Voice>>& channels, const SoundRule& rule,
+                        uint64_t now) {
     const auto same = [&](const Voice& v) { return v.rule == &rule; };
-    const long playing = std::count_if(channels.begin(), channels.end(), [&](const auto& v) { return v && same(*v); });
+    const long playing =
+        std::count_if(channels.begin(), channels.end(), [&](const auto& v) { return v && same(*v); });
     if (playing >= rule.mostAtOnce) {
         const int oldest = oldestVoice(channels, same);
         if (oldest < 0 || now < channels[size_t(oldest)]->startedAt + kFreshVoiceMs)
             return {};
         return {oldest, true};
     }
-    const auto free = std::find_if(channels.begin(), channels.end(), [](const auto& v) { return !v.has_value(); });
+    const auto free =
+        std::find_if(channels.begin(), channels.end(), [](const auto& v) { return !v.has_value(); });
     if (free != channels.end())
         return {int(free - channels.begin()), false};
     int lowest = rule.priority + 1;
@@ -93,7 +97,11 @@ void Limiter::process(float* samples, size_t frames) {
         smoothed_[pos_] = held_;
         pos_ = (pos_ + 1) % lookAhead_;
         if (pos_ == 0)  // no drift from the running sum
-            smoothedSum_ = [&] { double s = 0; for (float v : smoothed_) s += v; return s; }();
+            smoothedSum_ = [&] {
+                double s = 0;
+                for (float v : smoothed_) s += v;
+                return s;
+            }();
         lastGain_ = float(smoothedSum_ / double(lookAhead_));
         const float* out = delayed_.data() + pos_ * width;
         for (size_t c = 0; c < width; ++c) frame[c] = std::clamp(out[c] * lastGain_, -ceiling_, ceiling_);

@@ -22,7 +22,8 @@ void setSoundRules(std::span<const SoundRule> table) {
 
 const SoundRule& soundRuleFor(std::string_view name) {
     const std::vector<SoundRule>& table = rules();
-    const auto row = std::find_if(table.begin(), table.end(), [&](const SoundRule& r) { return r.name == name; });
+    const auto row =
+        std::find_if(table.begin(), table.end(), [&](const SoundRule& r) { return r.name == name; });
     return row == table.end() ? kDefault : *row;
 }
 

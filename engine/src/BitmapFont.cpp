@@ -127,7 +127,8 @@ Color3B BitmapFont::tintAt(float belowTop) const {
     const auto channel = [t](uint8_t top, uint8_t bottom) {
         return uint8_t(std::clamp(std::lround(float(top) + (float(bottom) - float(top)) * t), 0L, 255L));
     };
-    return {channel(tintTop_.r, tintBottom_.r), channel(tintTop_.g, tintBottom_.g), channel(tintTop_.b, tintBottom_.b)};
+    return {channel(tintTop_.r, tintBottom_.r), channel(tintTop_.g, tintBottom_.g),
+            channel(tintTop_.b, tintBottom_.b)};
 }
 
 float BitmapFont::kerning(char32_t first, char32_t second) const {
@@ -180,8 +181,8 @@ bool BitmapFont::parseLine(std::string_view text, std::string& problem) {
             return true;
         const char32_t code = char32_t(values[0]);
         Glyph& glyph = glyphs_[code];
-        glyph = {Rect(float(values[1]), float(values[2]), float(values[3]), float(values[4])), float(values[5]),
-                 float(values[6]), float(values[7])};
+        glyph = {Rect(float(values[1]), float(values[2]), float(values[3]), float(values[4])),
+                 float(values[5]), float(values[6]), float(values[7])};
         if (code < asciiGlyphs_.size())
             asciiGlyphs_[code] = &glyph;
     } else if (line.tag == "tint") {

@@ -33,16 +33,22 @@ void View::setDesignResolution(Size design, ResolutionPolicy) {
 Rect View::viewport() const {
     if (!letterbox_)
         return {0, 0, frameSize_.width, frameSize_.height};
-    const float scale = std::min(frameSize_.width / designSize_.width, frameSize_.height / designSize_.height);
+    const float scale =
+        std::min(frameSize_.width / designSize_.width, frameSize_.height / designSize_.height);
     const float width = designSize_.width * scale;
     const float height = designSize_.height * scale;
     // Whole-pixel bars, so the picture does not shimmer on a half pixel.
-    return {std::floor((frameSize_.width - width) / 2), std::floor((frameSize_.height - height) / 2), width, height};
+    return {std::floor((frameSize_.width - width) / 2), std::floor((frameSize_.height - height) / 2), width,
+            height};
 }
 
-float View::scaleX() const { return viewport().size.width / designSize_.width; }
+float View::scaleX() const {
+    return viewport().size.width / designSize_.width;
+}
 
-float View::scaleY() const { return viewport().size.height / designSize_.height; }
+float View::scaleY() const {
+    return viewport().size.height / designSize_.height;
+}
 
 Vec2 View::pixelToDesign(Vec2 pixel) const {
     const Rect area = viewport();
@@ -55,7 +61,9 @@ Director& Director::instance() {
     return *director;
 }
 
-Size Director::winSize() const { return View::shared().designSize(); }
+Size Director::winSize() const {
+    return View::shared().designSize();
+}
 
 void Director::runWithScene(Scene* scene) {
     if (running_) {
@@ -105,31 +113,40 @@ void Director::finishTransition(Scene* incoming) {
     transition->onExit();
     transition->cleanup();
     picturesMayBeUnused_ = true;
-    if (incoming) incoming->onEnterTransitionDidFinish();
+    if (incoming)
+        incoming->onEnterTransitionDidFinish();
 }
 
-void Director::pause() { paused_ = true; }
+void Director::pause() {
+    paused_ = true;
+}
 
-void Director::resume() { paused_ = false; }
+void Director::resume() {
+    paused_ = false;
+}
 
 void Director::mainLoop(float dt, bool draw) {
-    if (!animating_) return;
+    if (!animating_)
+        return;
     runDueCalls(dt);
     if (!paused_) {
         ActionManager::instance().update(dt);
         Scheduler::instance().tick(dt);
     }
-    if (next_) switchToNextScene();
+    if (next_)
+        switchToNextScene();
     // Drawing only reads the scene (child order and transforms are settled on demand), so a
     // step nobody sees skips the walk over the tree.
     if (draw) {
         renderer_->beginFrame();
-        if (running_) running_->visit(*renderer_, Transform{});
+        if (running_)
+            running_->visit(*renderer_, Transform{});
         renderer_->endFrame();
     }
     AutoreleasePool::current().drain();
     // Pictures only the screen that ended drew go, so a long session holds one screen's worth.
-    if (std::exchange(picturesMayBeUnused_, false)) TextureCache::instance().removeUnused();
+    if (std::exchange(picturesMayBeUnused_, false))
+        TextureCache::instance().removeUnused();
     ++frames_;
 }
 
@@ -138,7 +155,8 @@ void Director::runAfter(float seconds, std::function<void()> callback) {
 }
 
 void Director::runDueCalls(float dt) {
-    if (delayedCalls_.empty()) return;
+    if (delayedCalls_.empty())
+        return;
     std::vector<std::function<void()>> due;
     std::vector<DelayedCall> waiting;
     for (DelayedCall& call : delayedCalls_) {
@@ -155,7 +173,9 @@ void Director::runDueCalls(float dt) {
     for (const std::function<void()>& callback : due) callback();
 }
 
-void Director::setRenderer(Renderer* renderer) { renderer_ = renderer ? renderer : &nullRenderer_; }
+void Director::setRenderer(Renderer* renderer) {
+    renderer_ = renderer ? renderer : &nullRenderer_;
+}
 
 void Director::reloadDrawingResources() {
     renderer_->invalidateTextures();

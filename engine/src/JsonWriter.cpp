@@ -12,11 +12,21 @@ std::string jsonQuote(const std::string& text) {
     out += '"';
     for (unsigned char c : text) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (c < 0x20) {
                     char buffer[8];
@@ -37,7 +47,8 @@ void JsonWriter::separate() {
         return;
     }
     if (!firstInScope_.empty()) {
-        if (!firstInScope_.back()) out_ += ',';
+        if (!firstInScope_.back())
+            out_ += ',';
         firstInScope_.back() = false;
     }
 }
@@ -85,11 +96,21 @@ void JsonWriter::value(const char* text) {
     value(std::string(text));
 }
 
-void JsonWriter::value(int number) { raw(std::to_string(number)); }
-void JsonWriter::value(unsigned number) { raw(std::to_string(number)); }
-void JsonWriter::value(long number) { raw(std::to_string(number)); }
-void JsonWriter::value(unsigned long number) { raw(std::to_string(number)); }
-void JsonWriter::value(float number) { value(static_cast<double>(number)); }
+void JsonWriter::value(int number) {
+    raw(std::to_string(number));
+}
+void JsonWriter::value(unsigned number) {
+    raw(std::to_string(number));
+}
+void JsonWriter::value(long number) {
+    raw(std::to_string(number));
+}
+void JsonWriter::value(unsigned long number) {
+    raw(std::to_string(number));
+}
+void JsonWriter::value(float number) {
+    value(static_cast<double>(number));
+}
 
 void JsonWriter::value(double number) {
     if (!std::isfinite(number)) {
@@ -105,14 +126,19 @@ void JsonWriter::value(double number) {
     char text[32];
     for (int precision = 1; precision <= 17; ++precision) {
         std::snprintf(text, sizeof text, "%.*g", precision, number);
-        if (static_cast<float>(std::strtod(text, nullptr)) == asFloat) break;
+        if (static_cast<float>(std::strtod(text, nullptr)) == asFloat)
+            break;
     }
     raw(text);
 }
 
-void JsonWriter::value(bool flag) { raw(flag ? "true" : "false"); }
+void JsonWriter::value(bool flag) {
+    raw(flag ? "true" : "false");
+}
 
-void JsonWriter::null() { raw("null"); }
+void JsonWriter::null() {
+    raw("null");
+}
 
 void JsonWriter::raw(const std::string& json) {
     separate();

@@ -264,11 +264,11 @@ void KeyValueStore::ensureLoaded() {
 }
 
 void KeyValueStore::keepDamagedFileAside(const std::string& path, const Damage& damage) {
-    const std::string what =
-        damage.refusal.empty() ? "has " + std::to_string(damage.droppedLines) + " unreadable line" +
-                                     (damage.droppedLines == 1 ? "" : "s") + " (" + damage.firstDropped +
-                                     "); the rest is read"
-                               : "is unreadable (" + damage.refusal + "); starting empty";
+    const std::string what = damage.refusal.empty()
+                                 ? "has " + std::to_string(damage.droppedLines) + " unreadable line" +
+                                       (damage.droppedLines == 1 ? "" : "s") + " (" + damage.firstDropped +
+                                       "); the rest is read"
+                                 : "is unreadable (" + damage.refusal + "); starting empty";
     if (readOnly_) {
         log("KeyValueStore: saved progress %s %s, the file is left as it is", path.c_str(), what.c_str());
         return;

@@ -15,7 +15,9 @@ void makeScreenSized(Node& node) {
 
 }  // namespace
 
-Scene::Scene() { makeScreenSized(*this); }
+Scene::Scene() {
+    makeScreenSized(*this);
+}
 
 Scene* Scene::create() {
     Scene* scene = new Scene();
@@ -23,7 +25,9 @@ Scene* Scene::create() {
     return scene;
 }
 
-Layer::Layer() { makeScreenSized(*this); }
+Layer::Layer() {
+    makeScreenSized(*this);
+}
 
 Layer* Layer::create() {
     Layer* layer = new Layer();
@@ -32,12 +36,16 @@ Layer* Layer::create() {
     return layer;
 }
 
-bool Layer::init() { return true; }
+bool Layer::init() {
+    return true;
+}
 
 void Layer::setTouchEnabled(bool enabled) {
-    if (touchEnabled_ == enabled) return;
+    if (touchEnabled_ == enabled)
+        return;
     touchEnabled_ = enabled;
-    if (!isRunning()) return;
+    if (!isRunning())
+        return;
     if (enabled) {
         registerWithTouchDispatcher();
     } else {
@@ -46,9 +54,11 @@ void Layer::setTouchEnabled(bool enabled) {
 }
 
 void Layer::setKeypadEnabled(bool enabled) {
-    if (keypadEnabled_ == enabled) return;
+    if (keypadEnabled_ == enabled)
+        return;
     keypadEnabled_ = enabled;
-    if (!isRunning()) return;
+    if (!isRunning())
+        return;
     if (enabled) {
         KeyDispatcher::instance().addDelegate(this);
     } else {
@@ -56,17 +66,23 @@ void Layer::setKeypadEnabled(bool enabled) {
     }
 }
 
-void Layer::registerWithTouchDispatcher() { TouchDispatcher::instance().addTargetedDelegate(this, 0, false); }
+void Layer::registerWithTouchDispatcher() {
+    TouchDispatcher::instance().addTargetedDelegate(this, 0, false);
+}
 
 void Layer::onEnter() {
-    if (touchEnabled_) registerWithTouchDispatcher();
-    if (keypadEnabled_) KeyDispatcher::instance().addDelegate(this);
+    if (touchEnabled_)
+        registerWithTouchDispatcher();
+    if (keypadEnabled_)
+        KeyDispatcher::instance().addDelegate(this);
     Node::onEnter();
 }
 
 void Layer::onExit() {
-    if (touchEnabled_) TouchDispatcher::instance().removeDelegate(this);
-    if (keypadEnabled_) KeyDispatcher::instance().removeDelegate(this);
+    if (touchEnabled_)
+        TouchDispatcher::instance().removeDelegate(this);
+    if (keypadEnabled_)
+        KeyDispatcher::instance().removeDelegate(this);
     Node::onExit();
 }
 
@@ -75,13 +91,15 @@ ColorLayer* ColorLayer::create(Color4B color, float width, float height) {
     layer->init();
     layer->setColor({color.r, color.g, color.b});
     layer->setOpacity(color.a);
-    if (width > 0 && height > 0) layer->setContentSize({width, height});
+    if (width > 0 && height > 0)
+        layer->setContentSize({width, height});
     layer->autorelease();
     return layer;
 }
 
 void ColorLayer::draw(Renderer& renderer, const Transform& nodeToWorld) {
-    if (opacity() == 0) return;
+    if (opacity() == 0)
+        return;
     const Size size = contentSize();
     const Color3B c = color();
     const Color4B fill{c.r, c.g, c.b, opacity()};

@@ -56,7 +56,9 @@ std::string formatted(const char* format, va_list args) {
 
 }  // namespace
 
-void logLine(const std::string& line) { writeLine(line, state().toStderr); }
+void logLine(const std::string& line) {
+    writeLine(line, state().toStderr);
+}
 
 void log(const char* format, ...) {
     va_list args;
@@ -74,7 +76,9 @@ void trace(const char* format, ...) {
     writeLine(line, state().toStderr && state().traceToStderr);
 }
 
-void setTraceToStderr(bool enabled) { state().traceToStderr = enabled; }
+void setTraceToStderr(bool enabled) {
+    state().traceToStderr = enabled;
+}
 
 int addLogSink(LogSink sink) {
     LogState& s = state();
@@ -88,7 +92,9 @@ void removeLogSink(int handle) {
     std::erase_if(sinks, [handle](const SinkEntry& e) { return e.handle == handle; });
 }
 
-void setLogToStderr(bool enabled) { state().toStderr = enabled; }
+void setLogToStderr(bool enabled) {
+    state().toStderr = enabled;
+}
 
 void assertFailed(const char* condition, const std::string& message, const char* file, int line) {
     log("Assert failed: %s (%s) at %s:%d", message.c_str(), condition, file, line);

@@ -18,10 +18,13 @@ Size scaledSize(const Node& node) {
 
 // MenuItem -----------------------------------------------------------------------------------
 
-MenuItem::MenuItem(MenuCallback callback) : callback_(std::move(callback)) { setAnchorPoint({0.5f, 0.5f}); }
+MenuItem::MenuItem(MenuCallback callback) : callback_(std::move(callback)) {
+    setAnchorPoint({0.5f, 0.5f});
+}
 
 void MenuItem::activate() {
-    if (!enabled_ || !callback_) return;
+    if (!enabled_ || !callback_)
+        return;
     // Keep the item alive: the callback may remove it from its menu.
     RefPtr<MenuItem> keep(this);
     const MenuCallback callback = callback_;
@@ -44,27 +47,33 @@ MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Node* disab
 }
 
 void MenuItemSprite::setImages(Node* normal, Node* selected, Node* disabled) {
-    if (!normal) log("MenuItemSprite: no normal picture; the button is empty");
+    if (!normal)
+        log("MenuItemSprite: no normal picture; the button is empty");
     normal_ = normal;
     selected_ = selected;
     disabled_ = disabled;
     for (Node* image : {normal, selected, disabled}) {
-        if (!image) continue;
+        if (!image)
+            continue;
         // The pictures fill the item's own rectangle.
         image->setAnchorPoint({0, 0});
         image->setPosition(0, 0);
         addChild(image);
     }
-    if (normal) setContentSize(normal->contentSize());
+    if (normal)
+        setContentSize(normal->contentSize());
     updateImagesVisibility();
 }
 
 void MenuItemSprite::updateImagesVisibility() {
     Node* shown = normal_;
-    if (!isEnabled() && disabled_) shown = disabled_;
-    if (isEnabled() && isSelected() && selected_) shown = selected_;
+    if (!isEnabled() && disabled_)
+        shown = disabled_;
+    if (isEnabled() && isSelected() && selected_)
+        shown = selected_;
     for (Node* image : {normal_, selected_, disabled_}) {
-        if (image) image->setVisible(image == shown);
+        if (image)
+            image->setVisible(image == shown);
     }
 }
 
@@ -86,14 +95,16 @@ void MenuItemSprite::setEnabled(bool enabled) {
 void MenuItemSprite::setOpacity(uint8_t opacity) {
     MenuItem::setOpacity(opacity);
     for (Node* image : {normal_, selected_, disabled_}) {
-        if (image) image->setOpacity(opacity);
+        if (image)
+            image->setOpacity(opacity);
     }
 }
 
 void MenuItemSprite::setColor(Color3B color) {
     MenuItem::setColor(color);
     for (Node* image : {normal_, selected_, disabled_}) {
-        if (image) image->setColor(color);
+        if (image)
+            image->setColor(color);
     }
 }
 
@@ -106,7 +117,9 @@ MenuItemImage* MenuItemImage::create(const std::string& normalFile, const std::s
 
 MenuItemImage* MenuItemImage::create(const std::string& normalFile, const std::string& selectedFile,
                                      const std::string& disabledFile, MenuCallback callback) {
-    auto picture = [](const std::string& file) -> Node* { return file.empty() ? nullptr : Sprite::create(file); };
+    auto picture = [](const std::string& file) -> Node* {
+        return file.empty() ? nullptr : Sprite::create(file);
+    };
     auto* item = new MenuItemImage(std::move(callback));
     item->setImages(picture(normalFile), picture(selectedFile), picture(disabledFile));
     item->autorelease();
@@ -118,7 +131,8 @@ MenuItemImage* MenuItemImage::create(const std::string& normalFile, const std::s
 MenuItemToggle* MenuItemToggle::create(MenuCallback callback, const std::vector<MenuItem*>& items) {
     auto* toggle = new MenuItemToggle(std::move(callback));
     for (MenuItem* item : items) {
-        if (item) toggle->items_.emplace_back(item);
+        if (item)
+            toggle->items_.emplace_back(item);
     }
     if (toggle->items_.empty()) {
         log("MenuItemToggle: no items; toggle not created");
@@ -136,7 +150,8 @@ void MenuItemToggle::setSelectedIndex(size_t index) {
         return;
     }
     MenuItem* old = selectedItem();
-    if (old->parent() == this) removeChild(old, false);
+    if (old->parent() == this)
+        removeChild(old, false);
     selectedIndex_ = index;
     MenuItem* shown = selectedItem();
     // The toggle is as big as the item it shows, which sits at its centre.
@@ -147,7 +162,8 @@ void MenuItemToggle::setSelectedIndex(size_t index) {
 }
 
 void MenuItemToggle::activate() {
-    if (!isEnabled()) return;
+    if (!isEnabled())
+        return;
     setSelectedIndex((selectedIndex_ + 1) % items_.size());
     MenuItem::activate();
 }
@@ -188,14 +204,17 @@ Menu* Menu::create(const std::vector<MenuItem*>& items) {
 }
 
 bool Menu::init() {
-    if (!Layer::init()) return false;
+    if (!Layer::init())
+        return false;
     const Size win = Director::instance().winSize();
     setPosition(win.width / 2, win.height / 2);
     setTouchEnabled(true);
     return true;
 }
 
-void Menu::alignItemsVertically() { alignItemsVerticallyWithPadding(kDefaultPadding); }
+void Menu::alignItemsVertically() {
+    alignItemsVerticallyWithPadding(kDefaultPadding);
+}
 
 void Menu::alignItemsVerticallyWithPadding(float padding) {
     const std::vector<Node*>& items = children();
@@ -209,7 +228,9 @@ void Menu::alignItemsVerticallyWithPadding(float padding) {
     }
 }
 
-void Menu::alignItemsHorizontally() { alignItemsHorizontallyWithPadding(kDefaultPadding); }
+void Menu::alignItemsHorizontally() {
+    alignItemsHorizontallyWithPadding(kDefaultPadding);
+}
 
 void Menu::alignItemsHorizontallyWithPadding(float padding) {
     const std::vector<Node*>& items = children();
@@ -229,7 +250,8 @@ void Menu::registerWithTouchDispatcher() {
 
 bool Menu::isShownOnScreen() const {
     for (const Node* node = this; node; node = node->parent()) {
-        if (!node->isVisible()) return false;
+        if (!node->isVisible())
+            return false;
     }
     return true;
 }
@@ -240,22 +262,28 @@ MenuItem* Menu::itemForTouch(Vec2 worldPoint) const {
     // Last drawn is on top, so it gets the tap first.
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         auto* item = dynamic_cast<MenuItem*>(*it);
-        if (item && item->isVisible() && item->isEnabled() && item->boundingBox().containsPoint(local)) return item;
+        if (item && item->isVisible() && item->isEnabled() && item->boundingBox().containsPoint(local))
+            return item;
     }
     return nullptr;
 }
 
 void Menu::changeSelection(MenuItem* item) {
-    if (selectedItem_.get() == item) return;
-    if (selectedItem_) selectedItem_->unselect();
+    if (selectedItem_.get() == item)
+        return;
+    if (selectedItem_)
+        selectedItem_->unselect();
     selectedItem_ = item;
-    if (item) item->select();
+    if (item)
+        item->select();
 }
 
 bool Menu::onTouchBegan(const Touch& touch) {
-    if (tracking_ || !enabled_ || !isShownOnScreen()) return false;
+    if (tracking_ || !enabled_ || !isShownOnScreen())
+        return false;
     MenuItem* item = itemForTouch(touch.location);
-    if (!item) return false;
+    if (!item)
+        return false;
     tracking_ = true;
     trackedTouch_ = touch.id;
     changeSelection(item);
@@ -263,24 +291,28 @@ bool Menu::onTouchBegan(const Touch& touch) {
 }
 
 void Menu::onTouchMoved(const Touch& touch) {
-    if (!tracking_ || touch.id != trackedTouch_) return;
+    if (!tracking_ || touch.id != trackedTouch_)
+        return;
     changeSelection(itemForTouch(touch.location));
 }
 
 void Menu::onTouchEnded(const Touch& touch) {
-    if (!tracking_ || touch.id != trackedTouch_) return;
+    if (!tracking_ || touch.id != trackedTouch_)
+        return;
     changeSelection(itemForTouch(touch.location));
     tracking_ = false;
     RefPtr<MenuItem> chosen = selectedItem_;
     changeSelection(nullptr);
-    if (!chosen) return;
+    if (!chosen)
+        return;
     // The callback may take this menu off the stage and drop its last reference.
     RefPtr<Menu> keep(this);
     chosen->activate();
 }
 
 void Menu::onTouchCancelled(const Touch& touch) {
-    if (!tracking_ || touch.id != trackedTouch_) return;
+    if (!tracking_ || touch.id != trackedTouch_)
+        return;
     tracking_ = false;
     changeSelection(nullptr);
 }

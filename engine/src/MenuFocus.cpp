@@ -178,10 +178,14 @@ std::vector<Node*> buttonsOnScreen() {
 
 Vec2 unitOf(MenuFocus::Direction direction) {
     switch (direction) {
-        case MenuFocus::Direction::Up: return {0, 1};
-        case MenuFocus::Direction::Down: return {0, -1};
-        case MenuFocus::Direction::Left: return {-1, 0};
-        case MenuFocus::Direction::Right: return {1, 0};
+        case MenuFocus::Direction::Up:
+            return {0, 1};
+        case MenuFocus::Direction::Down:
+            return {0, -1};
+        case MenuFocus::Direction::Left:
+            return {-1, 0};
+        case MenuFocus::Direction::Right:
+            return {1, 0};
     }
     return {};
 }
@@ -211,8 +215,9 @@ Node* nearestToward(const std::vector<Node*>& buttons, const Node* from, Vec2 wa
 // Where the focus starts: the top left menu item (the top left picture button when there is
 // no item), so a dialog's button wins over picture tabs beside it.
 Node* topLeft(const std::vector<Node*>& buttons) {
-    const bool anyItem = std::any_of(buttons.begin(), buttons.end(),
-                                     [](const Node* b) { return dynamic_cast<const MenuItem*>(b) != nullptr; });
+    const bool anyItem = std::any_of(buttons.begin(), buttons.end(), [](const Node* b) {
+        return dynamic_cast<const MenuItem*>(b) != nullptr;
+    });
     Node* best = nullptr;
     for (Node* button : buttons) {
         if (anyItem && !dynamic_cast<const MenuItem*>(button))
@@ -228,7 +233,8 @@ Node* topLeft(const std::vector<Node*>& buttons) {
 // What Enter presses while nothing has the focus: the button the screen marked as its default,
 // else the one the focus would start on.
 Node* firstButton(const std::vector<Node*>& buttons) {
-    const auto marked = std::find_if(buttons.begin(), buttons.end(), [](const Node* b) { return b->isDefaultButton(); });
+    const auto marked =
+        std::find_if(buttons.begin(), buttons.end(), [](const Node* b) { return b->isDefaultButton(); });
     return marked != buttons.end() ? *marked : topLeft(buttons);
 }
 
@@ -243,7 +249,7 @@ bool isInside(const Node* node, const Node* ancestor) {
 // A bright frame just outside a button of the given size, in the button's own space, with round
 // corners like the buttons': the larger scale alone is easy to miss.
 class FocusRing : public Node {
-public:
+  public:
     static FocusRing* create(Size size) {
         auto* ring = new FocusRing(size);
         ring->autorelease();
@@ -265,7 +271,7 @@ public:
         renderer.drawQuads(nullptr, quads.data(), quads.size(), BlendMode::Normal);
     }
 
-private:
+  private:
     static constexpr float kGap = 4, kWidth = 3, kMaxRadius = 16;
     static constexpr int kStepsPerCorner = 6;
     static constexpr Color4B kColour{120, 230, 255, 230};
@@ -285,7 +291,8 @@ private:
         for (int corner = 0; corner < 4; ++corner) {
             for (int step = 0; step <= kStepsPerCorner; ++step) {
                 const float angle = kQuarter * (float(corner) - 1 + float(step) / kStepsPerCorner);
-                path.push_back({centres[corner].x + radius * std::cos(angle), centres[corner].y + radius * std::sin(angle)});
+                path.push_back({centres[corner].x + radius * std::cos(angle),
+                                centres[corner].y + radius * std::sin(angle)});
             }
         }
         return path;
@@ -372,7 +379,8 @@ bool MenuFocus::focusToward(const Node* from, Vec2 way, const Node* within) {
             beyond.push_back(b.button);
     }
     Node* far = nearestToward(beyond, from, way);
-    const auto scroller = std::find_if(hidden.begin(), hidden.end(), [far](const Beyond& b) { return b.button == far; });
+    const auto scroller =
+        std::find_if(hidden.begin(), hidden.end(), [far](const Beyond& b) { return b.button == far; });
     if (!far || !scroller->scroller->scrollToShow(*far))
         return false;
     focus(far);

@@ -49,7 +49,8 @@ void Node::addChild(Node* child, int zOrder, int tag) {
     child->retain();
     child->parent_ = this;
     child->zOrder_ = zOrder;
-    if (tag != -1) child->tag_ = tag;
+    if (tag != -1)
+        child->tag_ = tag;
     child->arrival_ = nextArrival();
     if (childrenDirty_) {
         children_.push_back(child);
@@ -67,25 +68,30 @@ void Node::addChild(Node* child, int zOrder, int tag) {
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
-    if (!child || child->parent_ != this) return;
+    if (!child || child->parent_ != this)
+        return;
     const auto it = placeOf(child);
-    if (it == children_.end()) return;
+    if (it == children_.end())
+        return;
     if (child->running_) {
         child->onExitTransitionDidStart();
         child->onExit();
     }
-    if (cleanup) child->cleanup();
+    if (cleanup)
+        child->cleanup();
     children_.erase(it);
     child->parent_ = nullptr;
     child->release();
 }
 
 std::vector<Node*>::iterator Node::placeOf(const Node* child) {
-    if (childrenDirty_) return std::find(children_.begin(), children_.end(), child);
+    if (childrenDirty_)
+        return std::find(children_.begin(), children_.end(), child);
     // Sorted by drawing order, then arrival, which is unique: a battle removes children every frame.
-    const auto it = std::lower_bound(children_.begin(), children_.end(), child, [](const Node* a, const Node* b) {
-        return a->zOrder_ != b->zOrder_ ? a->zOrder_ < b->zOrder_ : a->arrival_ < b->arrival_;
-    });
+    const auto it =
+        std::lower_bound(children_.begin(), children_.end(), child, [](const Node* a, const Node* b) {
+            return a->zOrder_ != b->zOrder_ ? a->zOrder_ < b->zOrder_ : a->arrival_ < b->arrival_;
+        });
     return it != children_.end() && *it == child ? it : children_.end();
 }
 
@@ -100,19 +106,22 @@ void Node::removeAllChildren(bool cleanup) {
 }
 
 void Node::removeFromParent(bool cleanup) {
-    if (parent_) parent_->removeChild(this, cleanup);
+    if (parent_)
+        parent_->removeChild(this, cleanup);
 }
 
 Node* Node::getChildByTag(int tag) const {
     sortChildrenIfNeeded();
     for (Node* child : children_) {
-        if (child->tag_ == tag) return child;
+        if (child->tag_ == tag)
+            return child;
     }
     return nullptr;
 }
 
 void Node::reorderChild(Node* child, int zOrder) {
-    if (!child || child->parent_ != this) return;
+    if (!child || child->parent_ != this)
+        return;
     child->zOrder_ = zOrder;
     child->arrival_ = nextArrival();
     childrenDirty_ = true;
@@ -146,13 +155,14 @@ void Node::setRotation(float degrees) {
 }
 
 const Transform& Node::nodeToParentTransform() const {
-    if (!transformDirty_) return transform_;
+    if (!transformDirty_)
+        return transform_;
     // Clockwise rotation in degrees, as the game's angles assume.
     const float radians = -rotation_ * kDegreesToRadians;
     const float cosR = rotation_ == 0 ? 1.0f : std::cos(radians);
     const float sinR = rotation_ == 0 ? 0.0f : std::sin(radians);
-    const Vec2 anchorPoints = ignoreAnchor_ ? Vec2{}
-                                            : Vec2{anchor_.x * contentSize_.width, anchor_.y * contentSize_.height};
+    const Vec2 anchorPoints =
+        ignoreAnchor_ ? Vec2{} : Vec2{anchor_.x * contentSize_.width, anchor_.y * contentSize_.height};
     Transform t;
     t.a = cosR * scaleX_;
     t.b = sinR * scaleX_;
@@ -172,7 +182,9 @@ Transform Node::nodeToWorldTransform() const {
     return t;
 }
 
-Transform Node::worldToNodeTransform() const { return nodeToWorldTransform().inverse(); }
+Transform Node::worldToNodeTransform() const {
+    return nodeToWorldTransform().inverse();
+}
 
 Rect Node::boundingBox() const {
     return nodeToParentTransform().applyToRect({0, 0, contentSize_.width, contentSize_.height});
@@ -182,30 +194,37 @@ Rect Node::worldBoundingBox() const {
     return nodeToWorldTransform().applyToRect({0, 0, contentSize_.width, contentSize_.height});
 }
 
-Vec2 Node::convertToNodeSpace(Vec2 worldPoint) const { return worldToNodeTransform().apply(worldPoint); }
+Vec2 Node::convertToNodeSpace(Vec2 worldPoint) const {
+    return worldToNodeTransform().apply(worldPoint);
+}
 
-Vec2 Node::convertToWorldSpace(Vec2 nodePoint) const { return nodeToWorldTransform().apply(nodePoint); }
+Vec2 Node::convertToWorldSpace(Vec2 nodePoint) const {
+    return nodeToWorldTransform().apply(nodePoint);
+}
 
 void Node::onEnter() {
     running_ = true;
     // Copy: a child's onEnter may add or remove siblings.
     const std::vector<Node*> snapshot = children();
     for (Node* child : snapshot) {
-        if (child->parent_ == this && !child->running_) child->onEnter();
+        if (child->parent_ == this && !child->running_)
+            child->onEnter();
     }
 }
 
 void Node::onEnterTransitionDidFinish() {
     const std::vector<Node*> snapshot = children();
     for (Node* child : snapshot) {
-        if (child->parent_ == this) child->onEnterTransitionDidFinish();
+        if (child->parent_ == this)
+            child->onEnterTransitionDidFinish();
     }
 }
 
 void Node::onExitTransitionDidStart() {
     const std::vector<Node*> snapshot = children();
     for (Node* child : snapshot) {
-        if (child->parent_ == this) child->onExitTransitionDidStart();
+        if (child->parent_ == this)
+            child->onExitTransitionDidStart();
     }
 }
 
@@ -213,7 +232,8 @@ void Node::onExit() {
     running_ = false;
     const std::vector<Node*> snapshot = children();
     for (Node* child : snapshot) {
-        if (child->parent_ == this && child->running_) child->onExit();
+        if (child->parent_ == this && child->running_)
+            child->onExit();
     }
 }
 
@@ -223,9 +243,13 @@ void Node::cleanup() {
     for (Node* child : children_) child->cleanup();
 }
 
-void Node::scheduleUpdate() { Scheduler::instance().scheduleUpdate(this); }
+void Node::scheduleUpdate() {
+    Scheduler::instance().scheduleUpdate(this);
+}
 
-void Node::unscheduleUpdate() { Scheduler::instance().unscheduleUpdate(this); }
+void Node::unscheduleUpdate() {
+    Scheduler::instance().unscheduleUpdate(this);
+}
 
 void Node::update(float) {}
 
@@ -237,31 +261,46 @@ void Node::scheduleOnce(const std::string& key, TimerCallback callback, float de
     Scheduler::instance().schedule(this, key, std::move(callback), delay, 0);
 }
 
-void Node::unschedule(const std::string& key) { Scheduler::instance().unschedule(this, key); }
+void Node::unschedule(const std::string& key) {
+    Scheduler::instance().unschedule(this, key);
+}
 
-bool Node::isScheduled(const std::string& key) const { return Scheduler::instance().isScheduled(this, key); }
+bool Node::isScheduled(const std::string& key) const {
+    return Scheduler::instance().isScheduled(this, key);
+}
 
-void Node::unscheduleAllTimers() { Scheduler::instance().unscheduleAll(this); }
+void Node::unscheduleAllTimers() {
+    Scheduler::instance().unscheduleAll(this);
+}
 
 Action* Node::runAction(Action* action) {
     ActionManager::instance().addAction(action, this);
     return action;
 }
 
-void Node::stopAllActions() { ActionManager::instance().removeAllActionsFromTarget(this); }
+void Node::stopAllActions() {
+    ActionManager::instance().removeAllActionsFromTarget(this);
+}
 
-void Node::stopAction(Action* action) { ActionManager::instance().removeAction(action); }
+void Node::stopAction(Action* action) {
+    ActionManager::instance().removeAction(action);
+}
 
-void Node::stopActionByTag(int tag) { ActionManager::instance().removeActionByTag(tag, this); }
+void Node::stopActionByTag(int tag) {
+    ActionManager::instance().removeActionByTag(tag, this);
+}
 
-Action* Node::getActionByTag(int tag) const { return ActionManager::instance().getActionByTag(tag, this); }
+Action* Node::getActionByTag(int tag) const {
+    return ActionManager::instance().getActionByTag(tag, this);
+}
 
 size_t Node::numberOfRunningActions() const {
     return ActionManager::instance().numberOfRunningActionsInTarget(this);
 }
 
 void Node::visit(Renderer& renderer, const Transform& parentToWorld) {
-    if (!visible_) return;
+    if (!visible_)
+        return;
     // Opacity does not cascade: each node draws with its own, as the game's screens expect.
     if (renderer.countsOnly()) {
         // Most nodes of a battle are childless units: they only draw themselves.

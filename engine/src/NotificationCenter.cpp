@@ -26,7 +26,8 @@ void NotificationCenter::postNotification(const std::string& name, Ref* object) 
     // Copy: observers may add or remove observers while being called.
     const std::vector<Entry> observers = observers_;
     for (const Entry& entry : observers) {
-        if (entry.name == name) entry.observer(object);
+        if (entry.name == name)
+            entry.observer(object);
     }
 }
 

@@ -6,8 +6,10 @@ namespace engine {
 
 void Ref::release() {
     ENGINE_ASSERT(refCount_ > 0, "release of an object with no references");
-    if (refCount_ <= 0) return;
-    if (--refCount_ == 0) delete this;
+    if (refCount_ <= 0)
+        return;
+    if (--refCount_ == 0)
+        delete this;
 }
 
 Ref* Ref::autorelease() {

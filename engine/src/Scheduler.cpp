@@ -25,7 +25,8 @@ void Scheduler::tick(float dt) {
     const size_t timerCount = timers_.size();
     for (size_t i = 0; i < updateCount; ++i) {
         Update& entry = updates_[i];
-        if (!entry.removed && entry.target->isRunning()) entry.target->update(dt);
+        if (!entry.removed && entry.target->isRunning())
+            entry.target->update(dt);
     }
     for (size_t i = 0; i < timerCount; ++i) {
         Timer& timer = *timers_[i];
@@ -38,7 +39,8 @@ void Scheduler::tick(float dt) {
             fire(timer);
     }
     ticking_ = false;
-    if (needsCompact_) compact();
+    if (needsCompact_)
+        compact();
 }
 
 void Scheduler::fire(Timer& timer) {
@@ -54,7 +56,8 @@ void Scheduler::fire(Timer& timer) {
 
 void Scheduler::scheduleUpdate(Node* target) {
     for (Update& entry : updates_) {
-        if (entry.target == target && !entry.removed) return;
+        if (entry.target == target && !entry.removed)
+            return;
     }
     updates_.push_back({target, false});
     ++target->liveTimers_;
@@ -62,17 +65,20 @@ void Scheduler::scheduleUpdate(Node* target) {
 
 void Scheduler::unscheduleUpdate(Node* target) {
     for (Update& entry : updates_) {
-        if (entry.target == target && !entry.removed) markRemoved(entry);
+        if (entry.target == target && !entry.removed)
+            markRemoved(entry);
     }
     needsCompact_ = true;
-    if (!ticking_) compact();
+    if (!ticking_)
+        compact();
 }
 
-
 Scheduler::Timer* Scheduler::findTimer(const Node* target, const std::string& key) {
-    if (!target || target->liveTimers_ == 0) return nullptr;
+    if (!target || target->liveTimers_ == 0)
+        return nullptr;
     for (const std::unique_ptr<Timer>& timer : timers_) {
-        if (!timer->removed && timer->target == target && timer->key == key) return timer.get();
+        if (!timer->removed && timer->target == target && timer->key == key)
+            return timer.get();
     }
     return nullptr;
 }
@@ -95,7 +101,8 @@ void Scheduler::schedule(Node* target, const std::string& key, TimerCallback cal
 void Scheduler::unschedule(Node* target, const std::string& key) {
     if (Timer* timer = findTimer(target, key)) {
         markRemoved(*timer);
-        if (!ticking_) compact();
+        if (!ticking_)
+            compact();
     }
 }
 
@@ -105,14 +112,18 @@ bool Scheduler::isScheduled(const Node* target, const std::string& key) const {
 
 void Scheduler::unscheduleAll(Node* target) {
     // Every node calls this when it goes; most have nothing here.
-    if (!target || target->liveTimers_ == 0) return;
+    if (!target || target->liveTimers_ == 0)
+        return;
     for (const std::unique_ptr<Timer>& timer : timers_) {
-        if (timer->target == target && !timer->removed) markRemoved(*timer);
+        if (timer->target == target && !timer->removed)
+            markRemoved(*timer);
     }
     for (Update& entry : updates_) {
-        if (entry.target == target && !entry.removed) markRemoved(entry);
+        if (entry.target == target && !entry.removed)
+            markRemoved(entry);
     }
-    if (!ticking_) compact();
+    if (!ticking_)
+        compact();
 }
 
 size_t Scheduler::timerCount() const {
@@ -128,10 +139,12 @@ void Scheduler::compact() {
 
 void Scheduler::resetForTests() {
     for (const std::unique_ptr<Timer>& timer : timers_) {
-        if (!timer->removed) --timer->target->liveTimers_;
+        if (!timer->removed)
+            --timer->target->liveTimers_;
     }
     for (Update& entry : updates_) {
-        if (!entry.removed) --entry.target->liveTimers_;
+        if (!entry.removed)
+            --entry.target->liveTimers_;
     }
     timers_.clear();
     updates_.clear();

@@ -77,7 +77,9 @@ void Sprite::setTexture(Texture* texture, const Rect& rect) {
     setTextureRect(rect);
 }
 
-bool Sprite::isFrameDisplayed(const SpriteFrame* frame) const { return frame && frame_.get() == frame; }
+bool Sprite::isFrameDisplayed(const SpriteFrame* frame) const {
+    return frame && frame_.get() == frame;
+}
 
 void Sprite::buildQuad(Quad& quad, const Transform& nodeToWorld) const {
     const Size size = contentSize();
@@ -86,8 +88,10 @@ void Sprite::buildQuad(Quad& quad, const Transform& nodeToWorld) const {
     float u1 = rect_.maxX() / textureSize.width;
     float v0 = rect_.minY() / textureSize.height;  // top of the rectangle
     float v1 = rect_.maxY() / textureSize.height;
-    if (isFlipX()) std::swap(u0, u1);
-    if (isFlipY()) std::swap(v0, v1);
+    if (isFlipX())
+        std::swap(u0, u1);
+    if (isFlipY())
+        std::swap(v0, v1);
     const Color3B c = color();
     const Color4B tint{c.r, c.g, c.b, opacity()};
     const Vec2 corners[4] = {{0, 0}, {size.width, 0}, {0, size.height}, {size.width, size.height}};
@@ -99,7 +103,8 @@ void Sprite::buildQuad(Quad& quad, const Transform& nodeToWorld) const {
 }
 
 void Sprite::draw(Renderer& renderer, const Transform& nodeToWorld) {
-    if (!texture_ || opacity() == 0) return;
+    if (!texture_ || opacity() == 0)
+        return;
     if (renderer.countsOnly()) {
         renderer.countQuads(1);
         return;

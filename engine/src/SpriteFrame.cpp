@@ -21,9 +21,11 @@ SpriteFrameCache& SpriteFrameCache::instance() {
 }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& sheetName) {
-    if (loadedSheets_.count(sheetName)) return true;
+    if (loadedSheets_.count(sheetName))
+        return true;
     // A bad sheet is reported once; callers that load it for every unit must not flood the log.
-    if (failedSheets_.count(sheetName)) return false;
+    if (failedSheets_.count(sheetName))
+        return false;
     const std::string fullPath = FileUtils::instance().fullPathForFilename(sheetName);
     const std::optional<std::string> text = FileUtils::instance().readFile(fullPath);
     if (!text) {
@@ -50,7 +52,8 @@ bool SpriteFrameCache::parseSheet(const std::string& sheetName, const std::strin
         ++lineNumber;
         std::istringstream fields(line);
         std::string kind;
-        if (!(fields >> kind) || kind[0] == '#') continue;
+        if (!(fields >> kind) || kind[0] == '#')
+            continue;
         if (kind == "texture") {
             std::string file;
             fields >> file;
@@ -76,8 +79,10 @@ void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& nam
 
 SpriteFrame* SpriteFrameCache::spriteFrameByName(const std::string& name) {
     auto it = frames_.find(name);
-    if (it != frames_.end()) return it->second.get();
-    if (reportedMissing_.insert(name).second) log("sheet: no frame named \"%s\"", name.c_str());
+    if (it != frames_.end())
+        return it->second.get();
+    if (reportedMissing_.insert(name).second)
+        log("sheet: no frame named \"%s\"", name.c_str());
     return nullptr;
 }
 

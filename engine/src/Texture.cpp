@@ -23,7 +23,8 @@ TextureCache& TextureCache::instance() {
 }
 
 Texture* TextureCache::addImage(const std::string& name) {
-    if (auto it = textures_.find(name); it != textures_.end()) return it->second.get();
+    if (auto it = textures_.find(name); it != textures_.end())
+        return it->second.get();
     const std::string fullPath = FileUtils::instance().fullPathForFilename(name);
     int width = 0;
     int height = 0;

@@ -13,19 +13,27 @@ std::function<void(const InputEvent&)>& inputTap() {
 }
 
 void tell(InputEvent::Kind kind, int id, Vec2 location) {
-    if (inputTap()) inputTap()({kind, id, location});
+    if (inputTap())
+        inputTap()({kind, id, location});
 }
 
 }  // namespace
 
-void setInputTap(std::function<void(const InputEvent&)> tap) { inputTap() = std::move(tap); }
+void setInputTap(std::function<void(const InputEvent&)> tap) {
+    inputTap() = std::move(tap);
+}
 
-TouchDelegate::~TouchDelegate() { TouchDispatcher::instance().removeDelegate(this); }
+TouchDelegate::~TouchDelegate() {
+    TouchDispatcher::instance().removeDelegate(this);
+}
 
-InputHold::~InputHold() { TouchDispatcher::instance().releaseHold(this); }
+InputHold::~InputHold() {
+    TouchDispatcher::instance().releaseHold(this);
+}
 
 void TouchDispatcher::releaseHold(const InputHold* hold) {
-    if (hold_ == hold) hold_ = nullptr;
+    if (hold_ == hold)
+        hold_ = nullptr;
 }
 
 bool TouchDispatcher::yieldHold(std::vector<TouchDelegate*>& leftOut) {
@@ -35,7 +43,8 @@ bool TouchDispatcher::yieldHold(std::vector<TouchDelegate*>& leftOut) {
     InputHold* hold = std::exchange(hold_, nullptr);
     const bool goesOn = hold->yieldToInput();
     for (const Handler& handler : handlers_) {
-        if (std::find(before.begin(), before.end(), handler.delegate) == before.end()) leftOut.push_back(handler.delegate);
+        if (std::find(before.begin(), before.end(), handler.delegate) == before.end())
+            leftOut.push_back(handler.delegate);
     }
     return goesOn;
 }
@@ -54,7 +63,8 @@ void TouchDispatcher::insertHandler(Handler handler) {
 }
 
 void TouchDispatcher::addTargetedDelegate(TouchDelegate* delegate, int priority, bool swallows) {
-    if (!delegate || hasDelegate(delegate)) return;
+    if (!delegate || hasDelegate(delegate))
+        return;
     Handler handler{delegate, priority, swallows, {}};
     if (dispatching_) {
         // A removal queued in this dispatch still runs first, so the old entry cannot linger.
@@ -75,7 +85,8 @@ void TouchDispatcher::removeDelegate(TouchDelegate* delegate) {
 
 bool TouchDispatcher::hasDelegate(const TouchDelegate* delegate) const {
     auto same = [delegate](const Handler& h) { return h.delegate == delegate; };
-    const bool removing = std::find(pendingRemoves_.begin(), pendingRemoves_.end(), delegate) != pendingRemoves_.end();
+    const bool removing =
+        std::find(pendingRemoves_.begin(), pendingRemoves_.end(), delegate) != pendingRemoves_.end();
     return std::any_of(pendingAdds_.begin(), pendingAdds_.end(), same) ||
            (!removing && std::any_of(handlers_.begin(), handlers_.end(), same));
 }
@@ -98,7 +109,8 @@ Touch* TouchDispatcher::findTouch(int id) {
 void TouchDispatcher::touchBegan(int id, Vec2 location) {
     tell(InputEvent::Kind::Began, id, location);
     std::vector<TouchDelegate*> leftOut;
-    if (hold_ && !yieldHold(leftOut)) return;
+    if (hold_ && !yieldHold(leftOut))
+        return;
     std::erase_if(touches_, [id](const Touch& t) { return t.id == id; });
     if (touches_.size() >= kMaxTouches)
         dispatchFollowUp(touches_.front().id, touches_.front().location, Phase::Cancelled);
@@ -106,13 +118,15 @@ void TouchDispatcher::touchBegan(int id, Vec2 location) {
     const Touch touch = touches_.back();
     dispatching_ = true;
     for (Handler& handler : handlers_) {
-        if (std::find(pendingRemoves_.begin(), pendingRemoves_.end(), handler.delegate) != pendingRemoves_.end() ||
+        if (std::find(pendingRemoves_.begin(), pendingRemoves_.end(), handler.delegate) !=
+                pendingRemoves_.end() ||
             std::find(leftOut.begin(), leftOut.end(), handler.delegate) != leftOut.end()) {
             continue;
         }
         if (handler.delegate->onTouchBegan(touch)) {
             handler.claimed.insert(id);
-            if (handler.swallows) break;
+            if (handler.swallows)
+                break;
         }
     }
     dispatching_ = false;
@@ -136,11 +150,13 @@ void TouchDispatcher::touchCancelled(int id, Vec2 location) {
 
 void TouchDispatcher::dispatchFollowUp(int id, Vec2 location, Phase phase) {
     Touch* tracked = findTouch(id);
-    if (!tracked) return;
+    if (!tracked)
+        return;
     tracked->previousLocation = tracked->location;
     tracked->location = location;
     const Touch touch = *tracked;
-    if (phase != Phase::Moved) std::erase_if(touches_, [id](const Touch& t) { return t.id == id; });
+    if (phase != Phase::Moved)
+        std::erase_if(touches_, [id](const Touch& t) { return t.id == id; });
     // A touch from before the hold has lost its screen.
     if (hold_) {
         for (Handler& handler : handlers_) handler.claimed.erase(id);
@@ -148,18 +164,27 @@ void TouchDispatcher::dispatchFollowUp(int id, Vec2 location, Phase phase) {
     }
     dispatching_ = true;
     for (Handler& handler : handlers_) {
-        if (!handler.claimed.count(id)) continue;
-        if (phase != Phase::Moved) handler.claimed.erase(id);
-        const bool removing =
-            std::find(pendingRemoves_.begin(), pendingRemoves_.end(), handler.delegate) != pendingRemoves_.end();
+        if (!handler.claimed.count(id))
+            continue;
+        if (phase != Phase::Moved)
+            handler.claimed.erase(id);
+        const bool removing = std::find(pendingRemoves_.begin(), pendingRemoves_.end(), handler.delegate) !=
+                              pendingRemoves_.end();
         if (!removing) {
             switch (phase) {
-                case Phase::Moved: handler.delegate->onTouchMoved(touch); break;
-                case Phase::Ended: handler.delegate->onTouchEnded(touch); break;
-                case Phase::Cancelled: handler.delegate->onTouchCancelled(touch); break;
+                case Phase::Moved:
+                    handler.delegate->onTouchMoved(touch);
+                    break;
+                case Phase::Ended:
+                    handler.delegate->onTouchEnded(touch);
+                    break;
+                case Phase::Cancelled:
+                    handler.delegate->onTouchCancelled(touch);
+                    break;
             }
         }
-        if (handler.swallows) break;
+        if (handler.swallows)
+            break;
     }
     dispatching_ = false;
     applyPendingChanges();
@@ -173,7 +198,9 @@ void TouchDispatcher::resetForTests() {
     hold_ = nullptr;
 }
 
-KeyDelegate::~KeyDelegate() { KeyDispatcher::instance().removeDelegate(this); }
+KeyDelegate::~KeyDelegate() {
+    KeyDispatcher::instance().removeDelegate(this);
+}
 
 KeyDispatcher& KeyDispatcher::instance() {
     // Never destroyed, so objects released late at exit still find it.
@@ -187,7 +214,9 @@ void KeyDispatcher::addDelegate(KeyDelegate* delegate) {
     }
 }
 
-void KeyDispatcher::removeDelegate(KeyDelegate* delegate) { std::erase(delegates_, delegate); }
+void KeyDispatcher::removeDelegate(KeyDelegate* delegate) {
+    std::erase(delegates_, delegate);
+}
 
 namespace {
 
@@ -195,7 +224,8 @@ namespace {
 bool endedHold() {
     TouchDispatcher& touches = TouchDispatcher::instance();
     InputHold* hold = touches.hold();
-    if (!hold) return false;
+    if (!hold)
+        return false;
     touches.setHold(nullptr);
     hold->yieldToInput();
     return true;
@@ -205,25 +235,31 @@ bool endedHold() {
 
 void KeyDispatcher::backPressed() {
     tell(InputEvent::Kind::Back, 0, {});
-    if (endedHold()) return;
+    if (endedHold())
+        return;
     // Copy: a delegate may replace the scene and unregister others.
     const std::vector<KeyDelegate*> delegates = delegates_;
     for (KeyDelegate* delegate : delegates) {
-        if (std::find(delegates_.begin(), delegates_.end(), delegate) != delegates_.end()) delegate->onBackPressed();
+        if (std::find(delegates_.begin(), delegates_.end(), delegate) != delegates_.end())
+            delegate->onBackPressed();
     }
 }
 
 bool KeyDispatcher::command(KeyCommand command) {
     tell(InputEvent::Kind::Command, static_cast<int>(command), {});
-    if (endedHold()) return true;
+    if (endedHold())
+        return true;
     const std::vector<KeyDelegate*> delegates = delegates_;
     for (auto it = delegates.rbegin(); it != delegates.rend(); ++it) {
         const bool stillThere = std::find(delegates_.begin(), delegates_.end(), *it) != delegates_.end();
-        if (stillThere && (*it)->onKeyCommand(command)) return true;
+        if (stillThere && (*it)->onKeyCommand(command))
+            return true;
     }
     return false;
 }
 
-void KeyDispatcher::resetForTests() { delegates_.clear(); }
+void KeyDispatcher::resetForTests() {
+    delegates_.clear();
+}
 
 }  // namespace engine

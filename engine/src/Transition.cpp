@@ -14,14 +14,17 @@ void TransitionScene::onEnter() {
     Scene::onEnter();
     // Touches would reach half-entered screens: hold them until the change is over.
     TouchDispatcher::instance().setHold(this);
-    if (out_) out_->onExitTransitionDidStart();
-    if (in_) in_->onEnter();
+    if (out_)
+        out_->onExitTransitionDidStart();
+    if (in_)
+        in_->onEnter();
     scheduleUpdate();
 }
 
 void TransitionScene::update(float dt) {
     elapsed_ += dt;
-    if (!finished_ && elapsed_ + 1e-4f >= duration_) finish();
+    if (!finished_ && elapsed_ + 1e-4f >= duration_)
+        finish();
 }
 
 void TransitionScene::finish() {
@@ -31,10 +34,13 @@ void TransitionScene::finish() {
     Director::instance().finishTransition(in_.get());
 }
 
-float TransitionScene::progress() const { return duration_ > 0 ? std::min(1.0f, elapsed_ / duration_) : 1.0f; }
+float TransitionScene::progress() const {
+    return duration_ > 0 ? std::min(1.0f, elapsed_ / duration_) : 1.0f;
+}
 
 bool TransitionScene::yieldToInput() {
-    if (finished_) return false;
+    if (finished_)
+        return false;
     const bool incomingInView = showsIncoming(progress());
     // The director lets go of this transition as it finishes: nothing of it is used after.
     finish();
@@ -43,14 +49,17 @@ bool TransitionScene::yieldToInput() {
 
 std::vector<const Node*> TransitionScene::snapshotExtraChildren() const {
     std::vector<const Node*> shown;
-    if (out_ && showsOutgoing(progress())) shown.push_back(out_.get());
-    if (in_ && showsIncoming(progress())) shown.push_back(in_.get());
+    if (out_ && showsOutgoing(progress()))
+        shown.push_back(out_.get());
+    if (in_ && showsIncoming(progress()))
+        shown.push_back(in_.get());
     return shown;
 }
 
 void TransitionScene::onExit() {
     Scene::onExit();
-    if (out_) out_->onExit();
+    if (out_)
+        out_->onExit();
     // Cut short by another scene change: the half-entered scene leaves too.
     if (!finished_ && in_) {
         TouchDispatcher::instance().releaseHold(this);
@@ -60,14 +69,20 @@ void TransitionScene::onExit() {
 
 void TransitionScene::cleanup() {
     Scene::cleanup();
-    if (out_) out_->cleanup();
-    if (!finished_ && in_) in_->cleanup();
+    if (out_)
+        out_->cleanup();
+    if (!finished_ && in_)
+        in_->cleanup();
     out_.reset();
 }
 
-void TransitionScene::takeOutgoing(Scene* outgoing) { out_ = outgoing; }
+void TransitionScene::takeOutgoing(Scene* outgoing) {
+    out_ = outgoing;
+}
 
-void TransitionScene::draw(Renderer& renderer, const Transform&) { drawProgress(renderer, progress()); }
+void TransitionScene::draw(Renderer& renderer, const Transform&) {
+    drawProgress(renderer, progress());
+}
 
 namespace {
 
@@ -90,10 +105,12 @@ TransitionFade* TransitionFade::create(float duration, Scene* incoming) {
 
 void TransitionFade::drawProgress(Renderer& renderer, float progress) {
     if (showsOutgoing(progress)) {
-        if (outgoing()) outgoing()->visit(renderer, Transform{});
+        if (outgoing())
+            outgoing()->visit(renderer, Transform{});
         drawBlackOverlay(renderer, progress * 2);
     } else {
-        if (incomingScene()) incomingScene()->visit(renderer, Transform{});
+        if (incomingScene())
+            incomingScene()->visit(renderer, Transform{});
         drawBlackOverlay(renderer, (1 - progress) * 2);
     }
 }
@@ -108,7 +125,8 @@ namespace {
 
 // The incoming scene keeps its own position; the slide is only an offset while drawing.
 void drawSlide(Renderer& renderer, Scene* outgoing, Scene* incoming, float startX, float progress) {
-    if (outgoing) outgoing->visit(renderer, Transform{});
+    if (outgoing)
+        outgoing->visit(renderer, Transform{});
     if (incoming) {
         Transform offset;
         offset.tx = (1 - progress) * startX;

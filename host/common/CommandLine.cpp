@@ -93,7 +93,8 @@ std::string applyDate(const CommandLineOption& self, HostOptions& options, const
     int month = 0;
     int day = 0;
     char tail = 0;
-    if (std::sscanf(value, "%4d-%2d-%2d%c", &year, &month, &day, &tail) != 3 || !isCalendarDay(year, month, day))
+    if (std::sscanf(value, "%4d-%2d-%2d%c", &year, &month, &day, &tail) != 3 ||
+        !isCalendarDay(year, month, day))
         return printed("%s needs a day written %s, not \"%s\"", self.name, self.value, value);
     options.dateYear = year;
     options.dateMonth = month;
@@ -107,7 +108,8 @@ std::string applyLevels(const CommandLineOption& self, HostOptions& options, con
     char tail = 0;
     const int count = game_shape::kLevelCount;
     if (std::sscanf(value, "%d-%d%c", &first, &last, &tail) != 2 || first < 1 || last > count || first > last)
-        return printed("%s needs levels written %s from 1 to %d, not \"%s\"", self.name, self.value, count, value);
+        return printed("%s needs levels written %s from 1 to %d, not \"%s\"", self.name, self.value, count,
+                       value);
     options.firstLevel = first - 1;
     options.lastLevel = last - 1;
     return std::string();
@@ -169,9 +171,9 @@ std::vector<CommandLineOption> buildOptions() {
         {"--levels", "A-B", "campaign: play levels A to B (from 1), starting with A unlocked", kDesktop,
          applyLevels},
         {"--difficulty", "easy|normal|hard",
-         "choose the difficulty at launch, as the options screen does, and keep it (default: the saved choice)",
-         kEveryHost,
-         choice([](HostOptions& o, const std::string& word) { o.difficulty = word; })},
+         "choose the difficulty at launch, as the options screen does, and keep it (default: the saved "
+         "choice)",
+         kEveryHost, choice([](HostOptions& o, const std::string& word) { o.difficulty = word; })},
         {"--csv", "FILE", "campaign: write one row per battle to FILE", kDesktop, text(&HostOptions::csv)},
         {"--record", "FILE", "write every input of the session, with its frame, to FILE", kDesktop,
          text(&HostOptions::record)},
@@ -186,10 +188,15 @@ std::vector<CommandLineOption> buildOptions() {
 // Options that each decide where the input comes from, or where it goes, cannot share a run:
 // a replay recorded again could overwrite the very file it plays.
 constexpr std::pair<std::string_view, std::string_view> kClashes[] = {
-    {"--record", "--replay"},   {"--autopilot", "--replay"}, {"--pilot", "--replay"},
-    {"--campaign", "--replay"}, {"--campaign", "--record"},  {"--campaign", "--start-level"},
+    {"--record", "--replay"},
+    {"--autopilot", "--replay"},
+    {"--pilot", "--replay"},
+    {"--campaign", "--replay"},
+    {"--campaign", "--record"},
+    {"--campaign", "--start-level"},
     // A recording starts from the saved difficulty, which its replay finds in the same folder.
-    {"--difficulty", "--record"}, {"--difficulty", "--replay"},
+    {"--difficulty", "--record"},
+    {"--difficulty", "--replay"},
 };
 
 bool offers(Host host, const CommandLineOption& option) {

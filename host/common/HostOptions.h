@@ -21,29 +21,29 @@ struct HostOptions {
     bool headless = false;
     bool help = false;
     bool version = false;
-    bool verbose = false;         // trace lines on stderr too
-    long frames = -1;             // headless: frames to run; < 0 runs until the script quits
-    std::string dataDir;          // empty: the user's data directory
-    bool readOnly = false;        // headless: only read the data folder, even beside a game that holds it
-    std::string resources;        // empty: the Resources folder found next to the program
-    bool soundOn = true;          // the host's answer to the sound request
-    std::string script;           // input script file
-    bool vsync = true;            // desktop only
-    bool fullscreen = false;      // desktop only
-    int frameRate = 0;            // desktop only: > 0 draws this many frames a second, not the display's rate
-    int startLevel = -1;          // >= 0: open the battle of this level index at start
-    int dateYear = 0;             // headless, > 0: the day high scores are dated with (--date)
+    bool verbose = false;     // trace lines on stderr too
+    long frames = -1;         // headless: frames to run; < 0 runs until the script quits
+    std::string dataDir;      // empty: the user's data directory
+    bool readOnly = false;    // headless: only read the data folder, even beside a game that holds it
+    std::string resources;    // empty: the Resources folder found next to the program
+    bool soundOn = true;      // the host's answer to the sound request
+    std::string script;       // input script file
+    bool vsync = true;        // desktop only
+    bool fullscreen = false;  // desktop only
+    int frameRate = 0;        // desktop only: > 0 draws this many frames a second, not the display's rate
+    int startLevel = -1;      // >= 0: open the battle of this level index at start
+    int dateYear = 0;         // headless, > 0: the day high scores are dated with (--date)
     int dateMonth = 0;
     int dateDay = 0;
-    bool autopilot = false;       // the autopilot plays (tools/pilot)
+    bool autopilot = false;  // the autopilot plays (tools/pilot)
     std::string pilotStyle = "careful";
-    bool campaign = false;        // headless: play every level from a fresh save, print the table
-    int seeds = 1;                // campaign: fresh saves played, pilot seeds 1 to seeds
-    int firstLevel = 0;           // campaign: level indexes played, first to last (--levels)
+    bool campaign = false;  // headless: play every level from a fresh save, print the table
+    int seeds = 1;          // campaign: fresh saves played, pilot seeds 1 to seeds
+    int firstLevel = 0;     // campaign: level indexes played, first to last (--levels)
     int lastLevel = game_shape::kLastLevelIndex;
-    std::string difficulty;       // "easy", "normal" or "hard", chosen at launch; empty: the saved choice
-    std::string csv;              // campaign: write one row per battle to this file
-    std::string record;           // write the session's input to this file
-    std::string replay;           // play a recorded session back
-    std::string language;         // "zh" or "en" for this run; empty: saved choice, else the locale
+    std::string difficulty;  // "easy", "normal" or "hard", chosen at launch; empty: the saved choice
+    std::string csv;         // campaign: write one row per battle to this file
+    std::string record;      // write the session's input to this file
+    std::string replay;      // play a recorded session back
+    std::string language;    // "zh" or "en" for this run; empty: saved choice, else the locale
 };

@@ -27,7 +27,8 @@ constexpr int kSoundOffAnswer = 0;
 std::string programDir() {
     char buffer[PATH_MAX];
     const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (length <= 0) return ".";
+    if (length <= 0)
+        return ".";
     std::string path(buffer, static_cast<size_t>(length));
     return path.substr(0, path.find_last_of('/'));
 }
@@ -44,7 +45,8 @@ std::string defaultResourceRoot() {
                                       programDir() + "/" + PELAGOR_DATA_FROM_BIN, "Resources",
                                       PELAGOR_SOURCE_RESOURCES};
     for (const std::string& candidate : candidates) {
-        if (!candidate.empty() && holdsResources(candidate)) return candidate;
+        if (!candidate.empty() && holdsResources(candidate))
+            return candidate;
     }
     return "";
 }
@@ -60,7 +62,8 @@ bool prepareDataDir(const std::string& dir) {
         return false;
     }
     if (access(dir.c_str(), W_OK | X_OK) != 0) {
-        std::fprintf(stderr, "pelagor: the data folder \"%s\" cannot be written; progress will not be saved\n",
+        std::fprintf(stderr,
+                     "pelagor: the data folder \"%s\" cannot be written; progress will not be saved\n",
                      dir.c_str());
     }
     return true;
@@ -83,7 +86,8 @@ bool applyPathOptions(const HostOptions& options) {
         return false;
     }
     files.setResourceRoot(resources);
-    if (!options.dataDir.empty()) files.setWritableDir(options.dataDir);
+    if (!options.dataDir.empty())
+        files.setWritableDir(options.dataDir);
     if (options.dataDir.empty() && files.writableDir().empty()) {
         std::fprintf(stderr,
                      "pelagor: neither HOME nor XDG_DATA_HOME is set, so there is no folder for the saved "
@@ -97,21 +101,25 @@ bool applyPathOptions(const HostOptions& options) {
 static std::string systemLocale() {
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = std::getenv(name);
-        if (value && *value) return value;
+        if (value && *value)
+            return value;
     }
     return "";
 }
 
 void applyLanguageOptions(const HostOptions& options) {
     Language::setSystemLocale(options.headless ? "zh" : systemLocale());
-    if (!options.language.empty()) Language::force(options.language);
+    if (!options.language.empty())
+        Language::force(options.language);
     // A window's recording notes the language, so it is chosen before the game starts; headless
     // runs leave it to the launch, whose log the snapshots show.
-    if (!options.headless) Language::chooseAtLaunch();
+    if (!options.headless)
+        Language::chooseAtLaunch();
 }
 
 void applyDifficultyOption(const HostOptions& options) {
-    if (!options.difficulty.empty()) Difficulty::force(options.difficulty);
+    if (!options.difficulty.empty())
+        Difficulty::force(options.difficulty);
 }
 
 void registerHostMethods(bool soundOn, std::function<void()> quit) {

@@ -78,7 +78,8 @@ void MessageDialog::install() {
 }
 
 void MessageDialog::registerWithTouchDispatcher() {
-    engine::TouchDispatcher::instance().addTargetedDelegate(this, engine::TouchDispatcher::kMenuPriority - 1, true);
+    engine::TouchDispatcher::instance().addTargetedDelegate(this, engine::TouchDispatcher::kMenuPriority - 1,
+                                                            true);
 }
 
 bool MessageDialog::onTouchBegan(const engine::Touch&) {

@@ -5,10 +5,18 @@
 void feedPilotInput(const pilot::Input& input) {
     engine::TouchDispatcher& touches = engine::TouchDispatcher::instance();
     switch (input.kind) {
-        case pilot::Input::Kind::Down: touches.touchBegan(0, input.point); break;
-        case pilot::Input::Kind::Move: touches.touchMoved(0, input.point); break;
-        case pilot::Input::Kind::Up: touches.touchEnded(0, input.point); break;
-        case pilot::Input::Kind::Back: engine::KeyDispatcher::instance().backPressed(); break;
+        case pilot::Input::Kind::Down:
+            touches.touchBegan(0, input.point);
+            break;
+        case pilot::Input::Kind::Move:
+            touches.touchMoved(0, input.point);
+            break;
+        case pilot::Input::Kind::Up:
+            touches.touchEnded(0, input.point);
+            break;
+        case pilot::Input::Kind::Back:
+            engine::KeyDispatcher::instance().backPressed();
+            break;
     }
 }
 

@@ -48,7 +48,9 @@ void writeMusic(engine::JsonWriter& out, engine::RecordingAudioBackend* recorder
 SnapshotWriter::SnapshotWriter()
     : sinkHandle_(engine::addLogSink([this](const std::string& line) { lines_.push_back(line); })) {}
 
-SnapshotWriter::~SnapshotWriter() { engine::removeLogSink(sinkHandle_); }
+SnapshotWriter::~SnapshotWriter() {
+    engine::removeLogSink(sinkHandle_);
+}
 
 std::string SnapshotWriter::takeSnapshot(long frame) {
     auto* recorder = dynamic_cast<engine::RecordingAudioBackend*>(&engine::AudioEngine::instance().backend());

@@ -5,7 +5,7 @@
 
 // Collects log lines and writes snapshot files.
 class SnapshotWriter {
-public:
+  public:
     SnapshotWriter();
     ~SnapshotWriter();
     SnapshotWriter(const SnapshotWriter&) = delete;
@@ -16,7 +16,7 @@ public:
     // Write takeSnapshot(frame) to a file; logs and returns false when the file cannot be written.
     bool writeSnapshot(const std::string& path, long frame);
 
-private:
+  private:
     int sinkHandle_;
     std::vector<std::string> lines_;
 };

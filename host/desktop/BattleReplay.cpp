@@ -16,8 +16,8 @@ constexpr float kFrameSeconds = 1.0f / 60;
 
 }  // namespace
 
-bool replayFirstBattle(const SessionRecording& recording, const std::string& resources, ReplayedBattle& replayed,
-                       std::string& error) {
+bool replayFirstBattle(const SessionRecording& recording, const std::string& resources,
+                       ReplayedBattle& replayed, std::string& error) {
     HostOptions options;
     options.headless = true;
     options.resources = resources;
@@ -30,9 +30,11 @@ bool replayFirstBattle(const SessionRecording& recording, const std::string& res
     applyLanguageOptions(options);
     registerHostMethods(options.soundOn, [] {});
     inputs.start(options, "");
-    if (options.dateYear > 0) ScoreTable::fixDate(options.dateYear, options.dateMonth, options.dateDay);
+    if (options.dateYear > 0)
+        ScoreTable::fixDate(options.dateYear, options.dateMonth, options.dateDay);
     pelagor::nativeInit(game_shape::kDesignWidth, game_shape::kDesignHeight);
-    if (options.startLevel >= 0) Screens::startLevel(options.startLevel);
+    if (options.startLevel >= 0)
+        Screens::startLevel(options.startLevel);
 
     engine::Director& director = engine::Director::instance();
     for (long frame = 0; frame < recording.frames; ++frame) {

@@ -16,5 +16,5 @@ struct ReplayedBattle {
 // Play the recording on the resources folder in a scratch data folder until its first battle's
 // results show or its frames run out. The game is one per process: call it once, in a process
 // of its own. False after saying why when the game cannot be set up.
-bool replayFirstBattle(const SessionRecording& recording, const std::string& resources, ReplayedBattle& replayed,
-                       std::string& error);
+bool replayFirstBattle(const SessionRecording& recording, const std::string& resources,
+                       ReplayedBattle& replayed, std::string& error);

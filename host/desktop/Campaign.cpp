@@ -16,13 +16,13 @@
 #include <string>
 #include <utility>
 
-#include "app/Difficulty.h"
-#include "app/GameShape.h"
 #include "DataFolderClaim.h"
 #include "HostSetup.h"
 #include "NativeBridge.h"
 #include "PilotInput.h"
 #include "SessionRecording.h"
+#include "app/Difficulty.h"
+#include "app/GameShape.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -46,14 +46,15 @@ std::string readText(const std::string& path) {
 bool gaveUp(const std::vector<pilot::BattleRecord>& battles) {
     std::map<int, int> losses;
     for (const pilot::BattleRecord& b : battles) {
-        if (b.finished && !b.won && ++losses[b.level] >= kTriesPerLevel) return true;
+        if (b.finished && !b.won && ++losses[b.level] >= kTriesPerLevel)
+            return true;
     }
     return false;
 }
 
 // The answer changes only when a battle ends or begins, so it is worked out only then.
 class GiveUpWatch {
-public:
+  public:
     bool operator()(const std::vector<pilot::BattleRecord>& battles) {
         const std::pair<size_t, bool> key{battles.size(), !battles.empty() && battles.back().finished};
         if (key != seen_) {
@@ -63,7 +64,7 @@ public:
         return gaveUp_;
     }
 
-private:
+  private:
     std::pair<size_t, bool> seen_{0, false};
     bool gaveUp_ = false;
 };
@@ -73,7 +74,8 @@ private:
 std::string freshDataDir() {
     for (const char* parent : {"/dev/shm", "/tmp"}) {
         std::string pattern = std::string(parent) + "/pelagor-campaign-XXXXXX";
-        if (mkdtemp(pattern.data())) return pattern;
+        if (mkdtemp(pattern.data()))
+            return pattern;
     }
     return "";
 }
@@ -89,16 +91,17 @@ std::string campaignTable(const std::vector<pilot::BattleRecord>& battles) {
     long frames = 0, hits = 0;
     for (const pilot::BattleRecord& b : battles) {
         const char* result = !b.finished ? "unfinished" : (b.won ? "won" : "lost");
-        std::snprintf(line, sizeof line, "%5d  %-6s  %6ld  %7ld  %4d  %7d  %5d  %5d  %7d  %12d  %12d  %11ld  %9d\n",
-                      b.level + 1, result, b.frames, b.score, b.hitsTaken, b.revives, b.bombs, b.packs, b.shields,
+        std::snprintf(line, sizeof line,
+                      "%5d  %-6s  %6ld  %7ld  %4d  %7d  %5d  %5d  %7d  %12d  %12d  %11ld  %9d\n", b.level + 1,
+                      result, b.frames, b.score, b.hitsTaken, b.revives, b.bombs, b.packs, b.shields,
                       b.peakEnemies, b.peakBullets, b.bossFrames, b.bossHits);
         text += line;
         won += b.won;
         frames += b.frames;
         hits += b.hitsTaken;
     }
-    std::snprintf(line, sizeof line, "battles %zu, levels won %d, fight frames %ld, hits taken %ld\n", battles.size(), won,
-                  frames, hits);
+    std::snprintf(line, sizeof line, "battles %zu, levels won %d, fight frames %ld, hits taken %ld\n",
+                  battles.size(), won, frames, hits);
     return text + line;
 }
 
@@ -113,7 +116,8 @@ struct SeedRun {
 
 // A save with levels up to firstLevel (an index) open, for a campaign that starts there.
 bool unlockUpTo(const std::string& dataDir, int firstLevel) {
-    if (firstLevel <= 0) return true;
+    if (firstLevel <= 0)
+        return true;
     const std::string path = dataDir + "/pelagor.store";
     FILE* file = std::fopen(path.c_str(), "w");
     if (!file) {
@@ -127,7 +131,8 @@ bool unlockUpTo(const std::string& dataDir, int firstLevel) {
 // One campaign from a fresh save in this process; false when its folder could not be set up.
 bool playSeed(const HostOptions& given, int seed, SeedRun& run) {
     HostOptions options = given;
-    if (options.dataDir.empty()) options.dataDir = freshDataDir();
+    if (options.dataDir.empty())
+        options.dataDir = freshDataDir();
     if (!applyPathOptions(options) || claimDataFolder(options) == FolderClaim::Refused ||
         !unlockUpTo(options.dataDir, options.firstLevel))
         return false;
@@ -137,8 +142,10 @@ bool playSeed(const HostOptions& given, int seed, SeedRun& run) {
     // The game's log would drown the table; a campaign keeps only its own output.
     engine::setLogToStderr(false);
     std::unique_ptr<SessionRecorder> recorder;
-    if (!options.record.empty()) recorder = std::make_unique<SessionRecorder>(options);
-    pilot::Autopilot autopilot(pilotStyleOf(options.pilotStyle), feedPilotInput, uint64_t(seed), options.lastLevel);
+    if (!options.record.empty())
+        recorder = std::make_unique<SessionRecorder>(options);
+    pilot::Autopilot autopilot(pilotStyleOf(options.pilotStyle), feedPilotInput, uint64_t(seed),
+                               options.lastLevel);
 
     const auto started = std::chrono::steady_clock::now();
     pelagor::nativeInit(game_shape::kDesignWidth, game_shape::kDesignHeight);
@@ -147,7 +154,8 @@ bool playSeed(const HostOptions& given, int seed, SeedRun& run) {
     long frame = 0;
     GiveUpWatch givenUp;
     for (; frame < cap && !autopilot.campaignDone() && !givenUp(autopilot.battles()); ++frame) {
-        if (recorder) recorder->setFrame(frame);
+        if (recorder)
+            recorder->setFrame(frame);
         autopilot.beforeFrame(frame);
         // Nobody sees a campaign's frames: the pilot reads the node tree, not the picture.
         director.mainLoop(kFrameSeconds, false);
@@ -156,7 +164,8 @@ bool playSeed(const HostOptions& given, int seed, SeedRun& run) {
     run.battles = autopilot.battles();
     run.frames = frame;
     run.done = autopilot.campaignDone();
-    if (recorder && !recorder->save(options.record, frame)) return false;
+    if (recorder && !recorder->save(options.record, frame))
+        return false;
     return true;
 }
 
@@ -165,12 +174,15 @@ std::string difficultyOf(const HostOptions& options) {
     return options.difficulty.empty() ? Difficulty::row(Difficulty::Mode::Normal).word : options.difficulty;
 }
 
-CampaignLabels labelsOf(const HostOptions& options) { return {options.pilotStyle, difficultyOf(options)}; }
+CampaignLabels labelsOf(const HostOptions& options) {
+    return {options.pilotStyle, difficultyOf(options)};
+}
 
 std::string rowsOf(const HostOptions& options, int seed, const std::vector<pilot::BattleRecord>& records) {
     std::string rows;
     for (const pilot::BattleRecord& record : records) {
-        if (record.finished) rows += campaignCsvRow(labelsOf(options), {seed, record});
+        if (record.finished)
+            rows += campaignCsvRow(labelsOf(options), {seed, record});
     }
     return rows;
 }
@@ -178,20 +190,25 @@ std::string rowsOf(const HostOptions& options, int seed, const std::vector<pilot
 bool writeCsv(const std::string& path, const std::string& rows) {
     FILE* file = std::fopen(path.c_str(), "w");
     const bool written = file && std::fputs((campaignCsvHeader() + rows).c_str(), file) >= 0;
-    if (file && std::fclose(file) != 0) return false;
-    if (!written) std::fprintf(stderr, "campaign: cannot write %s\n", path.c_str());
+    if (file && std::fclose(file) != 0)
+        return false;
+    if (!written)
+        std::fprintf(stderr, "campaign: cannot write %s\n", path.c_str());
     return written;
 }
 
 int runOneSeed(const HostOptions& options) {
     SeedRun run;
-    if (!playSeed(options, 1, run)) return 2;
+    if (!playSeed(options, 1, run))
+        return 2;
     std::printf("campaign, %s pilot, data in %s\n%s", options.pilotStyle.c_str(),
-                options.dataDir.empty() ? "a fresh folder" : options.dataDir.c_str(), campaignTable(run.battles).c_str());
+                options.dataDir.empty() ? "a fresh folder" : options.dataDir.c_str(),
+                campaignTable(run.battles).c_str());
     std::printf("%s after %ld frames in %.2f s, %.0f times real time\n",
-                run.done ? "all levels played" : (gaveUp(run.battles) ? "gave up" : "stopped"), run.frames, run.seconds,
-                run.seconds > 0 ? double(run.frames) * kFrameSeconds / run.seconds : 0.0);
-    if (!options.csv.empty() && !writeCsv(options.csv, rowsOf(options, 1, run.battles))) return 1;
+                run.done ? "all levels played" : (gaveUp(run.battles) ? "gave up" : "stopped"), run.frames,
+                run.seconds, run.seconds > 0 ? double(run.frames) * kFrameSeconds / run.seconds : 0.0);
+    if (!options.csv.empty() && !writeCsv(options.csv, rowsOf(options, 1, run.battles)))
+        return 1;
     return run.done ? 0 : 1;
 }
 
@@ -207,14 +224,17 @@ int runManySeeds(const HostOptions& options) {
     auto collect = [&] {
         int status = 0;
         const pid_t child = wait(&status);
-        if (child <= 0) return;
+        if (child <= 0)
+            return;
         const int seed = running[child];
         running.erase(child);
         const std::string file = folder + "/seed-" + std::to_string(seed) + ".csv";
         rows += readText(file);
         std::remove(file.c_str());
-        if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) ++failed;
-        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) ++done;
+        if (!WIFEXITED(status) || WEXITSTATUS(status) > 1)
+            ++failed;
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            ++done;
     };
     for (int seed = 1; seed <= options.seeds; ++seed) {
         while (long(running.size()) >= cores) collect();
@@ -231,8 +251,10 @@ int runManySeeds(const HostOptions& options) {
             const bool played = playSeed(own, seed, run);
             const std::string file = folder + "/seed-" + std::to_string(seed) + ".csv";
             FILE* out = std::fopen(file.c_str(), "w");
-            if (out) std::fputs(rowsOf(options, seed, run.battles).c_str(), out);
-            if (out) std::fclose(out);
+            if (out)
+                std::fputs(rowsOf(options, seed, run.battles).c_str(), out);
+            if (out)
+                std::fclose(out);
             _exit(!played || !out ? 2 : (run.done ? 0 : 1));
         }
         if (child < 0) {
@@ -255,7 +277,8 @@ int runManySeeds(const HostOptions& options) {
                 campaignSummary(battles, options.seeds, options.firstLevel, options.lastLevel).c_str());
     std::printf("%d of %d seeds played every level, %d failed to run, in %.2f s on %ld processes\n", done,
                 options.seeds, failed, seconds, cores);
-    if (!options.csv.empty() && !writeCsv(options.csv, sorted)) return 1;
+    if (!options.csv.empty() && !writeCsv(options.csv, sorted))
+        return 1;
     return failed > 0 ? 2 : (done == options.seeds ? 0 : 1);
 }
 

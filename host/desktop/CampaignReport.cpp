@@ -16,13 +16,18 @@ struct LevelSums {
     long battles = 0, hits = 0, revives = 0, earned = 0, earnedBattles = 0;
 };
 
-double share(size_t part, int whole) { return whole > 0 ? 100.0 * double(part) / whole : 0.0; }
-double mean(long sum, long count) { return count > 0 ? double(sum) / double(count) : 0.0; }
+double share(size_t part, int whole) {
+    return whole > 0 ? 100.0 * double(part) / whole : 0.0;
+}
+double mean(long sum, long count) {
+    return count > 0 ? double(sum) / double(count) : 0.0;
+}
 
 }  // namespace
 
 std::string campaignCsvHeader() {
-    return "pilot,difficulty,seed,level,won,hits,revives,lives_bought,skills_used,gold_before,gold_after,frames\n";
+    return "pilot,difficulty,seed,level,won,hits,revives,lives_bought,skills_used,gold_before,gold_after,"
+           "frames\n";
 }
 
 std::string campaignCsvRow(const CampaignLabels& labels, const CampaignBattle& battle) {
@@ -56,17 +61,21 @@ std::vector<CampaignBattle> readCampaignCsv(const std::string& text) {
     return battles;
 }
 
-std::string campaignSummary(const std::vector<CampaignBattle>& battles, int seeds, int firstLevel, int lastLevel) {
+std::string campaignSummary(const std::vector<CampaignBattle>& battles, int seeds, int firstLevel,
+                            int lastLevel) {
     std::map<int, LevelSums> levels;
     std::map<int, std::map<int, long>> chapterHits;  // chapter -> seed -> hits
     std::set<std::pair<int, int>> tried;             // (seed, level) whose first try is counted
     for (const CampaignBattle& battle : battles) {
         const pilot::BattleRecord& b = battle.record;
-        if (!b.finished || b.level < 0) continue;
+        if (!b.finished || b.level < 0)
+            continue;
         LevelSums& sums = levels[b.level];
         sums.reached.insert(battle.seed);
-        if (tried.insert({battle.seed, b.level}).second && b.won && b.revives == 0) sums.cleanFirstWins.insert(battle.seed);
-        if (b.won) sums.wins.insert(battle.seed);
+        if (tried.insert({battle.seed, b.level}).second && b.won && b.revives == 0)
+            sums.cleanFirstWins.insert(battle.seed);
+        if (b.won)
+            sums.wins.insert(battle.seed);
         ++sums.battles;
         sums.hits += b.hitsTaken;
         sums.revives += b.revives;
@@ -76,21 +85,23 @@ std::string campaignSummary(const std::vector<CampaignBattle>& battles, int seed
         }
         chapterHits[b.level / kChapterLevels][battle.seed] += b.hitsTaken;
     }
-    std::string text = "level  reached  won  clean-first-win%  hits/battle  revives/battle  gold/win  lives/win\n";
+    std::string text =
+        "level  reached  won  clean-first-win%  hits/battle  revives/battle  gold/win  lives/win\n";
     char line[200];
     for (int level = firstLevel; level <= lastLevel; ++level) {
         const LevelSums& s = levels[level];
         const double gold = mean(s.earned, s.earnedBattles);
-        std::snprintf(line, sizeof line, "%5d  %7zu  %3zu  %15.0f%%  %11.1f  %14.2f  %8.0f  %9.2f\n", level + 1,
-                      s.reached.size(), s.wins.size(), share(s.cleanFirstWins.size(), seeds), mean(s.hits, s.battles),
-                      mean(s.revives, s.battles), gold, gold / kLifePrice);
+        std::snprintf(line, sizeof line, "%5d  %7zu  %3zu  %15.0f%%  %11.1f  %14.2f  %8.0f  %9.2f\n",
+                      level + 1, s.reached.size(), s.wins.size(), share(s.cleanFirstWins.size(), seeds),
+                      mean(s.hits, s.battles), mean(s.revives, s.battles), gold, gold / kLifePrice);
         text += line;
     }
     text += "chapter  seeds  hits/seed\n";
     for (const auto& [chapter, bySeed] : chapterHits) {
         long hits = 0;
         for (const auto& [seed, count] : bySeed) hits += count;
-        std::snprintf(line, sizeof line, "%7d  %5zu  %9.1f\n", chapter + 1, bySeed.size(), mean(hits, long(bySeed.size())));
+        std::snprintf(line, sizeof line, "%7d  %5zu  %9.1f\n", chapter + 1, bySeed.size(),
+                      mean(hits, long(bySeed.size())));
         text += line;
     }
     return text;

@@ -22,4 +22,5 @@ std::vector<CampaignBattle> readCampaignCsv(const std::string& text);
 
 // Per level over all seeds: seeds that reached it, the share that won their first try without a
 // revive, mean hits, revives and gold of a battle; then per chapter of six levels.
-std::string campaignSummary(const std::vector<CampaignBattle>& battles, int seeds, int firstLevel, int lastLevel);
+std::string campaignSummary(const std::vector<CampaignBattle>& battles, int seeds, int firstLevel,
+                            int lastLevel);

@@ -38,7 +38,8 @@ FolderClaim claimDataFolder(const HostOptions& options) {
     }
     // A folder that refuses writes was said already; saves fail there anyway.
     if (!lock && access(dir.c_str(), W_OK) == 0)
-        std::fprintf(stderr, "pelagor: the data folder cannot be locked (%s); another game could write there too\n",
+        std::fprintf(stderr,
+                     "pelagor: the data folder cannot be locked (%s); another game could write there too\n",
                      reason.c_str());
     heldLock() = std::move(lock);
     return FolderClaim::Held;

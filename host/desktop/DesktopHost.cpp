@@ -9,19 +9,19 @@
 #include <string>
 #include <vector>
 
-#include "app/GameShape.h"
-#include "app/Screens.h"
 #include "DataFolderClaim.h"
 #include "HostSetup.h"
 #include "InputScript.h"
 #include "MessageDialog.h"
 #include "NativeBridge.h"
 #include "QuitSignals.h"
-#include "SessionInputs.h"
 #include "ScriptedDevices.h"
+#include "SessionInputs.h"
 #include "Snapshot.h"
 #include "WindowIcon.h"
 #include "WindowPlacement.h"
+#include "app/GameShape.h"
+#include "app/Screens.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -122,7 +122,10 @@ DesktopSession::DesktopSession(const HostOptions& options, engine::SdlWindow& wi
                },
            .screenshot = [this](const ScriptEvent& event) { scriptFailed_ |= !saveScreenshot(event.path); },
            .quit = [this] { quit_ = true; },
-           .device = [this](const ScriptEvent& event) { scriptFailed_ |= !devices_.apply(event, window_.window()); }}),
+           .device =
+               [this](const ScriptEvent& event) {
+                   scriptFailed_ |= !devices_.apply(event, window_.window());
+               }}),
       inputs_(inputs) {
     engine::Director::instance().setRenderer(&renderer_);
     engine::AudioEngine::instance().setBackend(std::make_unique<engine::SdlAudioBackend>());
@@ -272,7 +275,8 @@ void DesktopSession::waitForFrame() {
     if (nextFrame_ > now)
         SDL_Delay(Uint32((nextFrame_ - now) * 1000 / frequency));
     // Late frames do not make the next ones early.
-    nextFrame_ = std::max(nextFrame_, SDL_GetPerformanceCounter()) + Uint64(frameSeconds_ * double(frequency));
+    nextFrame_ =
+        std::max(nextFrame_, SDL_GetPerformanceCounter()) + Uint64(frameSeconds_ * double(frequency));
 }
 
 void DesktopSession::redraw() {
@@ -372,12 +376,12 @@ int runDesktopHost(const HostOptions& given) {
     const std::string dataDir = engine::FileUtils::instance().writableDir();
     const WindowPlacement remembered = loadWindowPlacement(dataDir).value_or(WindowPlacement{});
     std::string error;
-    std::unique_ptr<engine::SdlWindow> window = engine::SdlWindow::open(
-        "Pelagor", kDesignSize,
-        {.vsync = options.vsync,
-         .fullscreen = options.fullscreen || remembered.fullscreen,
-         .size = {float(remembered.width), float(remembered.height)}},
-        error);
+    std::unique_ptr<engine::SdlWindow> window =
+        engine::SdlWindow::open("Pelagor", kDesignSize,
+                                {.vsync = options.vsync,
+                                 .fullscreen = options.fullscreen || remembered.fullscreen,
+                                 .size = {float(remembered.width), float(remembered.height)}},
+                                error);
     if (!window) {
         std::fprintf(stderr,
                      "pelagor: cannot open a window (%s)\n"
@@ -397,9 +401,10 @@ int runDesktopHost(const HostOptions& given) {
         if (!inputs.finish(session.framesRun()) && status == 0)
             status = 1;
         const engine::Size windowed = session.windowedSize;
-        saveWindowPlacement(dataDir, {.width = int(windowed.width > 0 ? windowed.width : remembered.width),
-                                      .height = int(windowed.height > 0 ? windowed.height : remembered.height),
-                                      .fullscreen = window->isFullscreen()});
+        saveWindowPlacement(dataDir,
+                            {.width = int(windowed.width > 0 ? windowed.width : remembered.width),
+                             .height = int(windowed.height > 0 ? windowed.height : remembered.height),
+                             .fullscreen = window->isFullscreen()});
     }
     window.reset();
     SDL_Quit();

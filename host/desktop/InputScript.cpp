@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
-#include <string>
 #include <sstream>
+#include <string>
 #include <system_error>
 
 #include "HostOptions.h"
@@ -41,11 +41,14 @@ constexpr VerbInfo kVerbs[] = {
 // Touches may land off the screen, but not absurdly far (nor at NaN or infinity).
 constexpr int kMaxReach = 10000;
 
-bool onReach(float value) { return value >= -kMaxReach && value <= kMaxReach; }
+bool onReach(float value) {
+    return value >= -kMaxReach && value <= kMaxReach;
+}
 
 const VerbInfo* findVerb(const std::string& name) {
     for (const VerbInfo& info : kVerbs) {
-        if (name == info.name) return &info;
+        if (name == info.name)
+            return &info;
     }
     return nullptr;
 }
@@ -73,7 +76,8 @@ bool parseLine(const std::string& text, int lineNumber, ScriptEvent& event, std:
         return false;
     }
     if (info->args == VerbInfo::Args::Point && !(onReach(event.point.x) && onReach(event.point.y))) {
-        problem = verbName + " needs X and Y from " + std::to_string(-kMaxReach) + " to " + std::to_string(kMaxReach);
+        problem = verbName + " needs X and Y from " + std::to_string(-kMaxReach) + " to " +
+                  std::to_string(kMaxReach);
         return false;
     }
     if (info->args == VerbInfo::Args::Path) {
@@ -101,9 +105,11 @@ bool parseScript(const std::string& text, std::vector<ScriptEvent>& events, std:
     int previousLine = 0;
     while (std::getline(in, line)) {
         ++lineNumber;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
         const size_t first = line.find_first_not_of(" \t");
-        if (first == std::string::npos || line[first] == '#') continue;
+        if (first == std::string::npos || line[first] == '#')
+            continue;
         ScriptEvent event;
         std::string problem;
         if (!parseLine(line, lineNumber, event, problem)) {
@@ -126,7 +132,9 @@ bool parseScript(const std::string& text, std::vector<ScriptEvent>& events, std:
 ScriptPlayer::ScriptPlayer(std::vector<ScriptEvent> events, Hooks hooks)
     : events_(std::move(events)), hooks_(std::move(hooks)) {}
 
-long ScriptPlayer::lastFrame() const { return events_.empty() ? -1 : events_.back().frame; }
+long ScriptPlayer::lastFrame() const {
+    return events_.empty() ? -1 : events_.back().frame;
+}
 
 void ScriptPlayer::applyFrame(long frame) {
     while (next_ < events_.size() && events_[next_].frame <= frame) apply(events_[next_++]);
@@ -135,14 +143,22 @@ void ScriptPlayer::applyFrame(long frame) {
 void ScriptPlayer::apply(const ScriptEvent& event) {
     engine::TouchDispatcher& touches = engine::TouchDispatcher::instance();
     switch (event.verb) {
-        case ScriptVerb::Down: touches.touchBegan(0, event.point); break;
-        case ScriptVerb::Move: touches.touchMoved(0, event.point); break;
-        case ScriptVerb::Up: touches.touchEnded(0, event.point); break;
+        case ScriptVerb::Down:
+            touches.touchBegan(0, event.point);
+            break;
+        case ScriptVerb::Move:
+            touches.touchMoved(0, event.point);
+            break;
+        case ScriptVerb::Up:
+            touches.touchEnded(0, event.point);
+            break;
         case ScriptVerb::Tap:
             touches.touchBegan(0, event.point);
             touches.touchEnded(0, event.point);
             break;
-        case ScriptVerb::Back: engine::KeyDispatcher::instance().backPressed(); break;
+        case ScriptVerb::Back:
+            engine::KeyDispatcher::instance().backPressed();
+            break;
         case ScriptVerb::Background:
             SessionRecorder::noteLifecycle(true);
             pelagor::enterBackground();
@@ -152,24 +168,29 @@ void ScriptPlayer::apply(const ScriptEvent& event) {
             pelagor::enterForeground();
             break;
         case ScriptVerb::Snapshot:
-            if (hooks_.snapshot) hooks_.snapshot(event);
+            if (hooks_.snapshot)
+                hooks_.snapshot(event);
             break;
         case ScriptVerb::Screenshot:
-            if (hooks_.screenshot) hooks_.screenshot(event);
+            if (hooks_.screenshot)
+                hooks_.screenshot(event);
             break;
         case ScriptVerb::Quit:
-            if (hooks_.quit) hooks_.quit();
+            if (hooks_.quit)
+                hooks_.quit();
             break;
         case ScriptVerb::Key:
         case ScriptVerb::Pad:
         case ScriptVerb::Unfocus:
-            if (hooks_.device) hooks_.device(event);
+            if (hooks_.device)
+                hooks_.device(event);
             break;
     }
 }
 
 bool loadScriptFile(const std::string& path, std::vector<ScriptEvent>& events) {
-    if (path.empty()) return true;
+    if (path.empty())
+        return true;
     // Far beyond any real script; a larger file is a mistake, not input.
     constexpr std::uintmax_t kMaxScriptBytes = 16 << 20;
     std::error_code sizeError;

@@ -8,7 +8,21 @@
 
 // What a script line asks for.
 // Key, Pad and Unfocus are window events (keys, a virtual game controller, focus loss).
-enum class ScriptVerb { Down, Move, Up, Tap, Back, Background, Foreground, Snapshot, Screenshot, Quit, Key, Pad, Unfocus };
+enum class ScriptVerb {
+    Down,
+    Move,
+    Up,
+    Tap,
+    Back,
+    Background,
+    Foreground,
+    Snapshot,
+    Screenshot,
+    Quit,
+    Key,
+    Pad,
+    Unfocus
+};
 
 // One parsed script line.
 struct ScriptEvent {
@@ -27,7 +41,7 @@ bool loadScriptFile(const std::string& path, std::vector<ScriptEvent>& events);
 
 // Applies the events of each frame, in file order, through the game's input and host hooks.
 class ScriptPlayer {
-public:
+  public:
     // What the player cannot do by itself: files and quitting belong to the host.
     struct Hooks {
         std::function<void(const ScriptEvent&)> snapshot;
@@ -43,7 +57,7 @@ public:
     // The frame of the last event, or -1 for an empty script.
     long lastFrame() const;
 
-private:
+  private:
     void apply(const ScriptEvent& event);
 
     std::vector<ScriptEvent> events_;

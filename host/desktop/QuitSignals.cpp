@@ -8,7 +8,9 @@ namespace {
 
 volatile sig_atomic_t signalled = 0;
 
-void noteSignal(int) { signalled = 1; }
+void noteSignal(int) {
+    signalled = 1;
+}
 
 }  // namespace
 
@@ -19,4 +21,6 @@ void catchQuitSignals() {
     for (const int signal : {SIGHUP, SIGTERM}) sigaction(signal, &action, nullptr);
 }
 
-bool quitSignalled() { return signalled != 0; }
+bool quitSignalled() {
+    return signalled != 0;
+}

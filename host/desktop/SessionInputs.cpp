@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "BattleResults.h"
-#include "app/Difficulty.h"
 #include "PilotInput.h"
+#include "app/Difficulty.h"
 #include "engine/FileUtils.h"
 
 namespace {
@@ -18,13 +18,13 @@ std::string makeReplayFolder(const SessionRecording& recording) {
     std::error_code error;
     std::string pattern = (std::filesystem::temp_directory_path(error) / "pelagor-replay-XXXXXX").string();
     if (error || !::mkdtemp(pattern.data())) {
-        std::fprintf(stderr, "pelagor: cannot make a scratch data folder for the replay in %s\n", pattern.c_str());
+        std::fprintf(stderr, "pelagor: cannot make a scratch data folder for the replay in %s\n",
+                     pattern.c_str());
         return "";
     }
     std::string failure;
-    if (recording.startProgress &&
-        !engine::FileUtils::instance().writeFileAtomically(pattern + "/pelagor.store", *recording.startProgress,
-                                                           &failure)) {
+    if (recording.startProgress && !engine::FileUtils::instance().writeFileAtomically(
+                                       pattern + "/pelagor.store", *recording.startProgress, &failure)) {
         std::fprintf(stderr, "pelagor: cannot lay out the replay's progress in %s (%s)\n", pattern.c_str(),
                      failure.c_str());
         std::filesystem::remove_all(pattern, error);
@@ -48,9 +48,11 @@ bool SessionInputs::prepare(HostOptions& options, std::vector<ScriptEvent>& scri
                      failure.c_str());
         return false;
     }
-    if (options.replay.empty()) return true;
+    if (options.replay.empty())
+        return true;
     SessionRecording recording;
-    if (!loadRecordingFile(options.replay, recording) || !playBack(options, std::move(recording))) return false;
+    if (!loadRecordingFile(options.replay, recording) || !playBack(options, std::move(recording)))
+        return false;
     // A script beside a replay may only look: its input would change the session.
     const size_t before = scriptEvents.size();
     std::erase_if(scriptEvents, [](const ScriptEvent& e) {
@@ -66,7 +68,8 @@ bool SessionInputs::playBack(HostOptions& options, SessionRecording recording) {
     applyRecordedOptions(recording, options);
     if (options.dataDir.empty()) {
         scratchDir_ = makeReplayFolder(recording);
-        if (scratchDir_.empty()) return false;
+        if (scratchDir_.empty())
+            return false;
         options.dataDir = scratchDir_;
     }
     replay_.emplace(std::move(recording));
@@ -75,7 +78,8 @@ bool SessionInputs::playBack(HostOptions& options, SessionRecording recording) {
 
 void SessionInputs::start(const HostOptions& options, const std::string& recordPath) {
     recordPath_ = recordPath;
-    if (!recordPath_.empty()) recorder_ = std::make_unique<SessionRecorder>(options);
+    if (!recordPath_.empty())
+        recorder_ = std::make_unique<SessionRecorder>(options);
     if (options.autopilot && !replay_)
         autopilot_ = std::make_unique<pilot::Autopilot>(pilotStyleOf(options.pilotStyle), feedPilotInput);
 }
@@ -86,10 +90,13 @@ void SessionInputs::beforeStep(long frame) {
         // The panel is built whole, so the first frame it shows already has the total.
         if (!recorder_->claimed())
             if (const std::optional<pilot::BattleResult> result = pilot::shownBattleResult())
-                recorder_->noteResult({result->level, result->score, Difficulty::row(Difficulty::current()).word});
+                recorder_->noteResult(
+                    {result->level, result->score, Difficulty::row(Difficulty::current()).word});
     }
-    if (replay_) replay_->applyFrame(frame);
-    if (autopilot_) autopilot_->beforeFrame(frame);
+    if (replay_)
+        replay_->applyFrame(frame);
+    if (autopilot_)
+        autopilot_->beforeFrame(frame);
 }
 
 bool SessionInputs::finish(long framesRun) {

@@ -12,7 +12,7 @@
 #include "SessionRecording.h"
 
 class SessionInputs {
-public:
+  public:
     SessionInputs() = default;
     ~SessionInputs();
     SessionInputs(const SessionInputs&) = delete;
@@ -37,7 +37,7 @@ public:
     // Write the recording of the frames run; false when it cannot be written.
     bool finish(long framesRun);
 
-private:
+  private:
     std::optional<RecordingPlayer> replay_;
     std::unique_ptr<SessionRecorder> recorder_;
     std::unique_ptr<pilot::Autopilot> autopilot_;

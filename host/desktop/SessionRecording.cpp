@@ -24,14 +24,19 @@ struct KindName {
     Kind kind;
     const char* name;
 };
-constexpr KindName kKinds[] = {{Kind::Began, "began"}, {Kind::Moved, "moved"},   {Kind::Ended, "ended"},
-                               {Kind::Cancelled, "cancelled"}, {Kind::Back, "back"}, {Kind::Command, "command"},
+constexpr KindName kKinds[] = {{Kind::Began, "began"},
+                               {Kind::Moved, "moved"},
+                               {Kind::Ended, "ended"},
+                               {Kind::Cancelled, "cancelled"},
+                               {Kind::Back, "back"},
+                               {Kind::Command, "command"},
                                {Kind::Background, "background"},
                                {Kind::Foreground, "foreground"}};
 
 const char* kindName(Kind kind) {
     for (const KindName& k : kKinds) {
-        if (k.kind == kind) return k.name;
+        if (k.kind == kind)
+            return k.name;
     }
     return "?";
 }
@@ -105,15 +110,15 @@ std::string progressLine(const SessionRecording& recording) {
 // The header's fields within the ranges the command line allows; empty when they all are.
 std::string headerFieldProblem(const SessionRecording& recording, const std::string& sound) {
     if (recording.startLevel < -1 || recording.startLevel > game_shape::kLastLevelIndex)
-        return "start level " + std::to_string(recording.startLevel) + " is not -1 or a level index from 0 to " +
-               std::to_string(game_shape::kLastLevelIndex);
+        return "start level " + std::to_string(recording.startLevel) +
+               " is not -1 or a level index from 0 to " + std::to_string(game_shape::kLastLevelIndex);
     if (sound != "on" && sound != "off")
         return "sound \"" + sound + "\" is not on or off";
     const int* date = recording.date;
     const bool realDay = date[0] == 0 && date[1] == 0 && date[2] == 0;
     if (!realDay && !isCalendarDay(date[0], date[1], date[2]))
-        return "date " + std::to_string(date[0]) + " " + std::to_string(date[1]) + " " + std::to_string(date[2]) +
-               " is not a day";
+        return "date " + std::to_string(date[0]) + " " + std::to_string(date[1]) + " " +
+               std::to_string(date[2]) + " is not a day";
     if (recording.language != "zh" && recording.language != "en")
         return "language \"" + recording.language + "\" is not zh or en";
     return {};
@@ -147,7 +152,8 @@ bool parseClaim(const std::string& line, SessionRecording& recording) {
         claim.level > game_shape::kLastLevelIndex || claim.score < 0)
         return false;
     const std::span<const Difficulty::ModeRow> modes = Difficulty::modes();
-    if (std::none_of(modes.begin(), modes.end(), [&](const Difficulty::ModeRow& m) { return claim.difficulty == m.word; }))
+    if (std::none_of(modes.begin(), modes.end(),
+                     [&](const Difficulty::ModeRow& m) { return claim.difficulty == m.word; }))
         return false;
     recording.claim = claim;
     return true;
@@ -164,7 +170,8 @@ bool parseBody(std::istream& in, SessionRecording& recording, std::string& error
             return false;
         }
         if (line.starts_with(kClaim)) {
-            if (parseClaim(line, recording)) continue;
+            if (parseClaim(line, recording))
+                continue;
             error = "damaged claim line \"" + line.substr(0, 80) + "\"";
             return false;
         }
@@ -182,9 +189,10 @@ bool parseBody(std::istream& in, SessionRecording& recording, std::string& error
         std::istringstream fields(line);
         SessionRecording::Event e;
         std::string kind;
-        if (!(fields >> e.frame >> kind >> e.id >> e.location.x >> e.location.y) || !kindFromName(kind, e.kind) ||
-            e.frame < previous || e.frame > recording.frames ||
-            (e.kind == Kind::Command && (e.id < 0 || e.id > static_cast<int>(engine::KeyCommand::SlowFlightEnd)))) {
+        if (!(fields >> e.frame >> kind >> e.id >> e.location.x >> e.location.y) ||
+            !kindFromName(kind, e.kind) || e.frame < previous || e.frame > recording.frames ||
+            (e.kind == Kind::Command &&
+             (e.id < 0 || e.id > static_cast<int>(engine::KeyCommand::SlowFlightEnd)))) {
             error = "damaged event line \"" + line.substr(0, 80) + "\"";
             return false;
         }
@@ -196,7 +204,9 @@ bool parseBody(std::istream& in, SessionRecording& recording, std::string& error
 
 }  // namespace
 
-const char* recordingVersion() { return PELAGOR_VERSION; }
+const char* recordingVersion() {
+    return PELAGOR_VERSION;
+}
 
 std::string formatRecording(const SessionRecording& recording) {
     std::string text = std::string(kMagic) + "\nversion " + recordingVersion() + "\n";
@@ -209,8 +219,8 @@ std::string formatRecording(const SessionRecording& recording) {
     char line[128];
     for (const SessionRecording::Event& e : recording.events) {
         // %.9g gives back the very same float when read again.
-        std::snprintf(line, sizeof line, "%ld %s %d %.9g %.9g\n", e.frame, kindName(e.kind), e.id, double(e.location.x),
-                      double(e.location.y));
+        std::snprintf(line, sizeof line, "%ld %s %d %.9g %.9g\n", e.frame, kindName(e.kind), e.id,
+                      double(e.location.x), double(e.location.y));
         text += line;
     }
     if (recording.claim)
@@ -239,9 +249,9 @@ bool parseRecording(const std::string& text, SessionRecording& recording, std::s
         return false;
     }
     std::string sound;
-    if (!(in >> word >> recording.startLevel) || word != "start-level" || !(in >> word >> sound) || word != "sound" ||
-        !(in >> word >> recording.date[0] >> recording.date[1] >> recording.date[2]) || word != "date" ||
-        !(in >> word >> recording.language) || word != "language") {
+    if (!(in >> word >> recording.startLevel) || word != "start-level" || !(in >> word >> sound) ||
+        word != "sound" || !(in >> word >> recording.date[0] >> recording.date[1] >> recording.date[2]) ||
+        word != "date" || !(in >> word >> recording.language) || word != "language") {
         error = "damaged header";
         return false;
     }
@@ -266,15 +276,18 @@ bool loadRecordingFile(const std::string& path, SessionRecording& recording) {
     std::error_code sizeError;
     const std::uintmax_t bytes = std::filesystem::file_size(path, sizeError);
     if (!sizeError && bytes > std::uintmax_t(kMaxRecordingBytes)) {
-        std::fprintf(stderr, "pelagor: recording \"%s\" is %ju bytes, more than the %ld a recording may have\n",
+        std::fprintf(stderr,
+                     "pelagor: recording \"%s\" is %ju bytes, more than the %ld a recording may have\n",
                      path.c_str(), bytes, kMaxRecordingBytes);
         return false;
     }
     const std::optional<std::string> text =
         engine::FileUtils::instance().readFileStart(path, size_t(kMaxRecordingBytes) + 1);
-    std::string error = text && text->size() > size_t(kMaxRecordingBytes) ? "it grew past the size a recording may have"
-                                                                           : "cannot be read";
-    if (text && text->size() <= size_t(kMaxRecordingBytes) && parseRecording(*text, recording, error)) return true;
+    std::string error = text && text->size() > size_t(kMaxRecordingBytes)
+                            ? "it grew past the size a recording may have"
+                            : "cannot be read";
+    if (text && text->size() <= size_t(kMaxRecordingBytes) && parseRecording(*text, recording, error))
+        return true;
     std::fprintf(stderr, "pelagor: recording \"%s\": %s\n", path.c_str(), error.c_str());
     return false;
 }
@@ -298,8 +311,8 @@ SessionRecorder::SessionRecorder(const HostOptions& options) {
     recording_.language = Language::current() == Language::Code::English ? "en" : "zh";
     activeRecorder = this;
     engine::setInputTap([this](const engine::InputEvent& e) {
-        static constexpr Kind kFromEngine[] = {Kind::Began, Kind::Moved, Kind::Ended,
-                                               Kind::Cancelled, Kind::Back, Kind::Command};
+        static constexpr Kind kFromEngine[] = {Kind::Began,     Kind::Moved, Kind::Ended,
+                                               Kind::Cancelled, Kind::Back,  Kind::Command};
         add(kFromEngine[static_cast<int>(e.kind)], e.id, e.location);
     });
 }
@@ -314,18 +327,21 @@ void SessionRecorder::add(Kind kind, int id, engine::Vec2 location) {
 }
 
 void SessionRecorder::noteResult(const SessionRecording::Claim& claim) {
-    if (!recording_.claim) recording_.claim = claim;
+    if (!recording_.claim)
+        recording_.claim = claim;
 }
 
 void SessionRecorder::noteLifecycle(bool background) {
-    if (activeRecorder) activeRecorder->add(background ? Kind::Background : Kind::Foreground, 0, {});
+    if (activeRecorder)
+        activeRecorder->add(background ? Kind::Background : Kind::Foreground, 0, {});
 }
 
 bool SessionRecorder::save(const std::string& path, long framesRun) const {
     SessionRecording done = recording_;
     done.frames = framesRun;
     std::string failure;
-    if (engine::FileUtils::instance().writeFileAtomically(path, formatRecording(done), &failure)) return true;
+    if (engine::FileUtils::instance().writeFileAtomically(path, formatRecording(done), &failure))
+        return true;
     std::fprintf(stderr, "pelagor: cannot write the recording \"%s\" (%s)\n", path.c_str(), failure.c_str());
     return false;
 }
@@ -335,14 +351,30 @@ void RecordingPlayer::applyFrame(long frame) {
     for (; next_ < recording_.events.size() && recording_.events[next_].frame <= frame; ++next_) {
         const SessionRecording::Event& e = recording_.events[next_];
         switch (e.kind) {
-            case Kind::Began: touches.touchBegan(e.id, e.location); break;
-            case Kind::Moved: touches.touchMoved(e.id, e.location); break;
-            case Kind::Ended: touches.touchEnded(e.id, e.location); break;
-            case Kind::Cancelled: touches.touchCancelled(e.id, e.location); break;
-            case Kind::Back: engine::KeyDispatcher::instance().backPressed(); break;
-            case Kind::Command: engine::KeyDispatcher::instance().command(static_cast<engine::KeyCommand>(e.id)); break;
-            case Kind::Background: pelagor::enterBackground(); break;
-            case Kind::Foreground: pelagor::enterForeground(); break;
+            case Kind::Began:
+                touches.touchBegan(e.id, e.location);
+                break;
+            case Kind::Moved:
+                touches.touchMoved(e.id, e.location);
+                break;
+            case Kind::Ended:
+                touches.touchEnded(e.id, e.location);
+                break;
+            case Kind::Cancelled:
+                touches.touchCancelled(e.id, e.location);
+                break;
+            case Kind::Back:
+                engine::KeyDispatcher::instance().backPressed();
+                break;
+            case Kind::Command:
+                engine::KeyDispatcher::instance().command(static_cast<engine::KeyCommand>(e.id));
+                break;
+            case Kind::Background:
+                pelagor::enterBackground();
+                break;
+            case Kind::Foreground:
+                pelagor::enterForeground();
+                break;
         }
     }
 }

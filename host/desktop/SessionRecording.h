@@ -20,13 +20,22 @@
 struct SessionRecording {
     struct Event {
         long frame = 0;
-        enum class Kind { Began, Moved, Ended, Cancelled, Back, Command, Background, Foreground } kind = Kind::Began;
+        enum class Kind {
+            Began,
+            Moved,
+            Ended,
+            Cancelled,
+            Back,
+            Command,
+            Background,
+            Foreground
+        } kind = Kind::Began;
         int id = 0;
         engine::Vec2 location;
     };
     int startLevel = -1;
     bool soundOn = true;
-    int date[3] = {0, 0, 0};  // --date: year, month, day; 0 for the real day
+    int date[3] = {0, 0, 0};      // --date: year, month, day; 0 for the real day
     std::string language = "zh";  // the language the session was shown in: zh or en
     // The bytes of the store file the session started with; none when it started fresh (or the
     // recording is older than this line).
@@ -60,7 +69,7 @@ void applyRecordedOptions(const SessionRecording& recording, HostOptions& option
 
 // Writes down every input fed to the game while it exists (one at a time).
 class SessionRecorder {
-public:
+  public:
     // Notes the options and the store file as the session finds it (none: a fresh start).
     SessionRecorder(const HostOptions& options);
     ~SessionRecorder();
@@ -78,7 +87,7 @@ public:
     // Going to the background or coming back is input too; the one recorder in use hears it.
     static void noteLifecycle(bool background);
 
-private:
+  private:
     void add(SessionRecording::Event::Kind kind, int id, engine::Vec2 location);
 
     SessionRecording recording_;
@@ -87,13 +96,13 @@ private:
 
 // Applies a recording's events frame by frame, in order.
 class RecordingPlayer {
-public:
+  public:
     explicit RecordingPlayer(SessionRecording recording) : recording_(std::move(recording)) {}
     // Apply every event of the frame (frames in increasing order).
     void applyFrame(long frame);
     long frames() const { return recording_.frames; }
 
-private:
+  private:
     SessionRecording recording_;
     size_t next_ = 0;
 };

@@ -30,7 +30,8 @@ std::optional<WindowPlacement> loadWindowPlacement(const std::string& dataDir) {
     fields >> widthKey >> placement.width >> heightKey >> placement.height >> fullscreenKey >> fullscreen;
     if (!fields || widthKey != "width" || heightKey != "height" || fullscreenKey != "fullscreen" ||
         !plausible(placement.width) || !plausible(placement.height)) {
-        engine::log("window: \"%s%s\" is not a window placement; using the default", dataDir.c_str(), kFileName);
+        engine::log("window: \"%s%s\" is not a window placement; using the default", dataDir.c_str(),
+                    kFileName);
         return std::nullopt;
     }
     placement.fullscreen = fullscreen != 0;

@@ -19,10 +19,11 @@ constexpr int kUsageError = 2;
 
 void printHelp() {
     std::printf("usage: pelagor [options]\n\n%s", optionsHelp().c_str());
-    std::printf("\nscript verbs: down X Y, move X Y, up X Y, tap X Y, back, background, foreground,\n"
-                "snapshot PATH, screenshot PATH (window only), quit; X and Y in design points.\n"
-                "window only: key down|up KEYNAME, unfocus, pad attach|detach, pad axis leftx|lefty VALUE,\n"
-                "pad button BUTTON down|up (a virtual game controller).\n");
+    std::printf(
+        "\nscript verbs: down X Y, move X Y, up X Y, tap X Y, back, background, foreground,\n"
+        "snapshot PATH, screenshot PATH (window only), quit; X and Y in design points.\n"
+        "window only: key down|up KEYNAME, unfocus, pad attach|detach, pad axis leftx|lefty VALUE,\n"
+        "pad button BUTTON down|up (a virtual game controller).\n");
 }
 
 }  // namespace
@@ -46,8 +47,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     engine::setTraceToStderr(options.verbose);
-    if (options.campaign) return runCampaign(options);
-    if (options.headless) return runHeadless(options);
+    if (options.campaign)
+        return runCampaign(options);
+    if (options.headless)
+        return runHeadless(options);
 #ifdef PELAGOR_HAVE_SDL
     return runDesktopHost(options);
 #else

@@ -13,7 +13,12 @@ constexpr const char* kEnglishFolder = "en";
 
 void askForPicturesOfTheLanguage() {
     const bool english = Language::current() == Language::Code::English;
-    EM_ASM({ if (Module.onLanguagePictures) Module.onLanguagePictures($0 ? 'en' : 'zh'); }, english);
+    EM_ASM(
+        {
+            if (Module.onLanguagePictures)
+                Module.onLanguagePictures($0 ? 'en' : 'zh');
+        },
+        english);
 }
 
 void fetchPicturesOnEveryLanguageSwitch() {
@@ -27,7 +32,9 @@ extern "C" {
 
 // The page calls this when a language's package has arrived after the start: pictures loaded
 // meanwhile were the other language's, so the next screens load theirs again.
-EMSCRIPTEN_KEEPALIVE void pelagor_web_pictures_arrived() { engine::TextureCache::instance().removeAll(); }
+EMSCRIPTEN_KEEPALIVE void pelagor_web_pictures_arrived() {
+    engine::TextureCache::instance().removeAll();
+}
 
 // The file a loaded picture came from, or "" when it is not loaded: for the browser test.
 EMSCRIPTEN_KEEPALIVE const char* pelagor_web_picture_file(const char* name) {

@@ -10,10 +10,10 @@
 
 #include "CommandLine.h"
 #include "HostSetup.h"
-#include "app/GameShape.h"
 #include "WebLanguage.h"
 #include "WebSession.h"
 #include "WebStorage.h"
+#include "app/GameShape.h"
 #include "engine/Log.h"
 #include "sdl/SdlWindow.h"
 
@@ -29,10 +29,12 @@ std::string lastSnapshot;
 
 // The canvas's pixels: the design's proportions fitted to the page's device pixels.
 engine::Size canvasPixelSize() {
-    const engine::Size page{float(EM_ASM_DOUBLE({ return window.innerWidth * (window.devicePixelRatio || 1); })),
-                            float(EM_ASM_DOUBLE({ return window.innerHeight * (window.devicePixelRatio || 1); }))};
+    const engine::Size page{
+        float(EM_ASM_DOUBLE({ return window.innerWidth * (window.devicePixelRatio || 1); })),
+        float(EM_ASM_DOUBLE({ return window.innerHeight * (window.devicePixelRatio || 1); }))};
     const engine::Size limit{kDesignSize.width * kMaxDesignScale, kDesignSize.height * kMaxDesignScale};
-    return engine::fitToDisplay(kDesignSize, {std::min(page.width, limit.width), std::min(page.height, limit.height)});
+    return engine::fitToDisplay(kDesignSize,
+                                {std::min(page.width, limit.width), std::min(page.height, limit.height)});
 }
 
 }  // namespace
@@ -63,8 +65,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const engine::Size size = canvasPixelSize();
-    window =
-        SDL_CreateWindow("Pelagor", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, int(size.width), int(size.height), 0);
+    window = SDL_CreateWindow("Pelagor", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, int(size.width),
+                              int(size.height), 0);
     SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
     if (!renderer) {
         std::fprintf(stderr, "pelagor: cannot draw on the page (%s)\n", SDL_GetError());
@@ -118,9 +120,11 @@ EMSCRIPTEN_KEEPALIVE const char* pelagor_web_frame_stats() {
     double total = 0;
     for (float ms : times) total += ms;
     std::sort(times.begin(), times.end());
-    const auto at = [&times](double share) { return times[std::min(times.size() - 1, size_t(share * double(times.size())))]; };
-    std::snprintf(text, sizeof text, "%zu %.3f %.3f %.3f %.3f", times.size(), total / double(times.size()), at(0.5),
-                  at(0.99), times.back());
+    const auto at = [&times](double share) {
+        return times[std::min(times.size() - 1, size_t(share * double(times.size())))];
+    };
+    std::snprintf(text, sizeof text, "%zu %.3f %.3f %.3f %.3f", times.size(), total / double(times.size()),
+                  at(0.5), at(0.99), times.back());
     return text;
 }
 

@@ -24,7 +24,9 @@ constexpr int kMaxStepsPerFrame = 5;
 // Frame times kept between two reads: ten minutes of frames.
 constexpr size_t kMaxFrameTimes = 36000;
 
-double nowSeconds() { return emscripten_get_now() / 1000; }
+double nowSeconds() {
+    return emscripten_get_now() / 1000;
+}
 
 EM_BOOL onVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, void* session) {
     static_cast<WebSession*>(session)->setVisibleFromPage(!event->hidden);
@@ -34,7 +36,10 @@ EM_BOOL onVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, vo
 }  // namespace
 
 WebSession::WebSession(SDL_Renderer* renderer, int startLevel, bool autopilot)
-    : sdlRenderer_(renderer), renderer_(renderer), clock_(kStepSeconds, kMaxStepsPerFrame), startLevel_(startLevel) {
+    : sdlRenderer_(renderer),
+      renderer_(renderer),
+      clock_(kStepSeconds, kMaxStepsPerFrame),
+      startLevel_(startLevel) {
     if (autopilot)
         autopilot_ = std::make_unique<pilot::Autopilot>(pilot::Style::Careful, feedPilotInput);
 }
@@ -83,7 +88,9 @@ FrameTimes WebSession::takeFrameTimes() {
     return times;
 }
 
-void WebSession::frameCallback(void* session) { static_cast<WebSession*>(session)->frame(); }
+void WebSession::frameCallback(void* session) {
+    static_cast<WebSession*>(session)->frame();
+}
 
 void WebSession::frame() {
     handleEvents();
@@ -123,7 +130,10 @@ void WebSession::runDueSteps() {
         frameTimes_.push_back(float(emscripten_get_now() - started));
     if (!firstFrameShown_) {
         firstFrameShown_ = true;
-        EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame(); });
+        EM_ASM({
+            if (Module.onFirstFrame)
+                Module.onFirstFrame();
+        });
     }
 }
 
@@ -143,7 +153,10 @@ void WebSession::quit() {
         return;
     stopPlaying();
     engine::log("web: the player quit; the page offers to start again");
-    EM_ASM({ if (Module.onGameQuit) Module.onGameQuit(); });
+    EM_ASM({
+        if (Module.onGameQuit)
+            Module.onGameQuit();
+    });
 }
 
 void WebSession::handOver() {

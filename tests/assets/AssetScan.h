@@ -164,8 +164,7 @@ class LiteralScanner {
         advance();
         if (c == '(') {
             const bool logCall = lastIs({"engine", "::", "log"}) || lastIs({"engine", "::", "logLine"}) ||
-                                 lastIs({"engine", "::", "trace"}) ||
-                                 lastIs({"ENGINE_ASSERT"});
+                                 lastIs({"engine", "::", "trace"}) || lastIs({"ENGINE_ASSERT"});
             parens_.push_back(logCall);
         } else if (c == ')' && !parens_.empty()) {
             parens_.pop_back();

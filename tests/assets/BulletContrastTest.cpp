@@ -32,8 +32,8 @@ TEST_F(BulletContrastTest, EveryBulletStandsOutOnEveryBackgroundAndHull) {
     std::vector<std::string> weak;
     for (const contrast::Pair& p : contrast::contrastTable(inputs)) {
         if (p.score() < kMinContrast)
-            weak.push_back(p.bullet + " on " + p.backdrop + ": core " + std::to_string(p.coreContrast) + ", rim " +
-                           std::to_string(p.rimContrast));
+            weak.push_back(p.bullet + " on " + p.backdrop + ": core " + std::to_string(p.coreContrast) +
+                           ", rim " + std::to_string(p.rimContrast));
     }
     EXPECT_TRUE(weak.empty()) << ::testing::PrintToString(weak);
     EXPECT_EQ(contrast::contrastTable(inputs).size(), inputs.bullets.size() * inputs.backdrops.size());

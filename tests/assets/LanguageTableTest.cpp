@@ -27,7 +27,8 @@ bool hasNonAscii(const std::string& text) {
 bool hasChinese(const std::string& text) {
     for (size_t i = 0; i < text.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c >= 0xE3 || (c == 0xE2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0xBA))
+        if (c >= 0xE3 ||
+            (c == 0xE2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0xBA))
             return true;
     }
     return false;
@@ -37,13 +38,15 @@ bool hasChinese(const std::string& text) {
 std::vector<std::string> conversions(const std::string& text) {
     static const std::regex conversion("%[-+ #0-9.]*[a-zA-Z%]");
     std::vector<std::string> found;
-    for (std::sregex_iterator it(text.begin(), text.end(), conversion), end; it != end; ++it) found.push_back(it->str());
+    for (std::sregex_iterator it(text.begin(), text.end(), conversion), end; it != end; ++it)
+        found.push_back(it->str());
     return found;
 }
 
 TEST(LanguageTableTest, EveryChineseTextOfTheGameHasAnEnglishRow) {
     std::set<std::string> keys;
-    for (const Language::Row* row = Language::tableBegin(); row != Language::tableEnd(); ++row) keys.insert(row->chinese);
+    for (const Language::Row* row = Language::tableBegin(); row != Language::tableEnd(); ++row)
+        keys.insert(row->chinese);
     std::vector<std::string> missing;
     for (const assetscan::Literal& literal : assetscan::gameLiterals()) {
         if (literal.logOnly || !hasChinese(literal.text) || literal.where.rfind("LanguageTable.cpp", 0) == 0)

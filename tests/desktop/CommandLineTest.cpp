@@ -44,7 +44,9 @@ TEST(CommandLine, EachHostTakesTheOptionsItOffers) {
          Host::Web,
          {"unknown option \"--pilot\" (see --help)", "unknown option \"weave\" (see --help)"}},
         {{"--difficulty", "hard"}, Host::Desktop, {}},
-        {{"--difficulty", "extreme"}, Host::Desktop, {"--difficulty takes easy or normal or hard, not \"extreme\""}},
+        {{"--difficulty", "extreme"},
+         Host::Desktop,
+         {"--difficulty takes easy or normal or hard, not \"extreme\""}},
         {{"--difficulty", "easy", "--record", "run.rec"},
          Host::Desktop,
          {"--difficulty and --record cannot be given together"}},
@@ -93,7 +95,10 @@ TEST(CommandLine, CampaignOptionsAreReadOrRefused) {
         {{"--levels", "2-37"}, {"--levels needs levels written A-B from 1 to 36, not \"2-37\""}, 1, 0, 35},
         {{"--seeds", "0"}, {"--seeds needs a number from 1 to 10000, not \"0\""}, 1, 0, 35},
         {{"--pilot", "expert"},
-         {"--pilot takes careful or weave or novice or casual or skilled, not \"expert\""}, 1, 0, 35},
+         {"--pilot takes careful or weave or novice or casual or skilled, not \"expert\""},
+         1,
+         0,
+         35},
     };
     for (const auto& c : cases) {
         const Parsed parsed = parse(c.args, Host::Desktop);

@@ -4,20 +4,20 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
-#include <vector>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "DesktopTestSupport.h"
 #include "HeadlessRun.h"
-#include "PrivateDisplay.h"
 #include "MiniJson.h"
+#include "PrivateDisplay.h"
 
 namespace {
 
@@ -109,8 +109,8 @@ std::vector<int> execInTurn(std::vector<std::unique_ptr<DesktopRun>>& runs,
     const desktoptest::PrivateDisplay display;
     std::vector<int> statuses;
     for (size_t i = 0; i < runs.size(); ++i) {
-        statuses.push_back(display.ok() ? runs[i]->exec(display.environment() + " SDL_AUDIODRIVER=dummy", extra(i))
-                                        : -1);
+        statuses.push_back(
+            display.ok() ? runs[i]->exec(display.environment() + " SDL_AUDIODRIVER=dummy", extra(i)) : -1);
     }
     return statuses;
 }
@@ -151,7 +151,8 @@ TEST_F(DesktopHostTest, KeysAndAControllerFlyAtOneSpeedAtAnyFrameRate) {
         const double c = shipX(*runs[i], "c.json");
         EXPECT_NEAR(b - a, slowSecond, slowStep + 0.01) << rates[i] << " Hz, keys";
         EXPECT_NEAR(b - c, fullThird, fullStep + 0.01) << rates[i] << " Hz, controller";
-        EXPECT_NE(runs[i]->read("err.txt").find("game controller \"Virtual Controller\" connected"), std::string::npos);
+        EXPECT_NE(runs[i]->read("err.txt").find("game controller \"Virtual Controller\" connected"),
+                  std::string::npos);
     }
 }
 
@@ -176,9 +177,8 @@ TEST_F(DesktopHostTest, LosingFocusOrTheControllerPausesTheBattle) {
         ASSERT_EQ(statuses[i], 0) << runs[i]->read("err.txt");
         const std::optional<testjson::Value> snapshot = testjson::parse(runs[i]->read("s.json"));
         ASSERT_TRUE(snapshot.has_value()) << cases[i].name;
-        const testjson::Value* overlay = headless::findNode((*snapshot)["scene"], [](const testjson::Value& node) {
-            return node["tag"].number == 1600;
-        });
+        const testjson::Value* overlay = headless::findNode(
+            (*snapshot)["scene"], [](const testjson::Value& node) { return node["tag"].number == 1600; });
         EXPECT_NE(overlay, nullptr) << cases[i].name << ": the pause overlay is up";
     }
 }
@@ -187,21 +187,24 @@ TEST_F(DesktopHostTest, LosingFocusOrTheControllerPausesTheBattle) {
 TEST_F(DesktopHostTest, BuyingEscortFourWithoutTheGoldShowsTheDialog) {
     std::ofstream(run.dir.file("pelagor.store")) << "pelagor-store 1\nint coin 100\n";
     // The shop item, the escort tab, escort IV's buy button.
-    run.script("5 tap 240 415\n80 tap 366 700\n100 tap 112 270\n110 screenshot {dir}/dialog.png\n"
-               "111 snapshot {dir}/open.json\n120 key down Return\n121 key up Return\n"
-               "130 snapshot {dir}/closed.json\n131 quit\n");
+    run.script(
+        "5 tap 240 415\n80 tap 366 700\n100 tap 112 270\n110 screenshot {dir}/dialog.png\n"
+        "111 snapshot {dir}/open.json\n120 key down Return\n121 key up Return\n"
+        "130 snapshot {dir}/closed.json\n131 quit\n");
     ASSERT_EQ(run.exec("SDL_AUDIODRIVER=dummy", "--no-vsync --language zh"), 0) << run.read("err.txt");
     auto dialogIn = [this](const std::string& name) -> const testjson::Value* {
         static std::optional<testjson::Value> parsed;
         parsed = testjson::parse(run.read(name));
-        return parsed ? headless::findNode((*parsed)["scene"],
-                                           [](const testjson::Value& node) { return node["class"].text == "MessageDialog"; })
+        return parsed ? headless::findNode(
+                            (*parsed)["scene"],
+                            [](const testjson::Value& node) { return node["class"].text == "MessageDialog"; })
                       : nullptr;
     };
     const testjson::Value* dialog = dialogIn("open.json");
     ASSERT_NE(dialog, nullptr) << "the dialog is in the scene";
     bool saysNoGold = false;
-    for (const testjson::Value& child : (*dialog)["children"].items) saysNoGold |= child["text"].text == "金钱不足，购买失败";
+    for (const testjson::Value& child : (*dialog)["children"].items)
+        saysNoGold |= child["text"].text == "金钱不足，购买失败";
     EXPECT_TRUE(saysNoGold);
     EXPECT_EQ(dialogIn("closed.json"), nullptr) << "Enter closed it";
     const desktoptest::Picture shot(run.dir.file("dialog.png"));
@@ -210,10 +213,11 @@ TEST_F(DesktopHostTest, BuyingEscortFourWithoutTheGoldShowsTheDialog) {
 
 // Esc on the start menu asks first: Esc again keeps playing, Enter quits through the quit item's way.
 TEST_F(DesktopHostTest, EscapeOnTheStartMenuAsksBeforeQuitting) {
-    run.script("10 key down Escape\n11 key up Escape\n20 snapshot {dir}/asked.json\n"
-               "30 key down Escape\n31 key up Escape\n40 snapshot {dir}/kept.json\n"
-               "50 key down Escape\n51 key up Escape\n60 key down Return\n61 key up Return\n"
-               "200 snapshot {dir}/never.json\n");
+    run.script(
+        "10 key down Escape\n11 key up Escape\n20 snapshot {dir}/asked.json\n"
+        "30 key down Escape\n31 key up Escape\n40 snapshot {dir}/kept.json\n"
+        "50 key down Escape\n51 key up Escape\n60 key down Return\n61 key up Return\n"
+        "200 snapshot {dir}/never.json\n");
     ASSERT_EQ(run.exec("SDL_AUDIODRIVER=dummy", "--no-vsync --verbose"), 0) << run.read("err.txt");
     auto asks = [this](const std::string& name) {
         const std::optional<testjson::Value> parsed = testjson::parse(run.read(name));
@@ -229,14 +233,16 @@ TEST_F(DesktopHostTest, EscapeOnTheStartMenuAsksBeforeQuitting) {
 
 // Menus from the keyboard: the first Down takes the top button (start), the next the shop; Enter opens it.
 TEST_F(DesktopHostTest, ArrowsAndEnterWorkTheMenus) {
-    run.script("10 key down Down\n11 key up Down\n20 key down Down\n21 key up Down\n"
-               "30 key down Return\n31 key up Return\n100 snapshot {dir}/s.json\n101 quit\n");
+    run.script(
+        "10 key down Down\n11 key up Down\n20 key down Down\n21 key up Down\n"
+        "30 key down Return\n31 key up Return\n100 snapshot {dir}/s.json\n101 quit\n");
     ASSERT_EQ(run.exec("SDL_AUDIODRIVER=dummy", "--no-vsync"), 0) << run.read("err.txt");
     const std::optional<testjson::Value> snapshot = testjson::parse(run.read("s.json"));
     ASSERT_TRUE(snapshot.has_value());
-    EXPECT_NE(headless::findNode((*snapshot)["scene"],
-                                 [](const testjson::Value& node) { return node["class"].text == "ShopLayer"; }),
-              nullptr);
+    EXPECT_NE(
+        headless::findNode((*snapshot)["scene"],
+                           [](const testjson::Value& node) { return node["class"].text == "ShopLayer"; }),
+        nullptr);
 }
 
 // Esc is each screen's back button: options, help and the shop lead back to the start menu.
@@ -251,7 +257,8 @@ TEST_F(DesktopHostTest, EscapeIsTheBackButtonOfEveryScreenThatHasOne) {
     };
     for (const Case& c : cases) {
         DesktopRun screen;
-        screen.script(std::string(c.open) + "100 snapshot {dir}/there.json\n110 key down Escape\n111 key up Escape\n"
+        screen.script(std::string(c.open) +
+                      "100 snapshot {dir}/there.json\n110 key down Escape\n111 key up Escape\n"
                       "200 snapshot {dir}/back.json\n201 quit\n");
         ASSERT_EQ(screen.exec("SDL_AUDIODRIVER=dummy", "--no-vsync"), 0) << screen.read("err.txt");
         auto topLayer = [&screen](const std::string& name) {
@@ -265,7 +272,8 @@ TEST_F(DesktopHostTest, EscapeIsTheBackButtonOfEveryScreenThatHasOne) {
 
 // In a battle Esc pauses, and Esc again goes back to the battle (the overlay's resume button).
 TEST_F(DesktopHostTest, EscapePausesTheBattleAndEscapeAgainResumes) {
-    run.script(std::string(kIntoTheFight) + "30 key down Escape\n31 key up Escape\n40 snapshot {dir}/paused.json\n"
+    run.script(std::string(kIntoTheFight) +
+               "30 key down Escape\n31 key up Escape\n40 snapshot {dir}/paused.json\n"
                "50 key down Escape\n51 key up Escape\n60 snapshot {dir}/resumed.json\n61 quit\n");
     // A display of its own: another test's new window would take the focus and pause the battle.
     const desktoptest::PrivateDisplay display;
@@ -288,15 +296,16 @@ TEST_F(DesktopHostTest, KeysReachTheShopTabsAndTheMessageBox) {
     std::ofstream(run.dir.file("pelagor.store")) << "pelagor-store 1\nint coin 100\n";
     std::string script;
     const std::pair<int, const char*> keys[] = {
-        {10, "Down"}, {20, "Down"},  {30, "Return"}, {110, "Down"}, {120, "Up"},   {130, "Right"},
-        {140, "Right"}, {150, "Return"}, {160, "Down"}, {170, "Down"}, {180, "Left"}, {190, "Return"},
-        {210, "Return"},
+        {10, "Down"},   {20, "Down"},    {30, "Return"},  {110, "Down"}, {120, "Up"},
+        {130, "Right"}, {140, "Right"},  {150, "Return"}, {160, "Down"}, {170, "Down"},
+        {180, "Left"},  {190, "Return"}, {210, "Return"},
     };
     for (const auto& [frame, key] : keys) {
         // Script lines go in frame order: the open box is looked at before the last Return.
         if (frame == 210)
             script += "200 snapshot {dir}/open.json\n";
-        script += std::to_string(frame) + " key down " + key + "\n" + std::to_string(frame + 1) + " key up " + key + "\n";
+        script += std::to_string(frame) + " key down " + key + "\n" + std::to_string(frame + 1) + " key up " +
+                  key + "\n";
     }
     run.script(script + "220 snapshot {dir}/closed.json\n221 quit\n");
     ASSERT_EQ(run.exec("SDL_AUDIODRIVER=dummy", "--no-vsync"), 0) << run.read("err.txt");
@@ -306,7 +315,8 @@ TEST_F(DesktopHostTest, KeysReachTheShopTabsAndTheMessageBox) {
     auto ofClass = [](const char* name) {
         return [name](const testjson::Value& node) { return node["class"].text == name; };
     };
-    EXPECT_NE(headless::findNode((*open)["scene"], ofClass("MessageDialog")), nullptr) << run.read("open.json").substr(0, 300);
+    EXPECT_NE(headless::findNode((*open)["scene"], ofClass("MessageDialog")), nullptr)
+        << run.read("open.json").substr(0, 300);
     EXPECT_TRUE(headless::logHas(*open, "message box: Note:: Not enough gold: nothing bought") ||
                 headless::logHas(*open, "message box: 提示：: 金钱不足，购买失败"));
     EXPECT_EQ(headless::findNode((*closed)["scene"], ofClass("MessageDialog")), nullptr);
@@ -334,7 +344,8 @@ TEST_F(DesktopHostTest, FullscreenOnAWideScreenIsLetterboxed) {
         return true;
     };
     auto columnHasPicture = [&columnIsBlack](int x) { return !columnIsBlack(x); };
-    for (const int x : {0, 300, left - 2, left + gameWidth + 2, 1600, 1919}) EXPECT_TRUE(columnIsBlack(x)) << x;
+    for (const int x : {0, 300, left - 2, left + gameWidth + 2, 1600, 1919})
+        EXPECT_TRUE(columnIsBlack(x)) << x;
     for (const int x : {left + 3, 960, left + gameWidth - 3}) EXPECT_TRUE(columnHasPicture(x)) << x;
 }
 
@@ -399,7 +410,9 @@ TEST(DesktopHostStartTest, WithoutADisplayItExplainsTheWayOutAndExitsTwo) {
         DesktopRun run;
         run.script("0 quit\n");
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(run.exec(std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + driver + " SDL_AUDIODRIVER=dummy"), 2)
+        EXPECT_EQ(
+            run.exec(std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + driver + " SDL_AUDIODRIVER=dummy"),
+            2)
             << driver;
         EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0);
         const std::string err = run.read("err.txt");
@@ -415,7 +428,8 @@ TEST_F(DesktopHostTest, AMissingSoundDeviceIsOneLineOfOurs) {
     const std::string err = run.read("err.txt");
     EXPECT_EQ(err.find("ALSA lib"), std::string::npos) << err;
     size_t audioLines = 0;
-    for (size_t at = err.find("audio:"); at != std::string::npos; at = err.find("audio:", at + 1)) ++audioLines;
+    for (size_t at = err.find("audio:"); at != std::string::npos; at = err.find("audio:", at + 1))
+        ++audioLines;
     EXPECT_LE(audioLines, 1u) << err;
 }
 

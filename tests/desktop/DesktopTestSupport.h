@@ -40,7 +40,8 @@ inline std::string hugePng(uint32_t width, uint32_t height) {
 // A baseline JPEG frame header declaring the size, with nothing decodable behind it.
 inline std::string hugeJpeg(uint32_t width, uint32_t height) {
     return std::string("\xFF\xD8\xFF\xC0\x00\x11\x08", 7) + testsupport::bigEndian(height, 2) +
-           testsupport::bigEndian(width, 2) + std::string("\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01\xFF\xD9", 12);
+           testsupport::bigEndian(width, 2) +
+           std::string("\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01\xFF\xD9", 12);
 }
 
 // A quad covering a design rectangle in one colour, with the whole texture mapped onto it.

@@ -73,8 +73,9 @@ TEST_F(GameControlsTest, KeysMapToCommandsAndUnusedSkillsConfirm) {
         SDL_Keycode key;
         KeyCommand command;
     } cases[] = {
-        {SDLK_1, KeyCommand::Skill1},      {SDLK_x, KeyCommand::Skill2},        {SDLK_3, KeyCommand::Skill3},
-        {SDLK_p, KeyCommand::Pause},       {SDLK_PAUSE, KeyCommand::Pause},     {SDLK_RETURN, KeyCommand::Confirm},
+        {SDLK_1, KeyCommand::Skill1},      {SDLK_x, KeyCommand::Skill2},
+        {SDLK_3, KeyCommand::Skill3},      {SDLK_p, KeyCommand::Pause},
+        {SDLK_PAUSE, KeyCommand::Pause},   {SDLK_RETURN, KeyCommand::Confirm},
         {SDLK_SPACE, KeyCommand::Confirm}, {SDLK_ESCAPE, KeyCommand::Escape},
     };
     for (const auto& c : cases) {
@@ -106,8 +107,9 @@ TEST_F(GameControlsTest, ShiftIsToldAsTheStartAndTheEndOfSlowFlight) {
     controls.releaseAll();
     controls.releaseAll();
     EXPECT_FALSE(controls.slow());
-    EXPECT_EQ(commands.seen, (std::vector<KeyCommand>{KeyCommand::SlowFlightBegin, KeyCommand::SlowFlightEnd,
-                                                      KeyCommand::SlowFlightBegin, KeyCommand::SlowFlightEnd}));
+    EXPECT_EQ(commands.seen,
+              (std::vector<KeyCommand>{KeyCommand::SlowFlightBegin, KeyCommand::SlowFlightEnd,
+                                       KeyCommand::SlowFlightBegin, KeyCommand::SlowFlightEnd}));
 }
 
 TEST_F(GameControlsTest, SteeringDragsAtTheSpeedForEachStepOnlyWhenOfferedAndNotPaused) {
@@ -146,7 +148,7 @@ TEST_F(GameControlsTest, TheStickHasADeadZoneAndPointsUp) {
         {0, 0, {0, 0}},
         {6000, -6000, {0, 0}},  // inside the dead zone
         {32767, 0, {1, 0}},
-        {0, -32768, {0, 1}},    // SDL's up is negative
+        {0, -32768, {0, 1}},  // SDL's up is negative
         {int16_t(32767 * 0.625), 0, {0.5f, 0}},
     };
     for (const auto& c : cases) {
@@ -167,10 +169,10 @@ TEST_F(GameControlsTest, TheStickMovesTheMenuFocusOncePerPush) {
         Sint16 value;
         std::vector<KeyCommand> moves;  // focus moves this event adds
     } steps[] = {
-        {SDL_CONTROLLER_AXIS_LEFTY, 12000, {}},                      // a small push: not yet
+        {SDL_CONTROLLER_AXIS_LEFTY, 12000, {}},                       // a small push: not yet
         {SDL_CONTROLLER_AXIS_LEFTY, 30000, {KeyCommand::FocusDown}},  // SDL's down is positive
-        {SDL_CONTROLLER_AXIS_LEFTY, 32767, {}},                      // held: no repeat
-        {SDL_CONTROLLER_AXIS_LEFTY, 16000, {}},                      // resting near the middle
+        {SDL_CONTROLLER_AXIS_LEFTY, 32767, {}},                       // held: no repeat
+        {SDL_CONTROLLER_AXIS_LEFTY, 16000, {}},                       // resting near the middle
         {SDL_CONTROLLER_AXIS_LEFTY, 30000, {}},
         {SDL_CONTROLLER_AXIS_LEFTY, 0, {}},
         {SDL_CONTROLLER_AXIS_LEFTY, 30000, {KeyCommand::FocusDown}},  // pushed again

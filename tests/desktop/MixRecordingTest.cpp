@@ -24,10 +24,10 @@ const std::string kMusic = std::string(PELAGOR_SOURCE_DIR) + "/Resources/Music/"
 struct Moment {
     const char* name;
     const char* effect;
-    int count;          // started this many times,
-    int spacingMs;      // this far apart
-    int loopMs;         // > 0: looping, stopped after this long
-    int tailMs;         // then left to ring out
+    int count;      // started this many times,
+    int spacingMs;  // this far apart
+    int loopMs;     // > 0: looping, stopped after this long
+    int tailMs;     // then left to ring out
 };
 
 // As the game plays them (frames apart, at 60 a second).

@@ -89,9 +89,10 @@ TEST(PictureCoverage, CellsShowAroundVisibleTexelsWithTheFilterReach) {
         EXPECT_TRUE(coverage.hasEmptyCells()) << c.name;
         for (int row = 0; row < 4; ++row) {
             for (int column = 0; column < 4; ++column) {
-                const bool expected =
-                    std::find(c.showing.begin(), c.showing.end(), std::make_pair(column, row)) != c.showing.end();
-                EXPECT_EQ(coverage.shows(column, row), expected) << c.name << " cell " << column << "," << row;
+                const bool expected = std::find(c.showing.begin(), c.showing.end(),
+                                                std::make_pair(column, row)) != c.showing.end();
+                EXPECT_EQ(coverage.shows(column, row), expected)
+                    << c.name << " cell " << column << "," << row;
             }
         }
     }
@@ -102,11 +103,13 @@ struct Mapping {
     Quad whole;
     float texelX(const engine::Vertex& v) const {
         const auto& c = whole.corners;
-        return c[0].u + (v.position.x - c[0].position.x) / (c[1].position.x - c[0].position.x) * (c[1].u - c[0].u);
+        return c[0].u +
+               (v.position.x - c[0].position.x) / (c[1].position.x - c[0].position.x) * (c[1].u - c[0].u);
     }
     float texelY(const engine::Vertex& v) const {
         const auto& c = whole.corners;
-        return c[0].v + (v.position.y - c[0].position.y) / (c[2].position.y - c[0].position.y) * (c[2].v - c[0].v);
+        return c[0].v +
+               (v.position.y - c[0].position.y) / (c[2].position.y - c[0].position.y) * (c[2].v - c[0].v);
     }
 };
 
@@ -137,7 +140,8 @@ TEST(PictureCoverage, PartsCoverTheShowingCellsWithTheQuadsMapping) {
             // Corner order is kept: bottom right is right of bottom left, top left above it.
             EXPECT_GT(part.corners[1].position.x, part.corners[0].position.x) << c.name;
             EXPECT_GT(part.corners[2].position.y, part.corners[0].position.y) << c.name;
-            area += std::fabs((part.corners[1].u - part.corners[0].u) * (part.corners[2].v - part.corners[0].v));
+            area +=
+                std::fabs((part.corners[1].u - part.corners[0].u) * (part.corners[2].v - part.corners[0].v));
         }
         // Each spot lies inside one cell: two cells' worth of texels at most.
         EXPECT_LE(area * 256 * 256, 2.0f * kCell * kCell + 1) << c.name;

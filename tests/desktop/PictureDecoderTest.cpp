@@ -49,10 +49,11 @@ TEST(PictureDecoderTest, HostileOrForeignBytesAreRefusedWithAReason) {
         {"JPEG frame header alone", hugeJpeg(16, 16), 4096, ""},
         // Found by the fuzzer: the PNG loader ignored the short read and parsed stale bytes forever.
         {"PNG cut off inside a chunk",
-         testsupport::png(202, 26).substr(0, 33) + testsupport::bigEndian(518, 4) + "bKGD" + std::string(10, '\xff'),
+         testsupport::png(202, 26).substr(0, 33) + testsupport::bigEndian(518, 4) + "bKGD" +
+             std::string(10, '\xff'),
          4096, ""},
-        {"fuzzer's cut-off PNG", testsupport::readFile(std::string(PELAGOR_SOURCE_DIR) +
-                                                       "/fuzz/corpus/picture/cut-in-a-chunk.png"),
+        {"fuzzer's cut-off PNG",
+         testsupport::readFile(std::string(PELAGOR_SOURCE_DIR) + "/fuzz/corpus/picture/cut-in-a-chunk.png"),
          4096, ""},
     };
     for (const auto& c : cases) {

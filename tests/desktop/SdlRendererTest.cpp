@@ -257,7 +257,8 @@ TEST_P(SdlRendererTest, PictureChannelsKeepTheirPlacesInEveryPixelFormat) {
         SDL_FreeSurface(surface);
         renderer->beginFrame();
         draw(kWholeScreen, grey);
-        draw({100, 100, 200, 200}, kWhite, BlendMode::Normal, engine::TextureCache::instance().addImage(path));
+        draw({100, 100, 200, 200}, kWhite, BlendMode::Normal,
+             engine::TextureCache::instance().addImage(path));
         const Color4B actual = colourAt(capture(), {200, 200});
         EXPECT_TRUE(near(actual, c.expected)) << c.name << ": " << describe(actual);
     }
@@ -271,7 +272,8 @@ TEST_P(SdlRendererTest, PictureUploadLeavesTheDecodedPixelsAsTheyWere) {
     ASSERT_NE(surface, nullptr);
     for (int y = 0; y < surface->h; ++y) {
         auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
-        for (int x = 0; x < surface->w; ++x) row[x] = SDL_MapRGBA(surface->format, Uint8(4 * x), Uint8(7 * y), 90, 200);
+        for (int x = 0; x < surface->w; ++x)
+            row[x] = SDL_MapRGBA(surface->format, Uint8(4 * x), Uint8(7 * y), 90, 200);
     }
     const std::vector<Uint8> before(static_cast<Uint8*>(surface->pixels),
                                     static_cast<Uint8*>(surface->pixels) + surface->pitch * surface->h);
@@ -307,12 +309,15 @@ TEST_P(SdlRendererTest, LargeMostlyTransparentPictureShowsOnlyItsVisiblePart) {
         const struct {
             engine::Vec2 point;
             Color4B expected;
-        } probes[] = {{{128, 128}, spot}, {{100, 100}, spot}, {{20, 20}, {100, 100, 100, 255}},
-                      {{200, 230}, {100, 100, 100, 255}}, {{300, 300}, {100, 100, 100, 255}}};
+        } probes[] = {{{128, 128}, spot},
+                      {{100, 100}, spot},
+                      {{20, 20}, {100, 100, 100, 255}},
+                      {{200, 230}, {100, 100, 100, 255}},
+                      {{300, 300}, {100, 100, 100, 255}}};
         for (const auto& probe : probes) {
             const Color4B actual = colourAt(picture, probe.point);
-            EXPECT_TRUE(near(actual, probe.expected))
-                << int(blend) << " at (" << probe.point.x << ", " << probe.point.y << "): " << describe(actual);
+            EXPECT_TRUE(near(actual, probe.expected)) << int(blend) << " at (" << probe.point.x << ", "
+                                                      << probe.point.y << "): " << describe(actual);
         }
     }
 }
@@ -336,7 +341,8 @@ TEST_P(SdlRendererTest, QuadsReachingFarPastTheWindowShowTheSamePartOfTheirPictu
     } probes[] = {{{5, 400}, kRed}, {{70, 10}, kRed}, {{170, 840}, blue}, {{475, 400}, blue}};
     for (const auto& probe : probes) {
         const Color4B actual = colourAt(picture, probe.point);
-        EXPECT_TRUE(near(actual, probe.expected)) << probe.point.x << ", " << probe.point.y << ": " << describe(actual);
+        EXPECT_TRUE(near(actual, probe.expected))
+            << probe.point.x << ", " << probe.point.y << ": " << describe(actual);
     }
 }
 
@@ -398,10 +404,10 @@ TEST_P(SdlRendererTest, TurnedSmallPictureShowsWhereTheTurnedQuadPutsIt) {
         float degrees;
         BlendMode blend;
         Color4B topLeft, bottomLeft, right;
-    } cases[] = {{30, BlendMode::Normal, kGreen, kRed, {0, 0, 255, 255}},
-                 {135, BlendMode::Normal, kGreen, kRed, {0, 0, 255, 255}},
-                 {250, BlendMode::Additive, {100, 255, 100, 255}, {255, 100, 100, 255},
-                  {100, 100, 255, 255}}};
+    } cases[] = {
+        {30, BlendMode::Normal, kGreen, kRed, {0, 0, 255, 255}},
+        {135, BlendMode::Normal, kGreen, kRed, {0, 0, 255, 255}},
+        {250, BlendMode::Additive, {100, 255, 100, 255}, {255, 100, 100, 255}, {100, 100, 255, 255}}};
     for (const auto& c : cases) {
         const float radians = c.degrees * 3.14159265f / 180;
         // Picture points (80 x 40 design points, centred) to design points, turned counter-clockwise.
@@ -425,9 +431,8 @@ TEST_P(SdlRendererTest, TurnedSmallPictureShowsWhereTheTurnedQuadPutsIt) {
                       {at(0, 28), grey},        {at(-48, 0), grey},           {at(44, 24), grey}};
         for (const auto& probe : probes) {
             const Color4B actual = colourAt(picture, probe.point);
-            EXPECT_TRUE(near(actual, probe.expected, 8))
-                << c.degrees << " degrees, at " << probe.point.x << ", " << probe.point.y << ": "
-                << describe(actual);
+            EXPECT_TRUE(near(actual, probe.expected, 8)) << c.degrees << " degrees, at " << probe.point.x
+                                                         << ", " << probe.point.y << ": " << describe(actual);
         }
     }
 }

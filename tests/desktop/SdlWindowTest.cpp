@@ -51,7 +51,8 @@ TEST_F(SdlWindowTest, ASizePastTheLimitIsBroughtBackWithinIt) {
     EXPECT_LE(limit.height, float(usable.h));
     int maxWidth = 0, maxHeight = 0;
     SDL_GetWindowMaximumSize(window->window(), &maxWidth, &maxHeight);
-    EXPECT_EQ(engine::Size(float(maxWidth), float(maxHeight)), limit) << "the window manager is told the limit";
+    EXPECT_EQ(engine::Size(float(maxWidth), float(maxHeight)), limit)
+        << "the window manager is told the limit";
 
     testsupport::LogCapture log;
     for (const int side : {16000, 9000, 1}) {

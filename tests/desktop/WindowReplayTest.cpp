@@ -27,22 +27,24 @@ std::string readFile(const std::string& path) {
 
 // environment: "NAME=VALUE " words for the game's own environment.
 int runPelagor(const std::string& arguments, const std::string& errors, const std::string& environment = "") {
-    const std::string command = kChildEnvironment + environment + "SDL_AUDIODRIVER=dummy '" + PELAGOR_BINARY_DIR +
-                                "/pelagor' --resources '" + PELAGOR_SOURCE_DIR + "/Resources' " + arguments +
-                                " >/dev/null 2>'" + errors + "'";
+    const std::string command = kChildEnvironment + environment + "SDL_AUDIODRIVER=dummy '" +
+                                PELAGOR_BINARY_DIR + "/pelagor' --resources '" + PELAGOR_SOURCE_DIR +
+                                "/Resources' " + arguments + " >/dev/null 2>'" + errors + "'";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST(WindowReplay, LastRunReplaysHeadlessToTheSameSnapshot) {
-    if (!desktoptest::hasDisplay()) GTEST_SKIP() << "no DISPLAY: window tests run under Xvfb";
+    if (!desktoptest::hasDisplay())
+        GTEST_SKIP() << "no DISPLAY: window tests run under Xvfb";
     testsupport::TempDir window, headless;
     // A key command (recorded, though the start menu has no use for it), the shop from the
     // start menu and back, then the story intro.
     std::ofstream(window.file("script.txt")) << "10 key down 1\n12 key up 1\n"
                                              << "30 tap 240 415\n100 tap 90 80\n160 tap 240 503\n"
                                              << "420 snapshot " << window.file("w.json") << "\n421 quit\n";
-    ASSERT_EQ(runPelagor("--no-vsync --data-dir '" + window.path() + "' --script '" + window.file("script.txt") + "'",
+    ASSERT_EQ(runPelagor("--no-vsync --data-dir '" + window.path() + "' --script '" +
+                             window.file("script.txt") + "'",
                          window.file("err.txt")),
               0)
         << readFile(window.file("err.txt"));
@@ -68,9 +70,10 @@ TEST(WindowReplay, LastRunReplaysHeadlessToTheSameSnapshot) {
     const std::string playerStore = "pelagor-store 1\nint coin 16930\nbool isFirstGame 0\n";
     std::ofstream(playerData + "/pelagor.store") << playerStore;
     std::ofstream(player.file("looks.txt")) << "420 snapshot " << player.file("r.json") << "\n";
-    ASSERT_EQ(runPelagor("--no-vsync --replay '" + recording + "' --script '" + player.file("looks.txt") + "'",
-                         player.file("err.txt"), "HOME='" + player.file("home") + "' XDG_DATA_HOME= "),
-              0)
+    ASSERT_EQ(
+        runPelagor("--no-vsync --replay '" + recording + "' --script '" + player.file("looks.txt") + "'",
+                   player.file("err.txt"), "HOME='" + player.file("home") + "' XDG_DATA_HOME= "),
+        0)
         << readFile(player.file("err.txt"));
     EXPECT_TRUE(shown == readFile(player.file("r.json")));
     EXPECT_EQ(readFile(playerData + "/pelagor.store"), playerStore);

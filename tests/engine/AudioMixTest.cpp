@@ -42,8 +42,14 @@ TEST(AudioMix, ChooseVoice) {
          {voice(kBoom, 1), voice(kShot, 3), voice(kShot, 2), voice(kBoom, 4)},
          &kBoom,
          {2, true}},
-        {"all busy with higher priorities: not played", {voice(kBoom, 1), voice(kBoom, 2)}, &kShot, {-1, false}},
-        {"all busy with the same priority: the oldest", {voice(kShot, 2), voice(kShot, 1)}, &kShot, {1, true}},
+        {"all busy with higher priorities: not played",
+         {voice(kBoom, 1), voice(kBoom, 2)},
+         &kShot,
+         {-1, false}},
+        {"all busy with the same priority: the oldest",
+         {voice(kShot, 2), voice(kShot, 1)},
+         &kShot,
+         {1, true}},
         {"the oldest of its own has only just begun: dropped",
          {Voice{&kShot, kNow - engine::kFreshVoiceMs + 1, false}, Voice{&kShot, kNow, false}, std::nullopt},
          &kShot,
@@ -110,9 +116,8 @@ TEST(AudioMix, LimiterHoldsTheCeilingAndLeavesQuietSoundAlone) {
     for (size_t at = 0, block = 1; at < output.size() / 2; at += block, block = block * 7 % 1031 + 1)
         limiter.process(output.data() + at * 2, std::min(block, output.size() / 2 - at));
 
-    const float loudest = std::abs(*std::max_element(output.begin(), output.end(), [](float a, float b) {
-        return std::abs(a) < std::abs(b);
-    }));
+    const float loudest = std::abs(*std::max_element(
+        output.begin(), output.end(), [](float a, float b) { return std::abs(a) < std::abs(b); }));
     EXPECT_LE(loudest, ceiling);
     EXPECT_GT(loudest, ceiling * 0.95f) << "the burst is held at the ceiling, not far under it";
 

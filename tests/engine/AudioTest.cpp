@@ -152,7 +152,8 @@ TEST_F(AudioTest, AMissingFilePlaysItsOggTwin) {
 
     const struct {
         const char *name, *twin;
-    } cases[] = {{"Music/game1.mp3", "Music/game1.ogg"}, {"a.b/theme", "a.b/theme.ogg"}, {"theme", "theme.ogg"}};
+    } cases[] = {
+        {"Music/game1.mp3", "Music/game1.ogg"}, {"a.b/theme", "a.b/theme.ogg"}, {"theme", "theme.ogg"}};
     for (const auto& c : cases) EXPECT_EQ(AudioEngine::oggTwinOf(c.name), c.twin);
 }
 

@@ -131,11 +131,12 @@ TEST_F(BitmapFontTest, DrawsWithThePageTextureColourAndOpacity) {
 
 TEST_F(BitmapFontTest, TheFontsTintRunsFromTheLineTopToTheBaselineUnderTheLabelsColour) {
     // Red at the top of a line to blue at its baseline (32 down); the glyph spans 4 to 36.
-    writeResource("fonts/tinted.fnt",
-                  "common lineHeight=40 base=32 scaleW=256 scaleH=128 pages=1 packed=0\n"
-                  "page id=0 file=\"test.png\"\n"
-                  "tint top=255,0,0 bottom=0,0,255\n"
-                  "char id=20013 x=50 y=64 width=32 height=32 xoffset=0 yoffset=4 xadvance=34 page=0 chnl=15\n");
+    writeResource(
+        "fonts/tinted.fnt",
+        "common lineHeight=40 base=32 scaleW=256 scaleH=128 pages=1 packed=0\n"
+        "page id=0 file=\"test.png\"\n"
+        "tint top=255,0,0 bottom=0,0,255\n"
+        "char id=20013 x=50 y=64 width=32 height=32 xoffset=0 yoffset=4 xadvance=34 page=0 chnl=15\n");
     struct Case {
         engine::Color3B colour;
         uint8_t opacity;

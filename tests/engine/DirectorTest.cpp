@@ -18,7 +18,7 @@ constexpr float kFrame = 1.0f / 60;
 
 // A scene that notes the frame of each lifecycle call, e.g. "in:finish@48".
 class FrameScene : public engine::Scene {
-public:
+  public:
     static FrameScene* create(std::string name, std::vector<std::string>& journal) {
         auto* scene = new FrameScene(std::move(name), journal);
         scene->autorelease();
@@ -37,8 +37,9 @@ public:
         Scene::onExit();
     }
 
-private:
-    FrameScene(std::string name, std::vector<std::string>& journal) : name_(std::move(name)), journal_(journal) {}
+  private:
+    FrameScene(std::string name, std::vector<std::string>& journal)
+        : name_(std::move(name)), journal_(journal) {}
     void note(const char* what) {
         journal_.push_back(name_ + ":" + what + "@" + std::to_string(Director::instance().frameCount()));
     }
@@ -48,7 +49,7 @@ private:
 
 // A layer that counts touches and frames.
 class CountingLayer : public engine::Layer {
-public:
+  public:
     static CountingLayer* create() {
         auto* layer = new CountingLayer();
         layer->init();
@@ -64,7 +65,7 @@ public:
 };
 
 class DirectorTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Director::instance().resetForTests(); }
     void TearDown() override { Director::instance().resetForTests(); }
 
@@ -151,9 +152,14 @@ struct TransitionCase {
 
 const std::vector<TransitionCase>& transitionCases() {
     static const std::vector<TransitionCase> cases = {
-        {"fade", [](float d, engine::Scene* s) -> engine::TransitionScene* { return engine::TransitionFade::create(d, s); }},
+        {"fade",
+         [](float d, engine::Scene* s) -> engine::TransitionScene* {
+             return engine::TransitionFade::create(d, s);
+         }},
         {"slide in from the right",
-         [](float d, engine::Scene* s) -> engine::TransitionScene* { return engine::TransitionSlideInRight::create(d, s); }},
+         [](float d, engine::Scene* s) -> engine::TransitionScene* {
+             return engine::TransitionSlideInRight::create(d, s);
+         }},
     };
     return cases;
 }
@@ -205,9 +211,21 @@ TEST_F(DirectorTest, ATapDuringATransitionEndsItAndReachesTheScreenInView) {
         int touchesAfterTap;
     };
     const Case cases[] = {
-        {"fade, outgoing screen in view", [](float d, engine::Scene* s) -> engine::TransitionScene* { return engine::TransitionFade::create(d, s); }, 10, 0},
-        {"fade, incoming screen in view", [](float d, engine::Scene* s) -> engine::TransitionScene* { return engine::TransitionFade::create(d, s); }, 30, 1},
-        {"slide", [](float d, engine::Scene* s) -> engine::TransitionScene* { return engine::TransitionSlideInRight::create(d, s); }, 1, 1},
+        {"fade, outgoing screen in view",
+         [](float d, engine::Scene* s) -> engine::TransitionScene* {
+             return engine::TransitionFade::create(d, s);
+         },
+         10, 0},
+        {"fade, incoming screen in view",
+         [](float d, engine::Scene* s) -> engine::TransitionScene* {
+             return engine::TransitionFade::create(d, s);
+         },
+         30, 1},
+        {"slide",
+         [](float d, engine::Scene* s) -> engine::TransitionScene* {
+             return engine::TransitionSlideInRight::create(d, s);
+         },
+         1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);

@@ -69,16 +69,16 @@ TEST_F(FileUtilsTest, PreferredFolderFirstThenRootThenFallback) {
         const char* expected;
     };
     const Case cases[] = {
-        {true, true, true, "en/pic.png"},    {false, true, true, "pic.png"},
-        {false, false, true, "zh/pic.png"},  {true, false, false, "en/pic.png"},
+        {true, true, true, "en/pic.png"},   {false, true, true, "pic.png"},
+        {false, false, true, "zh/pic.png"}, {true, false, false, "en/pic.png"},
         {false, false, false, "pic.png"},
     };
     for (const Case& c : cases) {
         TempDir root;
         std::filesystem::create_directories(root.file("en"));
         std::filesystem::create_directories(root.file("zh"));
-        for (const auto& [present, path] : {std::pair{c.inPreferred, "en/pic.png"}, {c.atRoot, "pic.png"},
-                                            {c.inFallback, "zh/pic.png"}})
+        for (const auto& [present, path] :
+             {std::pair{c.inPreferred, "en/pic.png"}, {c.atRoot, "pic.png"}, {c.inFallback, "zh/pic.png"}})
             if (present)
                 testsupport::writeFile(root.file(path), "png");
         files.setResourceRoot(root.path());

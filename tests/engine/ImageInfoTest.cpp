@@ -135,8 +135,9 @@ TEST(ImageInfoTest, ReadsSizeFromFilesAndRejectsMissingOnes) {
     EXPECT_EQ(std::pair(width, height), std::pair(640, 1136));
     // A large metadata block puts the frame header far from the start of the file.
     const std::string padded = jpeg(0xC0, 320, 480).bytes;
-    testsupport::writeFile(dir.file("exif.jpg"),
-                           padded.substr(0, 2) + jpegSegment(0xE1, std::string(60000, 'x')) + padded.substr(2));
+    testsupport::writeFile(
+        dir.file("exif.jpg"),
+        padded.substr(0, 2) + jpegSegment(0xE1, std::string(60000, 'x')) + padded.substr(2));
     ASSERT_TRUE(engine::readImageSize(dir.file("exif.jpg"), width, height));
     EXPECT_EQ(std::pair(width, height), std::pair(320, 480));
     EXPECT_FALSE(engine::readImageSize(dir.file("missing.png"), width, height));

@@ -240,8 +240,8 @@ TEST_F(KeyValueStoreTest, OnlyTheLockHolderRemovesTheStoresStaleTemporariesAtIts
     const std::string byEnded = "pelagor.store.tmp." + std::to_string(endedProcess()) + ".123";
     const std::string byRunning = "pelagor.store.tmp." + std::to_string(writing) + ".456";
     const std::vector<std::string> stale = {"pelagor.store.tmp.a1B2c3", "pelagor.store.tmp.000000", byEnded};
-    const std::vector<std::string> others = {"other.store.tmp.a1B2c3", "pelagor.store.unreadable", "pelagor.storetmp",
-                                             "window.txt.tmp.1.2", byRunning};
+    const std::vector<std::string> others = {"other.store.tmp.a1B2c3", "pelagor.store.unreadable",
+                                             "pelagor.storetmp", "window.txt.tmp.1.2", byRunning};
     testsupport::writeFile(path, "pelagor-store 1\nint coin 5\n");
     for (const std::string& name : stale) testsupport::writeFile(dir.file(name), "pelagor-store 1\nint co");
     for (const std::string& name : others) testsupport::writeFile(dir.file(name), "kept");
@@ -338,7 +338,8 @@ TEST_P(DamagedStoreTest, KeepsWhatCanBeReadAndTellsOnceWhenAnythingWasSetAside) 
     EXPECT_EQ(std::filesystem::exists(path + ".unreadable"), c.keptAside);
     if (c.keptAside) {
         EXPECT_NE(log.lines()[0].find(path), std::string::npos) << log.lines()[0];
-        EXPECT_TRUE(testsupport::readFile(path + ".unreadable") == c.content) << "the original is kept unchanged";
+        EXPECT_TRUE(testsupport::readFile(path + ".unreadable") == c.content)
+            << "the original is kept unchanged";
     }
 
     // The next start, even with no save in between, finds what survived in a clean file.
@@ -357,27 +358,36 @@ INSTANTIATE_TEST_SUITE_P(
     Contents, DamagedStoreTest,
     ::testing::Values(
         // What editors leave reads as nothing.
-        DamagedStore{"byte order mark", "\xEF\xBB\xBFpelagor-store 1\nint coin 7\nbool isMusic 0\n", 7, false, false},
-        DamagedStore{"blank lines", "\npelagor-store 1\n\nint coin 7\n \t\n\nbool isMusic 0\n\n\n", 7, false, false},
-        DamagedStore{"trailing spaces and tabs", "pelagor-store 1 \nint coin 7  \nbool isMusic 0\t\r\n", 7, false, false},
+        DamagedStore{"byte order mark", "\xEF\xBB\xBFpelagor-store 1\nint coin 7\nbool isMusic 0\n", 7, false,
+                     false},
+        DamagedStore{"blank lines", "\npelagor-store 1\n\nint coin 7\n \t\n\nbool isMusic 0\n\n\n", 7, false,
+                     false},
+        DamagedStore{"trailing spaces and tabs", "pelagor-store 1 \nint coin 7  \nbool isMusic 0\t\r\n", 7,
+                     false, false},
         DamagedStore{"CRLF and a blank last line", "pelagor-store 1\r\nint coin 7\r\n\r\n", 7, true, false},
         DamagedStore{"at the size bound", storeOfSize(kStoreBound), 7, true, false},
         // A line that cannot be read costs that line only.
         DamagedStore{"NUL inside a line", "pelagor-store 1\nint coin 7\nbool isMu\0sic 0\n"s, 7, true, true},
-        DamagedStore{"NUL after the last line", "pelagor-store 1\nbool isMusic 0\nint coin 7\n\0"s, 7,
-                     false, true},
-        DamagedStore{"int with junk", "pelagor-store 1\nint coin 12abc\nbool isMusic 0\n", 30000, false, true},
-        DamagedStore{"int overflow", "pelagor-store 1\nbool isMusic 0\nint coin 99999999999\n", 30000, false, true},
+        DamagedStore{"NUL after the last line", "pelagor-store 1\nbool isMusic 0\nint coin 7\n\0"s, 7, false,
+                     true},
+        DamagedStore{"int with junk", "pelagor-store 1\nint coin 12abc\nbool isMusic 0\n", 30000, false,
+                     true},
+        DamagedStore{"int overflow", "pelagor-store 1\nbool isMusic 0\nint coin 99999999999\n", 30000, false,
+                     true},
         DamagedStore{"bool not 0 or 1", "pelagor-store 1\nint coin 7\nbool isMusic 2\n", 7, true, true},
         DamagedStore{"unknown type", "pelagor-store 1\nfloat speed 1.5\nint coin 7\n", 7, true, true},
         DamagedStore{"missing value", "pelagor-store 1\nint coin\nbool isMusic 0\n", 30000, false, true},
         DamagedStore{"extra field", "pelagor-store 1\nint coin 1 2\nbool isMusic 0\n", 30000, false, true},
-        DamagedStore{"space inside a line", "pelagor-store 1\nint  coin 7\nbool isMusic 0\n", 30000, false, true},
+        DamagedStore{"space inside a line", "pelagor-store 1\nint  coin 7\nbool isMusic 0\n", 30000, false,
+                     true},
         DamagedStore{"cut mid-line", "pelagor-store 1\nint coin 7\nbool isMu", 7, true, true},
         // A key given twice keeps its first valid value, whatever the type of the second.
-        DamagedStore{"same key with the other type", "pelagor-store 1\nint coin 18030\nbool coin 1\n", 18030, true, true},
-        DamagedStore{"same key twice", "pelagor-store 1\nint coin 5\nint coin 6\nbool isMusic 0\n", 5, false, true},
-        DamagedStore{"bad line before a good one", "pelagor-store 1\nint coin x\nint coin 9\n", 9, true, true},
+        DamagedStore{"same key with the other type", "pelagor-store 1\nint coin 18030\nbool coin 1\n", 18030,
+                     true, true},
+        DamagedStore{"same key twice", "pelagor-store 1\nint coin 5\nint coin 6\nbool isMusic 0\n", 5, false,
+                     true},
+        DamagedStore{"bad line before a good one", "pelagor-store 1\nint coin x\nint coin 9\n", 9, true,
+                     true},
         // Not a store at all: nothing of it is read.
         DamagedStore{"empty", "", 30000, true, true},
         DamagedStore{"only blank lines", "\n \n\r\n", 30000, true, true},
@@ -420,7 +430,8 @@ TEST_F(KeyValueStoreTest, AReadOnlyStoreReadsButNeverWritesMovesOrTidies) {
     store.setInteger("coin", 8);
     store.flush();
     EXPECT_EQ(testsupport::readFile(path), damaged);
-    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"pelagor.lock", "pelagor.store", "pelagor.store.tmp.1x"}));
+    EXPECT_EQ(dir.entries(),
+              (std::vector<std::string>{"pelagor.lock", "pelagor.store", "pelagor.store.tmp.1x"}));
     EXPECT_EQ(log.linesWith("left as it is"), 1u);
 }
 

@@ -22,7 +22,8 @@ class MenuFocusTest : public testsupport::RunningSceneTest {
     engine::MenuItem* button(const std::string& name, engine::Vec2 at) {
         engine::Node* look = engine::Layer::create();
         look->setContentSize({40, 20});
-        auto* item = engine::MenuItemSprite::create(look, nullptr, [this, name](engine::Node*) { pressed += name; });
+        auto* item =
+            engine::MenuItemSprite::create(look, nullptr, [this, name](engine::Node*) { pressed += name; });
         item->setPosition(at);
         return item;
     }

@@ -28,7 +28,7 @@ engine::Sprite* picture(float width, float height) {
 
 // A screen-sized layer that records the touches it is offered, like a screen's own handler.
 class ScreenLayer : public engine::Layer {
-public:
+  public:
     static ScreenLayer* create(int priority, bool swallows) {
         auto* layer = new ScreenLayer(priority, swallows);
         layer->init();
@@ -48,14 +48,14 @@ public:
     int began = 0;
     int ended = 0;
 
-private:
+  private:
     ScreenLayer(int priority, bool swallows) : priority_(priority), swallows_(swallows) {}
     int priority_;
     bool swallows_;
 };
 
 class MenuTest : public testsupport::RunningSceneTest {
-protected:
+  protected:
     void SetUp() override {
         RunningSceneTest::SetUp();
         screen_ = ScreenLayer::create(0, false);
@@ -124,9 +124,11 @@ TEST_F(MenuTest, MenuIsServedBeforeANonSwallowingScreenHandler) {
         engine::Director::instance().runWithScene(engine::Scene::create());
         int activations = 0;
         ScreenLayer* startScreen = ScreenLayer::create(-1, false);
-        if (screenFirst) scene()->addChild(startScreen);
+        if (screenFirst)
+            scene()->addChild(startScreen);
         menuWith({button(activations)});
-        if (!screenFirst) scene()->addChild(startScreen);
+        if (!screenFirst)
+            scene()->addChild(startScreen);
         tap(kCentre);
         EXPECT_EQ(activations, 1);
         EXPECT_EQ(startScreen->began, 0);
@@ -324,8 +326,10 @@ TEST_F(MenuTest, VerticalAlignmentStacksTheColumnAroundTheOrigin) {
         {"one item", {{100, 40, 1}}, 20, {0}},
         {"scaled items with padding", {{100, 40, 1}, {80, 20, 0.5f}, {60, 30, 2}}, 10, {45, 10, -35}},
         // The start menu: five 60-point buttons at 0.85 with 20 points between them.
-        {"start menu", {{200, 60, 0.85f}, {200, 60, 0.85f}, {200, 60, 0.85f}, {200, 60, 0.85f}, {200, 60, 0.85f}},
-         20, {142, 71, 0, -71, -142}},
+        {"start menu",
+         {{200, 60, 0.85f}, {200, 60, 0.85f}, {200, 60, 0.85f}, {200, 60, 0.85f}, {200, 60, 0.85f}},
+         20,
+         {142, 71, 0, -71, -142}},
         {"no padding", {{10, 10, 1}, {10, 30, 1}}, 0, {15, -5}},
     };
     for (const AlignCase& c : cases) {
@@ -358,10 +362,12 @@ TEST_F(MenuTest, ToggleAdvancesBeforeCallingBack) {
     std::vector<size_t> seen;
     engine::MenuItemToggle* toggle = nullptr;
     std::vector<MenuItem*> states = itemsOfShapes({{40, 20, 1}, {40, 20, 1}, {40, 20, 1}});
-    toggle = engine::MenuItemToggle::create([&](engine::Node* sender) {
-        EXPECT_EQ(sender, toggle);
-        seen.push_back(toggle->selectedIndex());
-    }, states);
+    toggle = engine::MenuItemToggle::create(
+        [&](engine::Node* sender) {
+            EXPECT_EQ(sender, toggle);
+            seen.push_back(toggle->selectedIndex());
+        },
+        states);
     ASSERT_NE(toggle, nullptr);
     menuWith({toggle});
     EXPECT_EQ(toggle->selectedIndex(), 0u);
@@ -389,8 +395,8 @@ TEST_F(MenuTest, ToggleIndexCanBeSetWithoutCallingBack) {
 
 TEST_F(MenuTest, DisabledToggleDoesNotAdvance) {
     int calls = 0;
-    engine::MenuItemToggle* toggle =
-        engine::MenuItemToggle::create([&](engine::Node*) { ++calls; }, itemsOfShapes({{40, 20, 1}, {40, 20, 1}}));
+    engine::MenuItemToggle* toggle = engine::MenuItemToggle::create(
+        [&](engine::Node*) { ++calls; }, itemsOfShapes({{40, 20, 1}, {40, 20, 1}}));
     menuWith({toggle});
     toggle->setEnabled(false);
     tap(kCentre);

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
 #include "MiniJson.h"
+#include "TestSupport.h"
 #include "engine/Director.h"
 #include "engine/JsonWriter.h"
 #include "engine/Layer.h"
@@ -19,7 +19,7 @@ using testjson::Value;
 
 // A node that carries a text, as labels do.
 class TextNode : public engine::Node {
-public:
+  public:
     static TextNode* create(std::string text) {
         auto* node = new TextNode(std::move(text));
         node->autorelease();
@@ -28,14 +28,14 @@ public:
     const char* className() const override { return "TextNode"; }
     const std::string* snapshotText() const override { return &text_; }
 
-private:
+  private:
     explicit TextNode(std::string text) : text_(std::move(text)) {}
     std::string text_;
 };
 
 // A node of a kind that adds a field of its own to its snapshot.
 class MarkedNode : public engine::Node {
-public:
+  public:
     static MarkedNode* create() {
         auto* node = new MarkedNode();
         node->autorelease();
@@ -45,7 +45,7 @@ public:
 };
 
 class NodeSnapshotTest : public testsupport::RunningSceneTest {
-protected:
+  protected:
     static Value parsed(const engine::Node& node) {
         const std::string text = engine::snapshotNodeTree(node);
         std::optional<Value> value = testjson::parse(text);
@@ -66,10 +66,10 @@ TEST_F(NodeSnapshotTest, EveryNodeHasExactlyTheSnapshotKeys) {
     engine::Layer* layer = engine::Layer::create();
     layer->addChild(engine::Node::create());
     layer->addChild(TextNode::create("hi"));
-    const std::vector<std::string> keys = {"class",  "tag",    "z",       "x",        "y",
-                                           "width",  "height", "anchorX", "anchorY",  "scaleX",
+    const std::vector<std::string> keys = {"class",  "tag",      "z",       "x",       "y",
+                                           "width",  "height",   "anchorX", "anchorY", "scaleX",
                                            "scaleY", "rotation", "visible", "opacity", "flipX",
-                                           "flipY",  "frame",  "text",    "box",      "children"};
+                                           "flipY",  "frame",    "text",    "box",     "children"};
     const Value root = parsed(*layer);
     EXPECT_EQ(root.keys(), keys);
     ASSERT_EQ(root["children"].items.size(), 2u);

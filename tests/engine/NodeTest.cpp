@@ -22,7 +22,7 @@ using engine::Vec2;
 
 // A node that writes its lifecycle calls and draws into a shared journal.
 class JournalNode : public Node {
-public:
+  public:
     static JournalNode* create(std::string name, std::vector<std::string>& journal) {
         auto* node = new JournalNode(std::move(name), journal);
         node->autorelease();
@@ -42,15 +42,16 @@ public:
     }
     void draw(engine::Renderer&, const engine::Transform&) override { journal_.push_back(name_ + ":draw"); }
 
-private:
-    JournalNode(std::string name, std::vector<std::string>& journal) : name_(std::move(name)), journal_(journal) {}
+  private:
+    JournalNode(std::string name, std::vector<std::string>& journal)
+        : name_(std::move(name)), journal_(journal) {}
     std::string name_;
     std::vector<std::string>& journal_;
 };
 
 // An action that never ends; enough to see whether a node's actions were stopped.
 class EndlessAction : public engine::Action {
-public:
+  public:
     static EndlessAction* create() {
         auto* action = new EndlessAction();
         action->autorelease();
@@ -62,7 +63,7 @@ public:
 };
 
 class NodeTest : public testsupport::RunningSceneTest {
-protected:
+  protected:
     JournalNode* journalNode(const std::string& name) { return JournalNode::create(name, journal_); }
 
     std::vector<std::string> journal_;
@@ -208,7 +209,8 @@ TEST_F(NodeTest, ActionAndTimerCountsFollowTheirEnds) {
     node->runAction(engine::DelayTime::create(1.0f / 60));
     node->runAction(EndlessAction::create());
     int fired = 0;
-    node->scheduleOnce("once", [&](float) { ++fired; }, 1.0f / 60);
+    node->scheduleOnce(
+        "once", [&](float) { ++fired; }, 1.0f / 60);
     node->scheduleUpdate();
     EXPECT_EQ(node->numberOfRunningActions(), 2u);
     EXPECT_TRUE(node->isScheduled("once"));
@@ -216,7 +218,8 @@ TEST_F(NodeTest, ActionAndTimerCountsFollowTheirEnds) {
     EXPECT_EQ(node->numberOfRunningActions(), 1u) << "the delay ended by itself";
     EXPECT_EQ(fired, 1);
     EXPECT_FALSE(node->isScheduled("once"));
-    node->scheduleOnce("once", [&](float) { ++fired; }, 1.0f);
+    node->scheduleOnce(
+        "once", [&](float) { ++fired; }, 1.0f);
     EXPECT_TRUE(node->isScheduled("once"));
     node->unscheduleUpdate();
     node->stopAllActions();
@@ -338,7 +341,7 @@ TEST_F(NodeTest, BoundingBoxFollowsLaterChanges) {
 }
 
 class ParentChainTest : public NodeTest {
-protected:
+  protected:
     // A scaled grandparent at (10, 20), a parent offset by (5, 5), and a centred 10 x 10 child
     // at the parent's origin.
     void SetUp() override {

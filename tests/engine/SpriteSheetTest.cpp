@@ -18,7 +18,7 @@ using testsupport::png;
 using testsupport::writeFile;
 
 class SpriteSheetTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::FileUtils::instance().setResourceRoot(dir_.path());
         writeFile(dir_.file("sheet.png"), png(256, 128));
@@ -43,7 +43,8 @@ TEST_F(SpriteSheetTest, PictureSpritesTakeTheFileSize) {
 
 TEST_F(SpriteSheetTest, SheetFramesHaveTheirRectanglesAndNames) {
     writeFile(dir_.file("units.plist"),
-              "pelagor-sheet 1\ntexture sheet.png\nframe dj01.png 0 0 100 80\n# comment\nframe W5.png 100 0 12 24\n");
+              "pelagor-sheet 1\ntexture sheet.png\nframe dj01.png 0 0 100 80\n# comment\nframe W5.png 100 0 "
+              "12 24\n");
     ASSERT_TRUE(engine::SpriteFrameCache::instance().addSpriteFramesWithFile("units.plist"));
     engine::Sprite* enemy = engine::Sprite::createWithSpriteFrameName("dj01.png");
     EXPECT_EQ(enemy->contentSize(), engine::Size(100, 80));
@@ -107,7 +108,8 @@ TEST_F(SpriteSheetTest, BadSheetsAreLoggedAndLeaveNoFrames) {
         {"negative.plist", "pelagor-sheet 1\ntexture sheet.png\nframe c.png 0 0 -5 4\n", "line 3"},
     };
     for (const Case& c : cases) {
-        if (c.text) writeFile(dir_.file(c.name), c.text);
+        if (c.text)
+            writeFile(dir_.file(c.name), c.text);
         LogCapture log;
         EXPECT_FALSE(engine::SpriteFrameCache::instance().addSpriteFramesWithFile(c.name)) << c.name;
         EXPECT_FALSE(engine::SpriteFrameCache::instance().addSpriteFramesWithFile(c.name)) << c.name;
@@ -118,7 +120,6 @@ TEST_F(SpriteSheetTest, BadSheetsAreLoggedAndLeaveNoFrames) {
     EXPECT_TRUE(sprite->texture()->isPlaceholder());
     EXPECT_EQ(log.linesWith("no frame named \"b.png\""), 1u);
 }
-
 
 // A renderer stand-in that records which handles it was told to free.
 struct ReleasedHandles : engine::TextureBackend {

@@ -28,7 +28,8 @@ constexpr int kHighScoreKeys = 40;
 // Every value of a save follows from its round, so a torn or mixed file shows.
 void writeRound(KeyValueStore& store, int round) {
     store.setInteger("round", round);
-    for (int key = 0; key < kHighScoreKeys; ++key) store.setInteger("a" + std::to_string(key), round * 41 + key);
+    for (int key = 0; key < kHighScoreKeys; ++key)
+        store.setInteger("a" + std::to_string(key), round * 41 + key);
     store.setBool("odd", round % 2 == 1);
 }
 
@@ -36,7 +37,8 @@ void writeRound(KeyValueStore& store, int round) {
     engine::setLogToStderr(false);
     engine::DataFolderLock::Outcome outcome{};
     std::string reason;
-    const auto lock = engine::DataFolderLock::take(std::filesystem::path(path).parent_path().string(), outcome, reason);
+    const auto lock =
+        engine::DataFolderLock::take(std::filesystem::path(path).parent_path().string(), outcome, reason);
     if (!lock)
         _exit(3);
     KeyValueStore& store = KeyValueStore::instance();
@@ -100,11 +102,13 @@ TEST(StoreKillTest, EveryKillLeavesTheOldOrTheNewStoreAndNoLeftovers) {
         if (saved) {
             ASSERT_EQ(store.getBool("odd", round % 2 == 0), round % 2 == 1) << "kill " << kill;
         }
-        EXPECT_EQ(temporaryFiles(dir.path()), 0) << "kill " << kill << ": the start did not clear the leftover";
+        EXPECT_EQ(temporaryFiles(dir.path()), 0)
+            << "kill " << kill << ": the start did not clear the leftover";
         lastRound = round;
     }
     store.resetForTests();
-    std::printf("%d kills: %d saves reached, %d kills landed inside a save\n", rounds, lastRound, killsMidSave);
+    std::printf("%d kills: %d saves reached, %d kills landed inside a save\n", rounds, lastRound,
+                killsMidSave);
     EXPECT_GT(lastRound, 0) << "the child never saved";
 }
 

@@ -17,13 +17,14 @@ using engine::TouchDispatcher;
 
 // Writes "name:phase" for every call it receives into a shared journal.
 class Recorder : public engine::TouchDelegate {
-public:
+  public:
     Recorder(std::string name, std::vector<std::string>& journal, bool claims = true)
         : name_(std::move(name)), journal_(journal), claims_(claims) {}
 
     bool onTouchBegan(const engine::Touch&) override {
         journal_.push_back(name_ + ":began");
-        if (onBegan) onBegan();
+        if (onBegan)
+            onBegan();
         return claims_;
     }
     void onTouchMoved(const engine::Touch&) override { journal_.push_back(name_ + ":moved"); }
@@ -33,14 +34,14 @@ public:
     // Runs inside onTouchBegan, before the answer is returned.
     std::function<void()> onBegan;
 
-private:
+  private:
     std::string name_;
     std::vector<std::string>& journal_;
     bool claims_;
 };
 
 class TouchTest : public testsupport::RunningSceneTest {
-protected:
+  protected:
     Recorder& add(const std::string& name, int priority, bool swallows, bool claims = true) {
         recorders_.push_back(std::make_unique<Recorder>(name, journal_, claims));
         dispatcher().addTargetedDelegate(recorders_.back().get(), priority, swallows);
@@ -93,7 +94,8 @@ TEST_F(TouchTest, OnlyClaimersGetMovesAndEnds) {
     dispatcher().touchBegan(1, {0, 0});
     dispatcher().touchMoved(1, {5, 0});
     dispatcher().touchEnded(1, {5, 0});
-    EXPECT_EQ(journal_, (std::vector<std::string>{"claimer:began", "passer:began", "claimer:moved", "claimer:ended"}));
+    EXPECT_EQ(journal_,
+              (std::vector<std::string>{"claimer:began", "passer:began", "claimer:moved", "claimer:ended"}));
 }
 
 TEST_F(TouchTest, CancelReachesClaimersOnly) {
@@ -169,7 +171,8 @@ TEST_F(TouchTest, FingersBeyondTheBoundCancelTheOldestOne) {
 TEST_F(TouchTest, HandlerAddedDuringDispatchWaitsForTheNextTouch) {
     Recorder& first = add("first", 0, false, true);
     first.onBegan = [this] {
-        if (recorders_.size() == 1) add("added", 5, false, true);
+        if (recorders_.size() == 1)
+            add("added", 5, false, true);
     };
     tap();
     EXPECT_EQ(journal_, (std::vector<std::string>{"first:began", "first:ended"}));
@@ -193,7 +196,8 @@ TEST_F(TouchTest, HandlerRemovedAndAddedAgainDuringDispatchIsServedOnce) {
     Recorder& second = add("second", 5, false, true);
     bool once = true;
     first.onBegan = [&] {
-        if (!once) return;
+        if (!once)
+            return;
         once = false;
         dispatcher().removeDelegate(&second);
         dispatcher().addTargetedDelegate(&second, 5, false);
@@ -248,16 +252,17 @@ TEST_F(TouchTest, DelegateDeletedByAnEarlierHandlerIsNotCalled) {
 
 // A hold that notes each time it is asked to end, and answers whether the input goes on.
 class TestHold : public engine::InputHold {
-public:
+  public:
     TestHold(std::vector<std::string>& journal, bool passesOn, std::function<void()> onYield = {})
         : journal_(journal), passesOn_(passesOn), onYield_(std::move(onYield)) {}
     bool yieldToInput() override {
         journal_.push_back("hold:yield");
-        if (onYield_) onYield_();
+        if (onYield_)
+            onYield_();
         return passesOn_;
     }
 
-private:
+  private:
     std::vector<std::string>& journal_;
     bool passesOn_;
     std::function<void()> onYield_;
@@ -288,7 +293,8 @@ TEST_F(TouchTest, HandlersTheHoldsEndAddsDoNotGetTheTouchThatEndedIt) {
     EXPECT_EQ(journal_, (std::vector<std::string>{"hold:yield", "before:began", "before:ended"}));
     journal_.clear();
     tap(2);
-    EXPECT_EQ(journal_, (std::vector<std::string>{"late:began", "before:began", "late:ended", "before:ended"}));
+    EXPECT_EQ(journal_,
+              (std::vector<std::string>{"late:began", "before:began", "late:ended", "before:ended"}));
 }
 
 TEST_F(TouchTest, ATouchFromBeforeAHoldNeverReachesItsEnd) {
@@ -320,7 +326,7 @@ TEST_F(TouchTest, FollowUpsOfUnknownTouchesAreIgnored) {
 
 // Counts Back presses; a layer like every screen's.
 class BackLayer : public engine::Layer {
-public:
+  public:
     static BackLayer* create() {
         auto* layer = new BackLayer();
         layer->init();
@@ -371,7 +377,8 @@ TEST_F(TouchTest, KeysDuringAHoldOnlyEndIt) {
     dispatcher().setHold(&hold);
     engine::KeyDispatcher::instance().backPressed();
     dispatcher().setHold(&hold);
-    EXPECT_TRUE(engine::KeyDispatcher::instance().command(engine::KeyCommand::Confirm)) << "used up by the hold";
+    EXPECT_TRUE(engine::KeyDispatcher::instance().command(engine::KeyCommand::Confirm))
+        << "used up by the hold";
     EXPECT_EQ(journal_, (std::vector<std::string>{"hold:yield", "hold:yield"}));
     EXPECT_EQ(layer->presses, 0);
     EXPECT_EQ(layer->commands, 0);
@@ -387,7 +394,8 @@ TEST_F(TouchTest, BackKeyHandlerMayTakeOtherLayersOffStage) {
         engine::Node* victim = nullptr;
         void onBackPressed() override {
             BackLayer::onBackPressed();
-            if (victim) victim->removeFromParent();
+            if (victim)
+                victim->removeFromParent();
         }
     };
     auto* remover = new Remover();

@@ -8,18 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "GameTestSupport.h"
 #include "app/Config.h"
 #include "app/NodeTags.h"
 #include "battle/GameLayer.h"
-#include "GameTestSupport.h"
-#include "units/Ship.h"
-#include "units/UnitSprite.h"
 #include "engine/BitmapLabel.h"
 #include "engine/Director.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
 #include "engine/RecordingAudioBackend.h"
+#include "units/Ship.h"
+#include "units/UnitSprite.h"
 
 namespace battle {
 
@@ -170,7 +170,8 @@ class BattleTest : public testing::Test {
     engine::BitmapLabel* hudLabel(size_t index) const {
         std::vector<engine::BitmapLabel*> labels;
         for (engine::Node* child : layer->children()) {
-            if (auto* label = dynamic_cast<engine::BitmapLabel*>(child); label && child->tag() == node_tags::kHud) {
+            if (auto* label = dynamic_cast<engine::BitmapLabel*>(child);
+                label && child->tag() == node_tags::kHud) {
                 labels.push_back(label);
             }
         }

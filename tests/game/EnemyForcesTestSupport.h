@@ -10,10 +10,10 @@
 #include "GameTestSupport.h"
 #include "TestSupport.h"
 #include "app/Config.h"
-#include "units/UnitSprite.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Layer.h"
+#include "units/UnitSprite.h"
 
 namespace enemytest {
 

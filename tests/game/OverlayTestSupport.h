@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Config.h"
 #include "GameTestSupport.h"
+#include "app/Config.h"
 #include "engine/BitmapLabel.h"
 #include "engine/Director.h"
 #include "engine/KeyValueStore.h"

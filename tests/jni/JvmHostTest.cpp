@@ -1,10 +1,10 @@
 // The game's JNI library in a real JVM, driven through the Java host classes. Each test runs in
 // its own process (one JVM per process), with the library's log read back from stderr.
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <jni.h>
 #include <stdlib.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -18,9 +18,10 @@ namespace {
 namespace fs = std::filesystem;
 
 class JvmHost : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override {
-        if (vm_) vm_->DestroyJavaVM();
+        if (vm_)
+            vm_->DestroyJavaVM();
     }
 
     // Start a JVM on one of the Java hosts, with the game's data in a fresh folder. A process
@@ -55,7 +56,8 @@ protected:
     jobject launchOnSurface() {
         jclass renderer = env_->FindClass("com/tarvo/pelagor/PelagorRenderer");
         EXPECT_NE(renderer, nullptr);
-        jmethodID start = env_->GetStaticMethodID(renderer, "startOnSurface", "(II)Lcom/tarvo/pelagor/PelagorRenderer;");
+        jmethodID start =
+            env_->GetStaticMethodID(renderer, "startOnSurface", "(II)Lcom/tarvo/pelagor/PelagorRenderer;");
         EXPECT_NE(start, nullptr);
         jobject instance = env_->CallStaticObjectMethod(renderer, start, 480, 854);
         EXPECT_FALSE(env_->ExceptionCheck());
@@ -86,7 +88,8 @@ protected:
         size_t at = 0;
         for (const std::string& line : lines) {
             at = text.find(line + "\n", at);
-            if (at == std::string::npos) return false;
+            if (at == std::string::npos)
+                return false;
             at += line.size();
         }
         return true;
@@ -95,12 +98,13 @@ protected:
     JavaVM* vm_ = nullptr;
     JNIEnv* env_ = nullptr;
 
-private:
+  private:
     fs::path logPath() const { return scratch_ / "stderr.log"; }
 
     void captureStderr() {
         const int fd = ::open(logPath().c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
-        if (fd < 0) return;
+        if (fd < 0)
+            return;
         ::dup2(fd, STDERR_FILENO);
         ::close(fd);
     }
@@ -109,9 +113,11 @@ private:
 };
 
 TEST_F(JvmHost, OnLoadReportsJni14AndFirstInitAsksForSound) {
-    if (!startJvm("full")) return;
+    if (!startJvm("full"))
+        return;
     jobject renderer = launchOnSurface();
-    void* library = dlopen((std::string(PELAGOR_BINARY_DIR) + "/libpelagor.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
+    void* library =
+        dlopen((std::string(PELAGOR_BINARY_DIR) + "/libpelagor.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
     ASSERT_NE(library, nullptr) << "the JVM should have loaded the library";
     auto onLoad = reinterpret_cast<jint (*)(JavaVM*, void*)>(dlsym(library, "JNI_OnLoad"));
     ASSERT_NE(onLoad, nullptr);
@@ -123,7 +129,8 @@ TEST_F(JvmHost, OnLoadReportsJni14AndFirstInitAsksForSound) {
 }
 
 TEST_F(JvmHost, SecondInitMakesNoSecondApplication) {
-    if (!startJvm("full")) return;
+    if (!startJvm("full"))
+        return;
     jobject renderer = launchOnSurface();
     ASSERT_NE(renderer, nullptr);
     callNativeInitAgain(renderer);
@@ -133,13 +140,15 @@ TEST_F(JvmHost, SecondInitMakesNoSecondApplication) {
 }
 
 TEST_F(JvmHost, HostWithSoundOffTurnsSoundOff) {
-    if (!startJvm("full", false)) return;
+    if (!startJvm("full", false))
+        return;
     launchOnSurface();
     EXPECT_TRUE(inOrder(capturedLog(), {"id = 50", "jni:此函数存在", "jni-java函数执行完毕", "isMusic==0"}));
 }
 
 TEST_F(JvmHost, HostWithoutBridgeMethodIsLoggedAndSurvived) {
-    if (!startJvm("bare")) return;
+    if (!startJvm("bare"))
+        return;
     jobject renderer = launchOnSurface();
     const std::string log = capturedLog();
     EXPECT_TRUE(inOrder(log, {"id = 50", "jni:此函数不存在", "jni-java函数执行完毕", "isMusic==0"})) << log;

@@ -46,17 +46,19 @@ TEST(LoudnessMeter, IntegratedLoudnessOfTheToneCases) {
         {"-23 dBFS tone", 48000, tones(48000, {{20, -23}}), -23.0},
         {"-33 dBFS tone", 48000, tones(48000, {{20, -33}}), -33.0},
         {"-23 dBFS tone at 44.1 kHz", 44100, tones(44100, {{20, -23}}), -23.0},
-        {"quiet parts under the relative gate", 48000, tones(48000, {{10, -36}, {60, -23}, {10, -36}}), -23.0},
-        {"silence and near-silence under the absolute gate", 48000, tones(48000, {{10, -72}, {60, -23}, {10, -200}}), -23.0},
+        {"quiet parts under the relative gate", 48000, tones(48000, {{10, -36}, {60, -23}, {10, -36}}),
+         -23.0},
+        {"silence and near-silence under the absolute gate", 48000,
+         tones(48000, {{10, -72}, {60, -23}, {10, -200}}), -23.0},
         {"levels averaged above the gate", 48000, tones(48000, {{20, -26}, {20.1, -20}, {20, -26}}), -23.0},
     };
-    for (const auto& c : cases)
-        EXPECT_NEAR(loudness::integratedLoudness(c.signal), c.lufs, 0.1) << c.name;
+    for (const auto& c : cases) EXPECT_NEAR(loudness::integratedLoudness(c.signal), c.lufs, 0.1) << c.name;
 }
 
 TEST(LoudnessMeter, SilenceAndShortSignalsReadAsSilence) {
     EXPECT_EQ(loudness::integratedLoudness(tones(48000, {{5, -200}})), loudness::kSilence);
-    EXPECT_EQ(loudness::integratedLoudness(tones(48000, {{0.3, -10}})), loudness::kSilence) << "shorter than a block";
+    EXPECT_EQ(loudness::integratedLoudness(tones(48000, {{0.3, -10}})), loudness::kSilence)
+        << "shorter than a block";
     EXPECT_EQ(loudness::measure(Signal{}).rmsDbfs, loudness::kSilence);
 }
 
@@ -110,11 +112,12 @@ std::string le(uint32_t v, int bytes) {
 }
 
 std::string wav(int tag, int bits, const std::string& data) {
-    const std::string fmt = le(uint32_t(tag), 2) + le(1, 2) + le(8000, 4) + le(8000 * bits / 8, 4) + le(uint32_t(bits / 8), 2) +
-                            le(uint32_t(bits), 2);
+    const std::string fmt = le(uint32_t(tag), 2) + le(1, 2) + le(8000, 4) + le(8000 * bits / 8, 4) +
+                            le(uint32_t(bits / 8), 2) + le(uint32_t(bits), 2);
     // A chunk of another kind before the format, as some writers put one there.
-    return "RIFF" + le(uint32_t(4 + 8 + 3 + 1 + 8 + fmt.size() + 8 + data.size()), 4) + "WAVE" + "LIST" + le(3, 4) +
-           "abc" + '\0' + "fmt " + le(uint32_t(fmt.size()), 4) + fmt + "data" + le(uint32_t(data.size()), 4) + data;
+    return "RIFF" + le(uint32_t(4 + 8 + 3 + 1 + 8 + fmt.size() + 8 + data.size()), 4) + "WAVE" + "LIST" +
+           le(3, 4) + "abc" + '\0' + "fmt " + le(uint32_t(fmt.size()), 4) + fmt + "data" +
+           le(uint32_t(data.size()), 4) + data;
 }
 
 TEST(AudioFile, ReadsWavAndRawSamples) {
@@ -133,7 +136,8 @@ TEST(AudioFile, ReadsWavAndRawSamples) {
     EXPECT_EQ(s.samples, (std::vector<float>{0.5f, -1.0f}));
     ASSERT_TRUE(loudness::readWav(dir.file("float.wav"), s, error)) << error;
     EXPECT_EQ(s.samples, std::vector<float>{0.5f});
-    ASSERT_TRUE(loudness::readRaw(dir.file("raw.s16"), loudness::RawFormat::S16, 2, 44100, s, error)) << error;
+    ASSERT_TRUE(loudness::readRaw(dir.file("raw.s16"), loudness::RawFormat::S16, 2, 44100, s, error))
+        << error;
     EXPECT_EQ(s.frames(), 1u);
     EXPECT_EQ(s.samples, (std::vector<float>{0.5f, -0.5f}));
 }

@@ -12,7 +12,7 @@ namespace {
 using pilot::ChildrenByTag;
 
 class SceneReaderTest : public testsupport::RunningSceneTest {
-protected:
+  protected:
     static engine::Node* addChild(engine::Node* parent, int z, int tag) {
         engine::Node* child = engine::Node::create();
         parent->addChild(child, z, tag);

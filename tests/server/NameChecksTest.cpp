@@ -17,11 +17,11 @@ TEST(SubmissionChecks, NamesArePrintableAndOneToSixteenCharacters) {
         {"雷霆战机雷霆战机雷霆战机雷霆战机", true},  // sixteen characters, 48 bytes
         {"tab\there", false},
         {"del\x7f", false},
-        {"c1\xc2\x85", false},          // NEL, a C1 control
-        {"cut\xe9", false},             // a lead byte with nothing after it
-        {"over\xc0\xaf", false},        // an overlong '/'
-        {"half\xed\xa0\x80", false},    // a lone surrogate
-        {"<script>", true},             // stored as given, shown escaped
+        {"c1\xc2\x85", false},        // NEL, a C1 control
+        {"cut\xe9", false},           // a lead byte with nothing after it
+        {"over\xc0\xaf", false},      // an overlong '/'
+        {"half\xed\xa0\x80", false},  // a lone surrogate
+        {"<script>", true},           // stored as given, shown escaped
     };
     for (const auto& c : cases) EXPECT_EQ(isValidName(c.name), c.valid) << c.name;
 }

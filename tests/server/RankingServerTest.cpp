@@ -31,13 +31,16 @@ const std::string& pilotRun(const std::string& pilot) {
     if (!runs.count(pilot)) {
         headless::GameRun run;
         const std::string file = run.path("run.rec").string();
-        const int status = run.exec({"--pilot", pilot, "--start-level", "0", "--frames", "15000", "--record", file});
+        const int status =
+            run.exec({"--pilot", pilot, "--start-level", "0", "--frames", "15000", "--record", file});
         runs[pilot] = status == 0 ? headless::GameRun::read(file) : "";
     }
     return runs[pilot];
 }
 
-const std::string& validRun() { return pilotRun("careful"); }
+const std::string& validRun() {
+    return pilotRun("careful");
+}
 
 SessionRecording parsed(const std::string& text) {
     SessionRecording recording;
@@ -58,7 +61,8 @@ Reply submit(int port, const std::string& recording, const std::string& name = "
     const httplib::Params query = {{"name", name}, {"token", token}};
     const auto reply = client.Post(("/api/v1/runs?" + httplib::detail::params_to_query_str(query)).c_str(),
                                    recording, "application/octet-stream");
-    if (!reply) return {};
+    if (!reply)
+        return {};
     return {reply->status, json::parse(reply->body, nullptr, false)};
 }
 
@@ -75,7 +79,7 @@ PostgresCluster& cluster() {
 
 // Each test gets a database of its own on the backend named by the parameter.
 class RankingServer : public testing::TestWithParam<std::string> {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_FALSE(validRun().empty()) << "the autopilot's run could not be recorded";
         static int counter = 0;
@@ -84,7 +88,8 @@ protected:
             db_ = "sqlite:" + scratch_.path(name + ".db").string();
             return;
         }
-        if (!cluster().installed()) GTEST_SKIP() << "PostgreSQL is not installed (Debian's postgresql package)";
+        if (!cluster().installed())
+            GTEST_SKIP() << "PostgreSQL is not installed (Debian's postgresql package)";
         ASSERT_TRUE(cluster().started()) << cluster().log();
         ASSERT_TRUE(cluster().createDatabase(name));
         db_ = cluster().url(name);
@@ -152,30 +157,40 @@ TEST_P(RankingServer, RefusesHostileSubmissionsWithTheirReason) {
          "claims level 1 hard with"},
         {"changed input", resealed([](SessionRecording& r) {
              for (SessionRecording::Event& e : r.events)
-                 if (e.frame > 600) e.location.x = 20;
-         }), "Ace", 422, "its replay ends"},
+                 if (e.frame > 600)
+                     e.location.x = 20;
+         }),
+         "Ace", 422, "its replay ends"},
         {"another run's input under this claim",
          resealed([](SessionRecording& r) { r.events = parsed(pilotRun("weave")).events; }), "Ace", 422,
          "claims level 1 normal with"},
-        {"no claim", resealed([](SessionRecording& r) { r.claim.reset(); }), "Ace", 422, "claims no finished battle"},
+        {"no claim", resealed([](SessionRecording& r) { r.claim.reset(); }), "Ace", 422,
+         "claims no finished battle"},
         {"another version", anotherVersion(), "Ace", 422, "made by version 0.0.1"},
         {"damaged", validRun().substr(0, validRun().size() / 2), "Ace", 422, "damaged recording"},
         {"identical run", validRun(), "Ace", 422, "identical run"},
-        {"same play, another day", resealed([](SessionRecording& r) { r.date[0] = 2031, r.date[1] = 2, r.date[2] = 3; }),
-         "Ace", 422, "plays the same"},
+        {"same play, another day",
+         resealed([](SessionRecording& r) { r.date[0] = 2031, r.date[1] = 2, r.date[2] = 3; }), "Ace", 422,
+         "plays the same"},
         {"same play, a tap after the results", resealed([](SessionRecording& r) {
              r.events.push_back({r.frames - 1, SessionRecording::Event::Kind::Began, 0, {240, 400}});
-         }), "Ace", 422, "plays the same"},
-        {"too long", resealed([](SessionRecording& r) { r.frames = 200000; }), "Ace", 422, "more than a level can last"},
-        {"ends in no battle", resealed([](SessionRecording& r) { r.frames = 600; r.events.clear(); }), "Ace", 422,
-         "ends in no finished battle"},
+         }),
+         "Ace", 422, "plays the same"},
+        {"too long", resealed([](SessionRecording& r) { r.frames = 200000; }), "Ace", 422,
+         "more than a level can last"},
+        {"ends in no battle", resealed([](SessionRecording& r) {
+             r.frames = 600;
+             r.events.clear();
+         }),
+         "Ace", 422, "ends in no finished battle"},
         {"name too long", validRun(), "Seventeen-chars-x", 422, "1 to 16 printable"},
         {"oversized body", std::string(limits::kMaxBodyBytes + 1, 'x'), "Ace", 413, "1 MiB"},
     };
     for (const Case& c : cases) {
         const Reply reply = submit(server.port(), c.body, c.name);
         EXPECT_EQ(reply.status, c.status) << c.what << ": " << reply.body.dump();
-        EXPECT_NE(reply.body.value("error", "").find(c.reason), std::string::npos) << c.what << ": " << reply.body.dump();
+        EXPECT_NE(reply.body.value("error", "").find(c.reason), std::string::npos)
+            << c.what << ": " << reply.body.dump();
     }
     // None of them reached the board.
     EXPECT_EQ(getJson(server.port(), "/api/v1/rankings?level=1")["runs"].size(), 1u);
@@ -187,7 +202,9 @@ TEST_P(RankingServer, FloodsAreRefusedPerAddress) {
     // Fresh tokens each time: the address alone is over its limit.
     std::vector<int> statuses;
     for (int i = 0; i <= kRate; ++i)
-        statuses.push_back(submit(server.port(), "junk", "Ace" + std::to_string(i), "flood-token-" + std::to_string(1000 + i)).status);
+        statuses.push_back(submit(server.port(), "junk", "Ace" + std::to_string(i),
+                                  "flood-token-" + std::to_string(1000 + i))
+                               .status);
     EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 422), kRate);
     EXPECT_EQ(statuses.back(), 429);
 }
@@ -238,11 +255,13 @@ INSTANTIATE_TEST_SUITE_P(Store, RankingServer, testing::Values("sqlite", "postgr
 // it and shows on the other's board.
 TEST(RankingServerProcesses, ShareOnePostgresQueue) {
     ASSERT_FALSE(validRun().empty());
-    if (!cluster().installed()) GTEST_SKIP() << "PostgreSQL is not installed (Debian's postgresql package)";
+    if (!cluster().installed())
+        GTEST_SKIP() << "PostgreSQL is not installed (Debian's postgresql package)";
     ASSERT_TRUE(cluster().started()) << cluster().log();
     const std::string name = "rankings_shared_" + std::to_string(getpid());
     ASSERT_TRUE(cluster().createDatabase(name));
-    ServerProcess first(cluster().url(name), {"--workers", "2"}), second(cluster().url(name), {"--workers", "2"});
+    ServerProcess first(cluster().url(name), {"--workers", "2"}),
+        second(cluster().url(name), {"--workers", "2"});
     ASSERT_NE(first.port(), 0);
     ASSERT_NE(second.port(), 0);
     const std::vector<std::string> pilots = {"weave", "novice", "casual", "skilled"};

@@ -1,9 +1,9 @@
 #pragma once
 // The real pelagor-server as a child process on a free loopback port, and a real PostgreSQL
 // cluster made for the test in a scratch folder.
+#include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
-#include <netinet/in.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,10 +18,14 @@ namespace fs = std::filesystem;
 
 // Started with --listen 127.0.0.1:0; the port is read from the line it prints once listening.
 class ServerProcess {
-public:
+  public:
     explicit ServerProcess(const std::string& db, std::vector<std::string> extra = {}) {
-        std::vector<std::string> args = {std::string(PELAGOR_BINARY_DIR) + "/pelagor-server", "--db", db,
-                                         "--listen", "127.0.0.1:0", "--resources",
+        std::vector<std::string> args = {std::string(PELAGOR_BINARY_DIR) + "/pelagor-server",
+                                         "--db",
+                                         db,
+                                         "--listen",
+                                         "127.0.0.1:0",
+                                         "--resources",
                                          std::string(PELAGOR_SOURCE_DIR) + "/Resources"};
 #ifdef PELAGOR_SANITIZED_BUILD
         // Sanitized replays run many times slower; the bound is not what these tests are about.
@@ -29,7 +33,8 @@ public:
 #endif
         args.insert(args.end(), extra.begin(), extra.end());
         int out[2];
-        if (pipe(out) != 0) return;
+        if (pipe(out) != 0)
+            return;
         pid_ = fork();
         if (pid_ == 0) {
             dup2(out[1], STDOUT_FILENO);
@@ -43,21 +48,26 @@ public:
         close(out[1]);
         FILE* lines = fdopen(out[0], "r");
         char line[200] = "";
-        if (lines && std::fgets(line, sizeof line, lines)) std::sscanf(line, "pelagor-server listening on 127.0.0.1:%d", &port_);
+        if (lines && std::fgets(line, sizeof line, lines))
+            std::sscanf(line, "pelagor-server listening on 127.0.0.1:%d", &port_);
         // The rest of its output is not read; closing our end leaves its writes failing quietly.
-        if (lines) std::fclose(lines);
+        if (lines)
+            std::fclose(lines);
     }
     ~ServerProcess() {
-        if (pid_ <= 0) return;
+        if (pid_ <= 0)
+            return;
         kill(pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
     }
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
 
-    int port() const { return port_; }  // 0 when it did not start
+    int port() const {
+        return port_;
+    }  // 0 when it did not start
 
-private:
+  private:
     pid_t pid_ = -1;
     int port_ = 0;
 };
@@ -80,33 +90,39 @@ inline int freeLoopbackPort() {
 // initdb and pg_ctl from Debian's postgresql package; PostgreSQL refuses to run as root, so as
 // root the cluster belongs to "nobody" and its commands run through runuser.
 class PostgresCluster {
-public:
+  public:
     PostgresCluster() {
         for (const fs::path& candidate : {fs::path("/usr/lib/postgresql")}) {
             std::error_code error;
             for (const auto& version : fs::directory_iterator(candidate, error))
-                if (fs::exists(version.path() / "bin/initdb")) bin_ = version.path() / "bin";
+                if (fs::exists(version.path() / "bin/initdb"))
+                    bin_ = version.path() / "bin";
         }
-        if (bin_.empty()) return;
+        if (bin_.empty())
+            return;
         dir_ = fs::temp_directory_path() / ("pelagor-pg-" + std::to_string(getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         const bool root = geteuid() == 0;
         user_ = root ? "nobody" : "";
-        if (root && !run("chown nobody '" + dir_.string() + "'", false)) return;
+        if (root && !run("chown nobody '" + dir_.string() + "'", false))
+            return;
         port_ = freeLoopbackPort();
         const std::string data = (dir_ / "data").string();
         started_ = run("'" + (bin_ / "initdb").string() + "' -A trust -U pelagor -D '" + data + "' >'" +
-                           (dir_ / "initdb.log").string() + "' 2>&1") &&
-                   run("'" + (bin_ / "pg_ctl").string() + "' -D '" + data + "' -w -l '" + (dir_ / "server.log").string() +
-                       "' -o \"-p " + std::to_string(port_) + " -k '" + dir_.string() +
+                       (dir_ / "initdb.log").string() + "' 2>&1") &&
+                   run("'" + (bin_ / "pg_ctl").string() + "' -D '" + data + "' -w -l '" +
+                       (dir_ / "server.log").string() + "' -o \"-p " + std::to_string(port_) + " -k '" +
+                       dir_.string() +
                        "' -c listen_addresses=127.0.0.1 -c max_connections=200\" start >/dev/null 2>&1");
     }
     ~PostgresCluster() {
         if (started_)
-            run("'" + (bin_ / "pg_ctl").string() + "' -D '" + (dir_ / "data").string() + "' -m immediate stop >/dev/null 2>&1");
+            run("'" + (bin_ / "pg_ctl").string() + "' -D '" + (dir_ / "data").string() +
+                "' -m immediate stop >/dev/null 2>&1");
         std::error_code ignored;
-        if (!dir_.empty()) fs::remove_all(dir_, ignored);
+        if (!dir_.empty())
+            fs::remove_all(dir_, ignored);
     }
     PostgresCluster(const PostgresCluster&) = delete;
     PostgresCluster& operator=(const PostgresCluster&) = delete;
@@ -118,7 +134,8 @@ public:
         for (const char* name : {"initdb.log", "server.log"}) {
             if (FILE* file = std::fopen((dir_ / name).c_str(), "r")) {
                 char buffer[4096];
-                for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, got);
+                for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+                    text.append(buffer, got);
                 std::fclose(file);
             }
         }
@@ -133,17 +150,19 @@ public:
                    " -U pelagor '" + name + "' >/dev/null 2>&1");
     }
 
-private:
+  private:
     bool run(const std::string& command, bool asUser = true) const {
-        const std::string full = asUser && !user_.empty() ? "runuser -u " + user_ + " -- sh -c \"cd /tmp && " +
-                                                                escapeQuotes(command) + "\""
-                                                          : command;
+        const std::string full =
+            asUser && !user_.empty()
+                ? "runuser -u " + user_ + " -- sh -c \"cd /tmp && " + escapeQuotes(command) + "\""
+                : command;
         return std::system(full.c_str()) == 0;
     }
     static std::string escapeQuotes(const std::string& text) {
         std::string out;
         for (const char c : text) {
-            if (c == '"' || c == '\\' || c == '$' || c == '`') out += '\\';
+            if (c == '"' || c == '\\' || c == '$' || c == '`')
+                out += '\\';
             out += c;
         }
         return out;

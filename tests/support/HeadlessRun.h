@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 // A scratch folder with a data directory, a script and the snapshots of one or more runs.
 class GameRun {
-public:
+  public:
     GameRun() {
         static int counter = 0;
         dir_ = fs::temp_directory_path() /
@@ -88,7 +88,7 @@ public:
         return text.str();
     }
 
-private:
+  private:
     fs::path dir_;
 };
 
@@ -116,7 +116,8 @@ inline const testjson::Value* childOfClass(const testjson::Value& node, const st
 // True when the log array of a snapshot holds the line.
 inline bool logHas(const testjson::Value& snapshot, const std::string& line) {
     for (const testjson::Value& entry : snapshot["log"].items) {
-        if (entry.text == line) return true;
+        if (entry.text == line)
+            return true;
     }
     return false;
 }

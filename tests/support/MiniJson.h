@@ -22,7 +22,8 @@ struct Value {
     // The member with the key; a null value when absent.
     const Value& operator[](const std::string& key) const& {
         for (const auto& [name, value] : members) {
-            if (name == key) return value;
+            if (name == key)
+                return value;
         }
         static const Value missing;
         return missing;
@@ -34,7 +35,8 @@ struct Value {
     Value operator[](size_t index) && { return items.at(index); }
     bool has(const std::string& key) const {
         for (const auto& member : members) {
-            if (member.first == key) return true;
+            if (member.first == key)
+                return true;
         }
         return false;
     }
@@ -46,59 +48,75 @@ struct Value {
 };
 
 class Parser {
-public:
+  public:
     explicit Parser(const std::string& text) : s_(text) {}
 
     std::optional<Value> parse() {
         Value value;
-        if (!parseValue(value)) return std::nullopt;
+        if (!parseValue(value))
+            return std::nullopt;
         skipSpace();
-        if (at_ != s_.size()) return std::nullopt;
+        if (at_ != s_.size())
+            return std::nullopt;
         return value;
     }
 
-private:
+  private:
     void skipSpace() {
-        while (at_ < s_.size() && (s_[at_] == ' ' || s_[at_] == '\n' || s_[at_] == '\r' || s_[at_] == '\t')) ++at_;
+        while (at_ < s_.size() && (s_[at_] == ' ' || s_[at_] == '\n' || s_[at_] == '\r' || s_[at_] == '\t'))
+            ++at_;
     }
     bool literal(const char* word) {
         const std::string w(word);
-        if (s_.compare(at_, w.size(), w) != 0) return false;
+        if (s_.compare(at_, w.size(), w) != 0)
+            return false;
         at_ += w.size();
         return true;
     }
     bool parseString(std::string& out) {
-        if (s_[at_] != '"') return false;
+        if (s_[at_] != '"')
+            return false;
         ++at_;
         while (at_ < s_.size() && s_[at_] != '"') {
             char c = s_[at_++];
             if (c == '\\' && at_ < s_.size()) {
                 const char e = s_[at_++];
                 switch (e) {
-                    case 'n': out += '\n'; break;
-                    case 't': out += '\t'; break;
-                    case 'r': out += '\r'; break;
+                    case 'n':
+                        out += '\n';
+                        break;
+                    case 't':
+                        out += '\t';
+                        break;
+                    case 'r':
+                        out += '\r';
+                        break;
                     case 'u':
                         // Tests only meet escaped control characters.
                         out += static_cast<char>(std::strtol(s_.substr(at_, 4).c_str(), nullptr, 16));
                         at_ += 4;
                         break;
-                    default: out += e;
+                    default:
+                        out += e;
                 }
             } else {
                 out += c;
             }
         }
-        if (at_ >= s_.size()) return false;
+        if (at_ >= s_.size())
+            return false;
         ++at_;
         return true;
     }
     bool parseValue(Value& v) {
         skipSpace();
-        if (at_ >= s_.size()) return false;
+        if (at_ >= s_.size())
+            return false;
         const char c = s_[at_];
-        if (c == '{') return parseObject(v);
-        if (c == '[') return parseArray(v);
+        if (c == '{')
+            return parseObject(v);
+        if (c == '[')
+            return parseArray(v);
         if (c == '"') {
             v.kind = Value::Kind::String;
             return parseString(v.text);
@@ -112,10 +130,12 @@ private:
             v.kind = Value::Kind::Bool;
             return true;
         }
-        if (literal("null")) return true;
+        if (literal("null"))
+            return true;
         char* end = nullptr;
         v.number = std::strtod(s_.c_str() + at_, &end);
-        if (end == s_.c_str() + at_) return false;
+        if (end == s_.c_str() + at_)
+            return false;
         v.kind = Value::Kind::Number;
         at_ = static_cast<size_t>(end - s_.c_str());
         return true;
@@ -124,35 +144,47 @@ private:
         v.kind = Value::Kind::Array;
         ++at_;
         skipSpace();
-        if (at_ < s_.size() && s_[at_] == ']') return ++at_, true;
+        if (at_ < s_.size() && s_[at_] == ']')
+            return ++at_, true;
         while (true) {
             Value item;
-            if (!parseValue(item)) return false;
+            if (!parseValue(item))
+                return false;
             v.items.push_back(std::move(item));
             skipSpace();
-            if (at_ >= s_.size()) return false;
-            if (s_[at_] == ']') return ++at_, true;
-            if (s_[at_++] != ',') return false;
+            if (at_ >= s_.size())
+                return false;
+            if (s_[at_] == ']')
+                return ++at_, true;
+            if (s_[at_++] != ',')
+                return false;
         }
     }
     bool parseObject(Value& v) {
         v.kind = Value::Kind::Object;
         ++at_;
         skipSpace();
-        if (at_ < s_.size() && s_[at_] == '}') return ++at_, true;
+        if (at_ < s_.size() && s_[at_] == '}')
+            return ++at_, true;
         while (true) {
             skipSpace();
             std::string key;
-            if (at_ >= s_.size() || !parseString(key)) return false;
+            if (at_ >= s_.size() || !parseString(key))
+                return false;
             skipSpace();
-            if (at_ >= s_.size() || s_[at_++] != ':') return false;
+            if (at_ >= s_.size() || s_[at_++] != ':')
+                return false;
             Value member;
-            if (!parseValue(member)) return false;
+            if (!parseValue(member))
+                return false;
             v.members.emplace_back(std::move(key), std::move(member));
             skipSpace();
-            if (at_ >= s_.size()) return false;
-            if (s_[at_] == '}') return ++at_, true;
-            if (s_[at_++] != ',') return false;
+            if (at_ >= s_.size())
+                return false;
+            if (s_[at_] == '}')
+                return ++at_, true;
+            if (s_[at_++] != ',')
+                return false;
         }
     }
 
@@ -161,6 +193,8 @@ private:
 };
 
 // Parse a whole JSON text; nullopt when it is not valid JSON.
-inline std::optional<Value> parse(const std::string& text) { return Parser(text).parse(); }
+inline std::optional<Value> parse(const std::string& text) {
+    return Parser(text).parse();
+}
 
 }  // namespace testjson

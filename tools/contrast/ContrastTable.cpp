@@ -22,14 +22,16 @@ constexpr double kBrightestShare = 0.001;
 std::vector<double> opaqueLuminances(const Picture& p) {
     std::vector<double> out;
     for (size_t i = 0; i + 3 < p.rgba.size(); i += 4) {
-        if (p.rgba[i + 3] >= kOpaque) out.push_back(relativeLuminance(p.rgba[i], p.rgba[i + 1], p.rgba[i + 2]));
+        if (p.rgba[i + 3] >= kOpaque)
+            out.push_back(relativeLuminance(p.rgba[i], p.rgba[i + 1], p.rgba[i + 2]));
     }
     std::sort(out.begin(), out.end());
     return out;
 }
 
 double meanOf(std::vector<double>::const_iterator first, std::vector<double>::const_iterator last) {
-    if (first == last) return 0;
+    if (first == last)
+        return 0;
     double sum = 0;
     for (auto it = first; it != last; ++it) sum += *it;
     return sum / double(last - first);
@@ -71,7 +73,8 @@ bool loadPng(const std::filesystem::path& file, Picture& out, std::string& error
     return true;
 }
 
-bool loadFrame(const std::filesystem::path& sheetFile, const std::string& frame, Picture& out, std::string& error) {
+bool loadFrame(const std::filesystem::path& sheetFile, const std::string& frame, Picture& out,
+               std::string& error) {
     std::ifstream in(sheetFile);
     std::string line, texture;
     int x = 0, y = 0, w = 0, h = 0;
@@ -80,16 +83,20 @@ bool loadFrame(const std::filesystem::path& sheetFile, const std::string& frame,
         std::istringstream words(line);
         std::string verb, name;
         words >> verb;
-        if (verb == "texture") words >> texture;
-        if (verb == "frame" && (words >> name >> x >> y >> w >> h) && name == frame) found = true;
-        if (found) break;
+        if (verb == "texture")
+            words >> texture;
+        if (verb == "frame" && (words >> name >> x >> y >> w >> h) && name == frame)
+            found = true;
+        if (found)
+            break;
     }
     if (!found || texture.empty()) {
         error = sheetFile.string() + ": no frame " + frame;
         return false;
     }
     Picture sheet;
-    if (!loadPng(sheetFile.parent_path() / texture, sheet, error)) return false;
+    if (!loadPng(sheetFile.parent_path() / texture, sheet, error))
+        return false;
     if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > sheet.width || y + h > sheet.height) {
         error = sheetFile.string() + ": frame " + frame + " lies outside its texture";
         return false;
@@ -120,7 +127,8 @@ double contrastRatio(double a, double b) {
 BulletTone bulletTone(const Picture& bullet) {
     const std::vector<double> l = opaqueLuminances(bullet);
     BulletTone tone;
-    if (l.empty()) return tone;
+    if (l.empty())
+        return tone;
     const size_t n = shareCount(l.size(), kToneShare);
     tone.rim = meanOf(l.begin(), l.begin() + ptrdiff_t(n));
     tone.core = meanOf(l.end() - ptrdiff_t(n), l.end());
@@ -131,7 +139,8 @@ BulletTone bulletTone(const Picture& bullet) {
 BackdropTone backdropTone(const Picture& backdrop) {
     const std::vector<double> l = opaqueLuminances(backdrop);
     BackdropTone tone;
-    if (l.empty()) return tone;
+    if (l.empty())
+        return tone;
     tone.mean = meanOf(l.begin(), l.end());
     tone.brightest = meanOf(l.end() - ptrdiff_t(shareCount(l.size(), kBrightestShare)), l.end());
     return tone;
@@ -142,19 +151,22 @@ bool loadInputs(const std::filesystem::path& resources, Inputs& out, std::string
     for (int i = 1; i <= 13; ++i) {
         std::snprintf(name, sizeof name, "W%d.png", i);
         Picture p;
-        if (!loadFrame(resources / "packer1.plist", name, p, error)) return false;
+        if (!loadFrame(resources / "packer1.plist", name, p, error))
+            return false;
         out.bullets.emplace_back(name, std::move(p));
     }
     for (int i = 1; i <= 7; ++i) {
         std::snprintf(name, sizeof name, "levelBg%d.png", i);
         Picture p;
-        if (!loadPng(resources / name, p, error)) return false;
+        if (!loadPng(resources / name, p, error))
+            return false;
         out.backdrops.emplace_back(name, std::move(p));
     }
     for (int i = 1; i <= 12; ++i) {
         std::snprintf(name, sizeof name, "dj%02d.png", i);
         Picture p;
-        if (!loadFrame(resources / "enemies.plist", name, p, error)) return false;
+        if (!loadFrame(resources / "enemies.plist", name, p, error))
+            return false;
         out.backdrops.emplace_back(name, std::move(p));
     }
     return true;
@@ -171,7 +183,8 @@ std::vector<Pair> contrastTable(const Inputs& inputs) {
                              contrastRatio(tones[i].rim, back.brightest)});
         }
     }
-    std::stable_sort(table.begin(), table.end(), [](const Pair& a, const Pair& b) { return a.score() < b.score(); });
+    std::stable_sort(table.begin(), table.end(),
+                     [](const Pair& a, const Pair& b) { return a.score() < b.score(); });
     return table;
 }
 

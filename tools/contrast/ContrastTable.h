@@ -19,7 +19,8 @@ struct Picture {
 bool loadPng(const std::filesystem::path& file, Picture& out, std::string& error);
 
 // Cuts the named frame out of a sheet ("pelagor-sheet 1" text beside its texture).
-bool loadFrame(const std::filesystem::path& sheetFile, const std::string& frame, Picture& out, std::string& error);
+bool loadFrame(const std::filesystem::path& sheetFile, const std::string& frame, Picture& out,
+               std::string& error);
 
 // WCAG relative luminance of an sRGB colour given in 0..255 channels.
 double relativeLuminance(uint8_t r, uint8_t g, uint8_t b);
@@ -29,8 +30,8 @@ double contrastRatio(double a, double b);
 
 // The two tones of a bullet that must read: its bright core and its dark rim.
 struct BulletTone {
-    double core = 0;  // mean luminance of the brightest fifth of its opaque pixels
-    double rim = 0;   // mean luminance of the darkest fifth of its opaque pixels
+    double core = 0;      // mean luminance of the brightest fifth of its opaque pixels
+    double rim = 0;       // mean luminance of the darkest fifth of its opaque pixels
     int opaqueWidth = 0;  // width of the box around its opaque pixels, in picture pixels
 };
 BulletTone bulletTone(const Picture& bullet);

@@ -41,7 +41,8 @@ void decode(const char* data, size_t bytes, RawFormat format, std::vector<float>
 
 }  // namespace
 
-bool readRaw(const std::string& path, RawFormat format, int channels, int rate, Signal& out, std::string& error) {
+bool readRaw(const std::string& path, RawFormat format, int channels, int rate, Signal& out,
+             std::string& error) {
     std::vector<char> bytes;
     if (!readBytes(path, bytes, error))
         return false;
@@ -54,7 +55,8 @@ bool readWav(const std::string& path, Signal& out, std::string& error) {
     std::vector<char> bytes;
     if (!readBytes(path, bytes, error))
         return false;
-    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+        std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
         error = path + " is not a WAV file";
         return false;
     }

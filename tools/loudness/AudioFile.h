@@ -13,6 +13,7 @@ enum class RawFormat { S16, F32 };
 bool readWav(const std::string& path, Signal& out, std::string& error);
 
 // A headerless little-endian file of interleaved samples.
-bool readRaw(const std::string& path, RawFormat format, int channels, int rate, Signal& out, std::string& error);
+bool readRaw(const std::string& path, RawFormat format, int channels, int rate, Signal& out,
+             std::string& error);
 
 }  // namespace loudness

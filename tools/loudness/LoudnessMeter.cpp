@@ -71,7 +71,8 @@ std::vector<double> quarterEnergies(const Signal& s) {
 std::vector<double> windows(const std::vector<double>& quarters, int width) {
     std::vector<double> out;
     for (size_t i = 0; i + size_t(width) <= quarters.size(); ++i)
-        out.push_back(std::accumulate(quarters.begin() + long(i), quarters.begin() + long(i) + width, 0.0) / width);
+        out.push_back(std::accumulate(quarters.begin() + long(i), quarters.begin() + long(i) + width, 0.0) /
+                      width);
     return out;
 }
 
@@ -118,10 +119,13 @@ std::vector<double> interpolatorTaps() {
 
 Signal Signal::slice(double from, double to) const {
     const size_t total = frames();
-    const auto frameAt = [&](double seconds) { return std::min(total, size_t(std::max(0.0, seconds) * rate)); };
+    const auto frameAt = [&](double seconds) {
+        return std::min(total, size_t(std::max(0.0, seconds) * rate));
+    };
     const size_t begin = frameAt(from), end = std::max(begin, frameAt(to));
     Signal out{{}, channels, rate};
-    out.samples.assign(samples.begin() + long(begin * size_t(channels)), samples.begin() + long(end * size_t(channels)));
+    out.samples.assign(samples.begin() + long(begin * size_t(channels)),
+                       samples.begin() + long(end * size_t(channels)));
     return out;
 }
 
@@ -134,7 +138,9 @@ double truePeak(const Signal& s) {
     double peak = 0;
     const long frames = long(s.frames());
     for (int c = 0; c < s.channels; ++c) {
-        const auto at = [&](long i) { return i < 0 || i >= frames ? 0.0 : double(s.samples[size_t(i * s.channels + c)]); };
+        const auto at = [&](long i) {
+            return i < 0 || i >= frames ? 0.0 : double(s.samples[size_t(i * s.channels + c)]);
+        };
         for (long i = 0; i < frames + kTapsPerPhase; ++i) {
             peak = std::max(peak, std::abs(at(i)));
             for (int phase = 0; phase < kOversample; ++phase) {
@@ -162,7 +168,9 @@ Measurement measure(const Signal& s) {
             ++m.clippedSamples;
     }
     m.samplePeakDbfs = toDb(peak);
-    m.rmsDbfs = s.samples.empty() ? kSilence : std::max(kSilence, 10.0 * std::log10(squares / double(s.samples.size()) + 1e-30));
+    m.rmsDbfs = s.samples.empty()
+                    ? kSilence
+                    : std::max(kSilence, 10.0 * std::log10(squares / double(s.samples.size()) + 1e-30));
     return m;
 }
 

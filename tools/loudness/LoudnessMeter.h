@@ -20,12 +20,12 @@ struct Signal {
 // Loudness figures in LUFS, peaks in dBFS or dBTP; silence reads as kSilence.
 struct Measurement {
     double integratedLufs = 0;
-    double maxShortTermLufs = 0;   // the loudest 3 s window
-    double maxMomentaryLufs = 0;   // the loudest 400 ms window
+    double maxShortTermLufs = 0;  // the loudest 3 s window
+    double maxMomentaryLufs = 0;  // the loudest 400 ms window
     double truePeakDbtp = 0;
     double samplePeakDbfs = 0;
     double rmsDbfs = 0;
-    long clippedSamples = 0;       // samples a 16-bit device could not hold (|x| >= 32767/32768)
+    long clippedSamples = 0;  // samples a 16-bit device could not hold (|x| >= 32767/32768)
 };
 
 inline constexpr double kSilence = -120.0;

@@ -24,9 +24,10 @@ struct Options {
 };
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: pelagor_loudness FILE [--raw s16|f32] [--rate N] [--channels N] [--segment NAME FROM TO]...\n"
-                 "  FILE is a WAV file, or with --raw the headerless samples SDL's disk audio driver writes\n");
+    std::fprintf(
+        stderr,
+        "usage: pelagor_loudness FILE [--raw s16|f32] [--rate N] [--channels N] [--segment NAME FROM TO]...\n"
+        "  FILE is a WAV file, or with --raw the headerless samples SDL's disk audio driver writes\n");
     return 2;
 }
 
@@ -77,7 +78,8 @@ int main(int argc, char** argv) {
     }
     if (o.segments.empty())
         o.segments.push_back({"whole", 0, double(signal.frames()) / signal.rate});
-    std::printf("%-16s %8s %8s %8s %8s %8s %8s\n", "segment", "RMS", "peak", "clipped", "LUFS", "max-S", "dBTP");
+    std::printf("%-16s %8s %8s %8s %8s %8s %8s\n", "segment", "RMS", "peak", "clipped", "LUFS", "max-S",
+                "dBTP");
     for (const Segment& s : o.segments) printRow(s.name, loudness::measure(signal.slice(s.from, s.to)));
     return 0;
 }

@@ -27,9 +27,13 @@ Autopilot::Autopilot(Style style, InputSink sink, uint64_t seed, int lastLevel)
 
 Autopilot::~Autopilot() = default;
 
-const std::vector<BattleRecord>& Autopilot::battles() const { return state_->battles; }
+const std::vector<BattleRecord>& Autopilot::battles() const {
+    return state_->battles;
+}
 
-bool Autopilot::campaignDone() const { return state_->menus.campaignDone(); }
+bool Autopilot::campaignDone() const {
+    return state_->menus.campaignDone();
+}
 
 void Autopilot::beforeFrame(long) {
     State& s = *state_;

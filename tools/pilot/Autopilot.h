@@ -36,7 +36,7 @@ using InputSink = std::function<void(const Input&)>;
 
 // What one battle looked like from the player's seat.
 struct BattleRecord {
-    int level = -1;         // level index 0 to 35, read from the results panel; -1 if unseen
+    int level = -1;  // level index 0 to 35, read from the results panel; -1 if unseen
     bool won = false;
     bool finished = false;  // the results panel was seen
     long frames = 0;        // fight frames with a ship in play
@@ -45,14 +45,14 @@ struct BattleRecord {
     long bossFrames = 0;    // fight frames with the boss on screen
     int bossHits = 0;       // hit points lost while the boss was on screen
     int revives = 0;
-    int livesBought = 0;    // at the continue prompt's shop
+    int livesBought = 0;  // at the continue prompt's shop
     int bombs = 0, packs = 0, shields = 0;
     long goldBefore = -1, goldAfter = -1;  // the HUD's gold at the fight's start and end; -1 unseen
     int peakEnemies = 0, peakBullets = 0;
 };
 
 class Autopilot {
-public:
+  public:
     // The seed draws a human-like style's noise; the campaign ends once lastLevel (an index) is won.
     Autopilot(Style style, InputSink sink, uint64_t seed = 0, int lastLevel = game_shape::kLastLevelIndex);
     ~Autopilot();
@@ -67,7 +67,7 @@ public:
     // True once the last level's results were passed.
     bool campaignDone() const;
 
-private:
+  private:
     struct State;
     std::unique_ptr<State> state_;
 };

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <functional>
 
-#include "app/NodeTags.h"
 #include "SceneReader.h"
+#include "app/NodeTags.h"
 #include "engine/Node.h"
 
 namespace pilot {
@@ -34,13 +34,16 @@ bool onScreen(const engine::Rect& box) {
 }
 
 // Bodies in the order of their nodes, so last frame's are found by halving.
-bool byNode(const Body& a, const Body& b) { return std::less<const engine::Node*>()(a.node, b.node); }
+bool byNode(const Body& a, const Body& b) {
+    return std::less<const engine::Node*>()(a.node, b.node);
+}
 
 // Enemy bodies are given room: their drawn box, or half their unscaled size around the centre
 // where that is larger (the small ordinary craft), a margin a careful player keeps.
 engine::Rect bodyReach(const engine::Node* enemy, const engine::Rect& shown) {
     const engine::Size size = enemy->contentSize();
-    const float w = std::max(shown.size.width, size.width / 2), h = std::max(shown.size.height, size.height / 2);
+    const float w = std::max(shown.size.width, size.width / 2),
+                h = std::max(shown.size.height, size.height / 2);
     const engine::Vec2 at = centre(shown);
     return {at.x - w / 2, at.y - h / 2, w, h};
 }
@@ -56,11 +59,13 @@ bool nearShip(const engine::Rect& box, engine::Vec2 ship, float radius) {
 // point to matter. The box's centre lies within the radius of the position along each axis, so
 // within 1.5 radii along any line, and its sides are within twice the radius.
 bool surelyInField(engine::Vec2 at, float radius) {
-    return at.x - radius > 0 && at.x + radius < kFieldWidth && at.y - radius > 0 && at.y + radius < kFieldHeight;
+    return at.x - radius > 0 && at.x + radius < kFieldWidth && at.y - radius > 0 &&
+           at.y + radius < kFieldHeight;
 }
 
 bool surelyOutOfField(engine::Vec2 at, float radius) {
-    return at.x + radius < 0 || at.x - radius > kFieldWidth || at.y + radius < 0 || at.y - radius > kFieldHeight;
+    return at.x + radius < 0 || at.x - radius > kFieldWidth || at.y + radius < 0 ||
+           at.y - radius > kFieldHeight;
 }
 
 float leastDistance(engine::Vec2 at, float radius, engine::Vec2 point) {
@@ -108,7 +113,8 @@ void BattlePilot::reset() {
 }
 
 void BattlePilot::release() {
-    if (finger_.isDown()) finger_.lift();
+    if (finger_.isDown())
+        finger_.lift();
 }
 
 void BattlePilot::fly(const ChildrenByTag& layer, BattleRecord& record) {
@@ -126,18 +132,21 @@ void BattlePilot::fly(const ChildrenByTag& layer, BattleRecord& record) {
     ++record.frames;
     record.bossFrames += now_.boss;
     ++fightFrames_;
-    if (skillCooldown_ > 0) --skillCooldown_;
+    if (skillCooldown_ > 0)
+        --skillCooldown_;
     const engine::Vec2 step = style_ == Style::Weaving ? weavingStep(ship)
                               : delay_ == 0            ? plannedStep(ship, now_, ship->position())
                                                        : humanStep(ship);
-    if (useSkills(layer)) return;
+    if (useSkills(layer))
+        return;
     steer(layer, ship, step);
 }
 
 // A body's motion since the last frame, from its box then; one not seen then is taken to fall.
 engine::Vec2 BattlePilot::motionOf(const engine::Node* node, const engine::Rect& box) const {
     const auto before = std::lower_bound(previous_.begin(), previous_.end(), Body{node, {}, {}}, byNode);
-    if (before == previous_.end() || before->node != node) return {0, -3};
+    if (before == previous_.end() || before->node != node)
+        return {0, -3};
     return centre(box) - centre(before->box);
 }
 
@@ -145,15 +154,18 @@ engine::Vec2 BattlePilot::motionOf(const engine::Node* node, const engine::Rect&
 // look-ahead.
 void BattlePilot::seeBullet(const engine::Node* bullet, engine::Vec2 shipAt) {
     const engine::Rect box = bullet->boundingBox();
-    if (!onScreen(box)) return;
+    if (!onScreen(box))
+        return;
     ++bulletsShown_;
-    if (nearShip(box, shipAt, persona_.noticeRadius)) now_.threats.push_back({bullet, box, motionOf(bullet, box)});
+    if (nearShip(box, shipAt, persona_.noticeRadius))
+        now_.threats.push_back({bullet, box, motionOf(bullet, box)});
 }
 
 // One enemy or pickup.
 void BattlePilot::seeBody(const engine::Node* child, int tag, engine::Vec2 shipAt) {
     const engine::Rect box = child->boundingBox();
-    if (!onScreen(box)) return;
+    if (!onScreen(box))
+        return;
     if (tag == kPickupTag) {
         now_.pickups.push_back(centre(box));
         return;
@@ -161,7 +173,8 @@ void BattlePilot::seeBody(const engine::Node* child, int tag, engine::Vec2 shipA
     Body body{child, bodyReach(child, box), motionOf(child, box), tag == kBossTag};
     now_.enemies.push_back(body);
     now_.boss |= body.boss;
-    if (nearShip(box, shipAt, persona_.noticeRadius)) now_.threats.push_back(body);
+    if (nearShip(box, shipAt, persona_.noticeRadius))
+        now_.threats.push_back(body);
 }
 
 // Gather this frame's ship, threats (enemy fire and bodies, with their motion), pickups, the
@@ -192,8 +205,10 @@ void BattlePilot::see(const ChildrenByTag& layer, const engine::Node*& ship) {
         if (run.tag == node_tags::kHud) {
             for (size_t i = run.begin; i < run.end; ++i) {
                 const std::string& frame = children[i]->snapshotFrame();
-                if (!hitBar_ && frame == "hp.png") hitBar_ = children[i];
-                if (!goldPanel_ && frame == "scorebackground.png") goldPanel_ = children[i];
+                if (!hitBar_ && frame == "hp.png")
+                    hitBar_ = children[i];
+                if (!goldPanel_ && frame == "scorebackground.png")
+                    goldPanel_ = children[i];
             }
             continue;
         }
@@ -203,7 +218,8 @@ void BattlePilot::see(const ChildrenByTag& layer, const engine::Node*& ship) {
             for (size_t i = run.begin; i < run.end; ++i) {
                 const engine::Vec2 at = children[i]->position();
                 const float radius = boxRadius(children[i]);
-                if (surelyOutOfField(at, radius)) continue;
+                if (surelyOutOfField(at, radius))
+                    continue;
                 if (surelyInField(at, radius) && surelyNoThreat(at, radius, shipAt, persona_.noticeRadius)) {
                     ++bulletsShown_;
                     continue;
@@ -214,7 +230,8 @@ void BattlePilot::see(const ChildrenByTag& layer, const engine::Node*& ship) {
             for (size_t i = run.begin; i < run.end; ++i) {
                 const engine::Vec2 at = children[i]->position();
                 const float radius = boxRadius(children[i]);
-                if (leastDistance(at, radius, shipAt) > pickupReach() || at.y - radius > kPickupBelow) continue;
+                if (leastDistance(at, radius, shipAt) > pickupReach() || at.y - radius > kPickupBelow)
+                    continue;
                 seeBody(children[i], run.tag, shipAt);
             }
         } else if (run.tag == kEnemyTag || run.tag == kBossTag) {
@@ -225,22 +242,27 @@ void BattlePilot::see(const ChildrenByTag& layer, const engine::Node*& ship) {
 
 // The gold on the HUD: the first figure of a battle is what it brought, the last what it kept.
 void BattlePilot::readGold(const engine::Node* hudPanel, BattleRecord& record) const {
-    if (!hudPanel) return;
+    if (!hudPanel)
+        return;
     for (const engine::Node* part : hudPanel->children()) {
         const long gold = numberIn(part, -1);
-        if (gold < 0) continue;
-        if (record.goldBefore < 0) record.goldBefore = gold;
+        if (gold < 0)
+            continue;
+        if (record.goldBefore < 0)
+            record.goldBefore = gold;
         record.goldAfter = gold;
         return;
     }
 }
 
 void BattlePilot::trackHitPoints(BattleRecord& record) {
-    if (!hitBar_) return;
+    if (!hitBar_)
+        return;
     const int now = static_cast<int>(std::lround(hitBar_->contentSize().width / kHitBarWidth * kFullHealth));
     if (hitPoints_ > now) {
         record.hitsTaken += hitPoints_ - now;
-        if (now_.boss) record.bossHits += hitPoints_ - now;
+        if (now_.boss)
+            record.bossHits += hitPoints_ - now;
     }
     hitPoints_ = now;
 }
@@ -250,38 +272,47 @@ void BattlePilot::countSkillUse(const ChildrenByTag& layer, BattleRecord& record
     int* used[3] = {&record.bombs, &record.packs, &record.shields};
     for (int skill = 0; skill < 3; ++skill) {
         const long count = numberIn(layer.find(node_tags::kFirstSkillLabel + skill), -1);
-        if (counts_[skill] >= 0 && count >= 0 && count < counts_[skill]) *used[skill] += counts_[skill] - count;
+        if (counts_[skill] >= 0 && count >= 0 && count < counts_[skill])
+            *used[skill] += counts_[skill] - count;
         counts_[skill] = count;
     }
 }
 
 bool BattlePilot::tapSkill(const ChildrenByTag& layer, int skill) {
     const engine::Node* button = layer.find(node_tags::kFirstSkillButton + skill);
-    if (!button || counts_[skill] <= 0 || skillCooldown_ > 0) return false;
+    if (!button || counts_[skill] <= 0 || skillCooldown_ > 0)
+        return false;
     finger_.tap(centreOf(button));
     skillCooldown_ = kSkillCooldown;
     return true;
 }
 
 bool BattlePilot::useSkills(const ChildrenByTag& layer) {
-    if (skillCooldown_ > 0) return false;
+    if (skillCooldown_ > 0)
+        return false;
     if (style_ == Style::Weaving) {
-        if (fightFrames_ < (nextScheduled_ + 1) * kScheduleFrames) return false;
+        if (fightFrames_ < (nextScheduled_ + 1) * kScheduleFrames)
+            return false;
         const int skill = nextScheduled_ % 3;
         ++nextScheduled_;
-        if (skill == kPack && hitPoints_ >= kFullHealth) return false;
+        if (skill == kPack && hitPoints_ >= kFullHealth)
+            return false;
         return tapSkill(layer, skill);
     }
     return delay_ == 0 ? carefulSkills(layer) : humanSkills(layer);
 }
 
 bool BattlePilot::carefulSkills(const ChildrenByTag& layer) {
-    if (hitPoints_ > 0 && hitPoints_ <= 2 && tapSkill(layer, kPack)) return true;
+    if (hitPoints_ > 0 && hitPoints_ <= 2 && tapSkill(layer, kPack))
+        return true;
     // A hit the look-ahead cannot steer around: clear the fire when it is thick, else shield.
     if (nearestHit_ <= 6) {
-        if (now_.threats.size() >= 10 && tapSkill(layer, kBomb)) return true;
-        if (tapSkill(layer, kShield)) return true;
-        if (tapSkill(layer, kBomb)) return true;
+        if (now_.threats.size() >= 10 && tapSkill(layer, kBomb))
+            return true;
+        if (tapSkill(layer, kShield))
+            return true;
+        if (tapSkill(layer, kBomb))
+            return true;
     }
     return false;
 }
@@ -289,44 +320,55 @@ bool BattlePilot::carefulSkills(const ChildrenByTag& layer) {
 // A player decides on what it saw, then takes a moment of its own to reach the button.
 bool BattlePilot::humanSkills(const ChildrenByTag& layer) {
     if (pendingSkill_ >= 0) {
-        if (--pendingWait_ > 0) return false;
+        if (--pendingWait_ > 0)
+            return false;
         const int skill = pendingSkill_;
         pendingSkill_ = -1;
         return tapSkill(layer, skill);
     }
     const bool hitComing = nearestHit_ <= float(delay_);
     int skill = -1;
-    if (hitPoints_ > 0 && hitPoints_ <= kNearlyDead && counts_[kPack] > 0) skill = kPack;
-    else if (hitComing && int(recalled_.threats.size()) >= kSwamped && counts_[kBomb] > 0) skill = kBomb;
+    if (hitPoints_ > 0 && hitPoints_ <= kNearlyDead && counts_[kPack] > 0)
+        skill = kPack;
+    else if (hitComing && int(recalled_.threats.size()) >= kSwamped && counts_[kBomb] > 0)
+        skill = kBomb;
     else if (hitComing && hitPoints_ > 0 && hitPoints_ <= kLow && counts_[kPack] <= 0 && counts_[kShield] > 0)
         skill = kShield;
-    if (skill < 0) return false;
+    if (skill < 0)
+        return false;
     pendingSkill_ = skill;
     pendingWait_ = 1 + int(dice_.uniform() * float(delay_));
     return false;
 }
 
-float BattlePilot::pickupReach() const { return std::min(kPickupReach, persona_.noticeRadius); }
+float BattlePilot::pickupReach() const {
+    return std::min(kPickupReach, persona_.noticeRadius);
+}
 
 // Where the guns should be: under the boss, else under an enemy that hovers (they pile up and
 // keep firing), else under the lowest enemy ahead; a pickup within reach comes first.
 engine::Vec2 BattlePilot::aimPoint(const View& view, engine::Vec2 ship) const {
     constexpr float kCruiseHeight = 130;
     for (const engine::Vec2& pickup : view.pickups) {
-        if ((pickup - ship).length() < pickupReach() && pickup.y < kPickupBelow) return pickup;
+        if ((pickup - ship).length() < pickupReach() && pickup.y < kPickupBelow)
+            return pickup;
     }
     auto rank = [](const Body& enemy) {
-        if (enemy.boss) return 0;
+        if (enemy.boss)
+            return 0;
         return enemy.velocity.length() < 0.6f ? 1 : 2;
     };
     const Body* target = nullptr;
     for (const Body& enemy : view.enemies) {
         const engine::Vec2 at = centre(enemy.box);
-        if (at.y < ship.y + 60 || at.y > kFieldHeight - 40) continue;
-        if (!target || rank(enemy) < rank(*target) || (rank(enemy) == rank(*target) && at.y < centre(target->box).y))
+        if (at.y < ship.y + 60 || at.y > kFieldHeight - 40)
+            continue;
+        if (!target || rank(enemy) < rank(*target) ||
+            (rank(enemy) == rank(*target) && at.y < centre(target->box).y))
             target = &enemy;
     }
-    if (!target) return {240, kCruiseHeight};
+    if (!target)
+        return {240, kCruiseHeight};
     const engine::Vec2 at = centre(target->box) + target->velocity * 8;
     return {at.x, kCruiseHeight};
 }
@@ -346,7 +388,8 @@ engine::Vec2 BattlePilot::humanStep(const engine::Node* ship) {
     recalled_ = memory_[size_t(fightFrames_ + 1) % slots];
     carryForward(recalled_.threats, float(delay_));
     carryForward(recalled_.enemies, float(delay_));
-    if (fightFrames_ % delay_ == 1) aimError_ = {dice_.gauss(persona_.aimNoise), dice_.gauss(persona_.aimNoise)};
+    if (fightFrames_ % delay_ == 1)
+        aimError_ = {dice_.gauss(persona_.aimNoise), dice_.gauss(persona_.aimNoise)};
     return plannedStep(ship, recalled_, ship->position() + aimError_);
 }
 
@@ -362,7 +405,9 @@ engine::Vec2 BattlePilot::gripPoint(const ChildrenByTag& layer, engine::Vec2 shi
     engine::Vec2 grip{ship.x, std::max(ship.y - 40, 10.0f)};
     auto blocked = [&layer](engine::Vec2 p) {
         for (int skill = 0; skill < node_tags::kSkillCount; ++skill) {
-            if (const engine::Node* b = layer.find(node_tags::kFirstSkillButton + skill); b && b->worldBoundingBox().containsPoint(p)) return true;
+            if (const engine::Node* b = layer.find(node_tags::kFirstSkillButton + skill);
+                b && b->worldBoundingBox().containsPoint(p))
+                return true;
         }
         const engine::Node* pause = layer.find(node_tags::kPauseButton);
         const engine::Node* item = pause ? findMenuItem(const_cast<engine::Node*>(pause)) : nullptr;
@@ -374,12 +419,14 @@ engine::Vec2 BattlePilot::gripPoint(const ChildrenByTag& layer, engine::Vec2 shi
 
 void BattlePilot::steer(const ChildrenByTag& layer, const engine::Node* ship, engine::Vec2 step) {
     const engine::Vec2 finger = finger_.at() + step;
-    const bool offScreen = finger.x < 2 || finger.x > kFieldWidth - 2 || finger.y < 2 || finger.y > kFieldHeight - 2;
+    const bool offScreen =
+        finger.x < 2 || finger.x > kFieldWidth - 2 || finger.y < 2 || finger.y > kFieldHeight - 2;
     if (!finger_.isDown() || offScreen) {
         finger_.press(gripPoint(layer, ship->position()));
         return;
     }
-    if (step.x != 0 || step.y != 0) finger_.moveTo(finger);
+    if (step.x != 0 || step.y != 0)
+        finger_.moveTo(finger);
 }
 
 }  // namespace pilot

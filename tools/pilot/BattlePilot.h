@@ -17,7 +17,7 @@ class Node;
 namespace pilot {
 
 class BattlePilot {
-public:
+  public:
     // A human-like style draws its noise and hesitation from the seed.
     BattlePilot(Style style, Finger& finger, uint64_t seed);
 
@@ -29,7 +29,7 @@ public:
     // The ship is gone (lost, or the level ended): let go of it.
     void release();
 
-private:
+  private:
     // What the pilot takes in of one frame of the fight.
     struct View {
         std::vector<Body> threats;  // near the ship, with their motion

@@ -13,7 +13,9 @@ constexpr int kResultsTag = 10000;
 
 }  // namespace
 
-engine::Node* resultsPanel(const engine::Node* battleLayer) { return battleLayer->getChildByTag(kResultsTag); }
+engine::Node* resultsPanel(const engine::Node* battleLayer) {
+    return battleLayer->getChildByTag(kResultsTag);
+}
 
 BattleResult readResultsPanel(engine::Node* panel) {
     BattleResult result;
@@ -21,7 +23,8 @@ BattleResult readResultsPanel(engine::Node* panel) {
     // The level number is the topmost number on the panel, the total the lowest.
     float lowest = 1e9f, highest = -1e9f;
     for (const engine::Node* part : panel->children()) {
-        if (!part->snapshotText() || numberIn(part, -1) < 0 || part->snapshotText()->front() == 'X') continue;
+        if (!part->snapshotText() || numberIn(part, -1) < 0 || part->snapshotText()->front() == 'X')
+            continue;
         const float y = part->position().y;
         if (y < lowest) {
             lowest = y;
@@ -37,9 +40,11 @@ BattleResult readResultsPanel(engine::Node* panel) {
 
 std::optional<BattleResult> shownBattleResult() {
     const engine::Node* screen = currentScreen();
-    if (!screen || std::strcmp(screen->className(), "GameLayer") != 0) return std::nullopt;
+    if (!screen || std::strcmp(screen->className(), "GameLayer") != 0)
+        return std::nullopt;
     engine::Node* panel = resultsPanel(screen);
-    if (!panel) return std::nullopt;
+    if (!panel)
+        return std::nullopt;
     return readResultsPanel(panel);
 }
 

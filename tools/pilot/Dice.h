@@ -7,7 +7,7 @@
 namespace pilot {
 
 class Dice {
-public:
+  public:
     explicit Dice(uint64_t seed) : state_(seed) {}
 
     // Uniform in [0, 1).
@@ -18,7 +18,7 @@ public:
         return sigma * std::sqrt(-2.0f * std::log(u)) * std::cos(6.2831853f * uniform());
     }
 
-private:
+  private:
     uint64_t next() {
         uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
         z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;

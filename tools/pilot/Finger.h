@@ -5,22 +5,25 @@
 namespace pilot {
 
 class Finger {
-public:
+  public:
     explicit Finger(InputSink sink) : sink_(std::move(sink)) {}
 
     bool isDown() const { return down_; }
     engine::Vec2 at() const { return at_; }
 
     void press(engine::Vec2 point) {
-        if (down_) lift();
+        if (down_)
+            lift();
         send(Input::Kind::Down, point);
         down_ = true;
     }
     void moveTo(engine::Vec2 point) {
-        if (down_) send(Input::Kind::Move, point);
+        if (down_)
+            send(Input::Kind::Move, point);
     }
     void lift() {
-        if (!down_) return;
+        if (!down_)
+            return;
         send(Input::Kind::Up, at_);
         down_ = false;
     }
@@ -33,7 +36,7 @@ public:
         lift();
     }
 
-private:
+  private:
     void send(Input::Kind kind, engine::Vec2 point) {
         at_ = point;
         sink_(Input{kind, point});

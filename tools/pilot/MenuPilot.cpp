@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "app/GameShape.h"
 #include "BattleResults.h"
 #include "SceneReader.h"
+#include "app/GameShape.h"
 #include "engine/Node.h"
 
 namespace pilot {
@@ -32,7 +32,9 @@ constexpr int kWantedStock = 3;
 // The part of the pack list that takes touches.
 constexpr float kListBottom = 250, kListTop = 670;
 
-bool isClass(const engine::Node* node, const char* name) { return std::strcmp(node->className(), name) == 0; }
+bool isClass(const engine::Node* node, const char* name) {
+    return std::strcmp(node->className(), name) == 0;
+}
 
 }  // namespace
 
@@ -51,7 +53,8 @@ void MenuPilot::tapNode(const engine::Node* node) {
 
 bool MenuPilot::tapItemShowing(engine::Node* root, const std::string& frame) {
     engine::Node* picture = findFrame(root, frame);
-    if (!picture || !isShown(picture)) return false;
+    if (!picture || !isShown(picture))
+        return false;
     tapNode(picture);
     return true;
 }
@@ -62,7 +65,8 @@ bool MenuPilot::leaveShop(engine::Node* shop, bool overBattle) {
     engine::Node* back = findFirst(shop, [](const engine::Node& n) {
         return n.isBackButton() && std::strncmp(n.className(), "MenuItem", 8) == 0;
     });
-    if (!back || !back->parent()) return false;
+    if (!back || !back->parent())
+        return false;
     if (overBattle) {
         tapNode(back);
         return true;
@@ -88,8 +92,10 @@ long livesShown(engine::Node* prompt) {
 }
 
 void MenuPilot::onScreen(engine::Node* screen, std::vector<BattleRecord>& battles) {
-    if (!isClass(screen, "ShopLayer")) shopSeen_ = nullptr;
-    if (!ready()) return;
+    if (!isClass(screen, "ShopLayer"))
+        shopSeen_ = nullptr;
+    if (!ready())
+        return;
     if (isClass(screen, "StartMenu")) {
         tapItemShowing(screen, "start1.png");
     } else if (isClass(screen, "Juqing")) {
@@ -116,17 +122,20 @@ void MenuPilot::onScreen(engine::Node* screen, std::vector<BattleRecord>& battle
 // The highest unlocked level: page to it, then choose it.
 void MenuPilot::onSelect(engine::Node* screen) {
     engine::Node* scroller = findClass(screen, "ScrollView");
-    if (!scroller) return;
+    if (!scroller)
+        return;
     engine::Node* best = nullptr;
     std::vector<engine::Node*> pending{scroller};
     while (!pending.empty()) {
         engine::Node* node = pending.back();
         pending.pop_back();
-        if (isClass(node, "MenuItemImage") && !findFrame(node, "lock.png") && (!best || node->tag() > best->tag()))
+        if (isClass(node, "MenuItemImage") && !findFrame(node, "lock.png") &&
+            (!best || node->tag() > best->tag()))
             best = node;
         for (engine::Node* child : node->children()) pending.push_back(child);
     }
-    if (!best) return;
+    if (!best)
+        return;
     const engine::Vec2 at = centreOf(best);
     if (at.x > 20 && at.x < 460) {
         tapNode(best);
@@ -137,7 +146,8 @@ void MenuPilot::onSelect(engine::Node* screen) {
     const float direction = at.x > 460 ? -1.0f : 1.0f;
     // Longer than half a page, or the page springs back.
     finger_.press({240 - 200 * direction, kSwipeHeight});
-    for (int i = 1; i <= 10; ++i) finger_.moveTo({240 - 200 * direction + direction * 40.0f * float(i), kSwipeHeight});
+    for (int i = 1; i <= 10; ++i)
+        finger_.moveTo({240 - 200 * direction + direction * 40.0f * float(i), kSwipeHeight});
     finger_.lift();
     wait_ = kMenuPace * 4;
 }
@@ -146,7 +156,8 @@ bool MenuPilot::closeShopDialog(engine::Node* shop) {
     for (int tag : {kSuccessDialogTag, kNoticeDialogTag}) {
         engine::Node* dialog = shop->getChildByTag(tag);
         engine::Node* button = dialog ? findMenuItem(dialog) : nullptr;
-        if (!button) continue;
+        if (!button)
+            continue;
         tapNode(button);
         // A refusal (not enough gold, or a better one owned): this step is over.
         if (tag == kNoticeDialogTag && shopStep_ != ShopStep::Leave)
@@ -159,8 +170,10 @@ bool MenuPilot::closeShopDialog(engine::Node* shop) {
 // Make the tab current; true when it already is.
 bool MenuPilot::shopTab(engine::Node* shop, int tag) {
     engine::Node* tab = shop->getChildByTag(tag);
-    if (!tab) return false;
-    if (tab->snapshotFrame() == "shopButtonSelect.png") return true;
+    if (!tab)
+        return false;
+    if (tab->snapshotFrame() == "shopButtonSelect.png")
+        return true;
     tapNode(tab);
     return false;
 }
@@ -169,7 +182,8 @@ bool MenuPilot::shopTab(engine::Node* shop, int tag) {
 bool MenuPilot::buyPack(engine::Node* shop, const char* cardFrame) {
     engine::Node* card = findFrame(shop, cardFrame);
     engine::Node* button = card ? findMenuItem(card) : nullptr;
-    if (!button) return false;
+    if (!button)
+        return false;
     const engine::Vec2 at = centreOf(button);
     if (at.y >= kListBottom && at.y <= kListTop) {
         tapNode(button);
@@ -185,7 +199,8 @@ bool MenuPilot::buyPack(engine::Node* shop, const char* cardFrame) {
 
 bool MenuPilot::buyModel(engine::Node* shop) {
     engine::Node* card = shop->getChildByTag(kTopModelCard);
-    if (!card) return false;
+    if (!card)
+        return false;
     if (engine::Node* button = findFrame(card, "excBuy.png")) {
         tapNode(button);
         return true;
@@ -198,8 +213,10 @@ bool MenuPilot::buyEscort(engine::Node* shop, long coins) {
     for (int i = 1; i < kEscortCount; ++i) {
         engine::Node* card = shop->getChildByTag(kEscortCards + i);
         engine::Node* button = card ? findFrame(card, "excBuy.png") : nullptr;
-        if (!button) continue;
-        if (coins < kEscortPrices[i] + kThreeLivesPrice) return false;
+        if (!button)
+            continue;
+        if (coins < kEscortPrices[i] + kThreeLivesPrice)
+            return false;
         tapNode(button);
         return true;
     }
@@ -211,35 +228,45 @@ void MenuPilot::onShop(engine::Node* shop, bool overBattle) {
         shopSeen_ = shop;
         shopStep_ = overBattle || modelDone_ ? ShopStep::Skills : ShopStep::Model;
     }
-    if (closeShopDialog(shop)) return;
+    if (closeShopDialog(shop))
+        return;
     engine::Node* gold = findFrame(shop, "IG1.png");
     long coins = 0;
     if (gold && gold->parent()) {
         for (engine::Node* sibling : gold->parent()->children()) {
-            if (sibling->zOrder() == gold->zOrder() && sibling->snapshotText()) coins = numberIn(sibling, 0);
+            if (sibling->zOrder() == gold->zOrder() && sibling->snapshotText())
+                coins = numberIn(sibling, 0);
         }
     }
     switch (shopStep_) {
         case ShopStep::Model:
-            if (!shopTab(shop, kModelTab)) return;
-            if (!buyModel(shop)) shopStep_ = ShopStep::Skills;
+            if (!shopTab(shop, kModelTab))
+                return;
+            if (!buyModel(shop))
+                shopStep_ = ShopStep::Skills;
             return;
         case ShopStep::Escort:
-            if (!shopTab(shop, kEscortTab)) return;
-            if (!buyEscort(shop, coins)) shopStep_ = ShopStep::Leave;
+            if (!shopTab(shop, kEscortTab))
+                return;
+            if (!buyEscort(shop, coins))
+                shopStep_ = ShopStep::Leave;
             return;
         case ShopStep::Skills: {
-            if (!shopTab(shop, kSkillTab)) return;
+            if (!shopTab(shop, kSkillTab))
+                return;
             const long lives = numberIn(shop->getChildByTag(kLifeLabelTag), 0);
-            if (lives < kWantedStock && coins >= kThreeLivesPrice && buyPack(shop, "life2.png")) return;
+            if (lives < kWantedStock && coins >= kThreeLivesPrice && buyPack(shop, "life2.png"))
+                return;
             if (overBattle) {
-                if (lives < 1 && coins >= kOneLifePrice && buyPack(shop, "life1.png")) return;
+                if (lives < 1 && coins >= kOneLifePrice && buyPack(shop, "life1.png"))
+                    return;
                 shopStep_ = ShopStep::Leave;
                 return;
             }
             for (int skill = 0; skill < 3; ++skill) {
                 const long stock = numberIn(shop->getChildByTag(kSkillLabelTags[skill]), 0);
-                if (stock < kWantedStock && coins >= kThreePackPrices[skill] && buyPack(shop, kThreePackCards[skill]))
+                if (stock < kWantedStock && coins >= kThreePackPrices[skill] &&
+                    buyPack(shop, kThreePackCards[skill]))
                     return;
             }
             shopStep_ = ShopStep::Escort;
@@ -253,35 +280,42 @@ void MenuPilot::onShop(engine::Node* shop, bool overBattle) {
 
 bool MenuPilot::onBattleOverlay(const ChildrenByTag& layer, std::vector<BattleRecord>& battles) {
     if (engine::Node* shop = layer.find(kBattleShopTag)) {
-        if (ready()) onShop(shop, true);
+        if (ready())
+            onShop(shop, true);
         return true;
     }
     // The next shop is a new visit, even if it should reuse the old one's memory.
     shopSeen_ = nullptr;
     if (engine::Node* prompt = layer.find(kPromptTag)) {
-        if (!ready()) return true;
+        if (!ready())
+            return true;
         // A prompt without a lives count offers the shop instead: go there once, then give up.
         const long lives = livesShown(prompt);
         const bool livesLeft = lives > 0;
         // Lives after a visit to the shop from a prompt that had none were bought there.
-        if (livesLeft && shopTriedAtPrompt_ && !battles.empty()) battles.back().livesBought += int(lives);
+        if (livesLeft && shopTriedAtPrompt_ && !battles.empty())
+            battles.back().livesBought += int(lives);
         const bool accept = livesLeft || !shopTriedAtPrompt_;
         engine::Node* button = findTag(prompt, accept ? kAcceptTag : kDeclineTag);
-        if (!button) return true;
-        if (livesLeft && !battles.empty()) ++battles.back().revives;
+        if (!button)
+            return true;
+        if (livesLeft && !battles.empty())
+            ++battles.back().revives;
         shopTriedAtPrompt_ = !livesLeft;
         tapNode(button);
         return true;
     }
     if (engine::Node* panel = layer.find(kResultsTag)) {
-        if (ready()) onResults(panel, battles);
+        if (ready())
+            onResults(panel, battles);
         return true;
     }
     const std::vector<ChildrenByTag::Run>& runs = layer.runs();
     const bool story = std::any_of(runs.begin(), runs.end(), [](const ChildrenByTag::Run& run) {
         return run.tag >= kFirstStoryTag && run.tag <= kLastStoryTag;
     });
-    if (!story) return false;
+    if (!story)
+        return false;
     if (ready()) {
         finger_.tap({240, 427});
         wait_ = kMenuPace;
@@ -300,7 +334,8 @@ void MenuPilot::onResults(engine::Node* panel, std::vector<BattleRecord>& battle
         record.score = result.score;
         lastWinWasFinal_ = record.won && record.level == lastLevel_;
     }
-    if (engine::Node* button = findMenuItem(panel)) tapNode(button);
+    if (engine::Node* button = findMenuItem(panel))
+        tapNode(button);
 }
 
 }  // namespace pilot

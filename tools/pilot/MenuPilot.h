@@ -24,7 +24,7 @@ class Node;
 namespace pilot {
 
 class MenuPilot {
-public:
+  public:
     // The campaign is done once the level of this index is won.
     MenuPilot(Finger& finger, int lastLevel) : finger_(finger), lastLevel_(lastLevel) {}
 
@@ -35,7 +35,7 @@ public:
 
     bool campaignDone() const { return campaignDone_; }
 
-private:
+  private:
     bool ready();
     void tapNode(const engine::Node* node);
     bool tapItemShowing(engine::Node* root, const std::string& frame);

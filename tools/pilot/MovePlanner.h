@@ -96,7 +96,7 @@ class MovePlanner {
     engine::Vec2 at_, aim_;
     engine::Size ship_;
     std::vector<engine::Rect> threatBoxes_[kMaxSteps];  // the threats' boxes at each step
-    std::vector<engine::Vec2> threatsAhead_;         // their centres six frames ahead
+    std::vector<engine::Vec2> threatsAhead_;            // their centres six frames ahead
 };
 
 }  // namespace pilot

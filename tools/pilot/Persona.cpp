@@ -11,7 +11,8 @@ constexpr float kFramesPerSecond = 60;
 
 const Persona& personaOf(Style style) {
     for (const Persona& persona : kPersonas) {
-        if (persona.style == style) return persona;
+        if (persona.style == style)
+            return persona;
     }
     return kPersonas[0];
 }
@@ -26,7 +27,9 @@ bool parseStyle(const std::string& name, Style& style) {
     return false;
 }
 
-const char* styleName(Style style) { return personaOf(style).name; }
+const char* styleName(Style style) {
+    return personaOf(style).name;
+}
 
 std::string styleNames() {
     std::string names;

@@ -28,10 +28,8 @@ struct Persona {
 //   casual:  about the average reaction, a relaxed hand, watches a third of the field.
 //   skilled: a trained reaction, a quick and precise hand, reads most of the lower field.
 inline constexpr Persona kPersonas[] = {
-    {Style::Careful, "careful", 0, 720, 0, 260},
-    {Style::Weaving, "weave", 0, 720, 0, 260},
-    {Style::Novice, "novice", 300, 600, 12, 120},
-    {Style::Casual, "casual", 220, 900, 8, 180},
+    {Style::Careful, "careful", 0, 720, 0, 260},    {Style::Weaving, "weave", 0, 720, 0, 260},
+    {Style::Novice, "novice", 300, 600, 12, 120},   {Style::Casual, "casual", 220, 900, 8, 180},
     {Style::Skilled, "skilled", 160, 1400, 4, 260},
 };
 

@@ -11,12 +11,14 @@ namespace pilot {
 
 engine::Node* currentScreen() {
     engine::Node* scene = engine::Director::instance().runningScene();
-    if (!scene || std::strcmp(scene->className(), "TransitionScene") == 0) return nullptr;
+    if (!scene || std::strcmp(scene->className(), "TransitionScene") == 0)
+        return nullptr;
     return scene->children().empty() ? nullptr : scene->children().front();
 }
 
 engine::Node* findClass(engine::Node* root, const char* className) {
-    return findFirst(root, [className](const engine::Node& n) { return std::strcmp(n.className(), className) == 0; });
+    return findFirst(
+        root, [className](const engine::Node& n) { return std::strcmp(n.className(), className) == 0; });
 }
 
 engine::Node* findTag(engine::Node* root, int tag) {
@@ -28,7 +30,8 @@ engine::Node* findFrame(engine::Node* root, const std::string& frame) {
 }
 
 engine::Node* findMenuItem(engine::Node* root) {
-    return findFirst(root, [](const engine::Node& n) { return std::strncmp(n.className(), "MenuItem", 8) == 0; });
+    return findFirst(root,
+                     [](const engine::Node& n) { return std::strncmp(n.className(), "MenuItem", 8) == 0; });
 }
 
 void ChildrenByTag::read(const engine::Node* parent) {
@@ -47,25 +50,31 @@ void ChildrenByTag::read(const engine::Node* parent) {
 
 engine::Node* ChildrenByTag::find(int tag) const {
     for (const Run& run : runs_) {
-        if (run.tag == tag) return (*children_)[run.begin];
+        if (run.tag == tag)
+            return (*children_)[run.begin];
     }
     return nullptr;
 }
 
 bool isShown(const engine::Node* node) {
     for (; node; node = node->parent()) {
-        if (!node->isVisible()) return false;
+        if (!node->isVisible())
+            return false;
     }
     return true;
 }
 
-engine::Vec2 centreOf(const engine::Node* node) { return centre(node->worldBoundingBox()); }
+engine::Vec2 centreOf(const engine::Node* node) {
+    return centre(node->worldBoundingBox());
+}
 
 long numberIn(const engine::Node* node, long fallback) {
     const std::string* text = node ? node->snapshotText() : nullptr;
-    if (!text) return fallback;
+    if (!text)
+        return fallback;
     const size_t digit = text->find_first_of("0123456789");
-    if (digit == std::string::npos) return fallback;
+    if (digit == std::string::npos)
+        return fallback;
     return std::strtol(text->c_str() + digit, nullptr, 10);
 }
 

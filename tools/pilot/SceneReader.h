@@ -16,10 +16,13 @@ engine::Node* currentScreen();
 // Depth-first searches; null when nothing matches.
 template <typename Match>
 engine::Node* findFirst(engine::Node* root, const Match& match) {
-    if (!root) return nullptr;
-    if (match(*root)) return root;
+    if (!root)
+        return nullptr;
+    if (match(*root))
+        return root;
     for (engine::Node* child : root->children()) {
-        if (engine::Node* found = findFirst(child, match)) return found;
+        if (engine::Node* found = findFirst(child, match))
+            return found;
     }
     return nullptr;
 }
@@ -34,7 +37,7 @@ engine::Node* findMenuItem(engine::Node* root);
 // then walked once a frame, not once per lookup (a few dozen runs against thousands of
 // children). Valid until the tree changes.
 class ChildrenByTag {
-public:
+  public:
     // Children [begin, end) of the parent all have this tag.
     struct Run {
         int tag;
@@ -48,7 +51,7 @@ public:
     const std::vector<engine::Node*>& children() const { return *children_; }
     const std::vector<Run>& runs() const { return runs_; }
 
-private:
+  private:
     const std::vector<engine::Node*>* children_ = nullptr;
     std::vector<Run> runs_;
 };

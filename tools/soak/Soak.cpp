@@ -123,7 +123,8 @@ int main() {
         const auto& battles = autopilot.battles();
         for (; battlesSeen < battles.size() && battles[battlesSeen].finished; ++battlesSeen) {
             const pilot::BattleRecord& b = battles[battlesSeen];
-            std::printf("%5d  %-6s  %12.1f\n", b.level + 1, b.won ? "won" : "lost", peakResidentKiB() / 1024.0);
+            std::printf("%5d  %-6s  %12.1f\n", b.level + 1, b.won ? "won" : "lost",
+                        peakResidentKiB() / 1024.0);
             std::fflush(stdout);
             resetPeak();
         }

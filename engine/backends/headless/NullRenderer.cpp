@@ -7,6 +7,8 @@ void NullRenderer::beginFrame() {
     clipDepth_ = 0;
 }
 
-void NullRenderer::drawQuads(Texture*, const Quad*, size_t count, BlendMode) { countQuads(count); }
+void NullRenderer::drawQuads(Texture*, const Quad*, size_t count, BlendMode) {
+    countQuads(count);
+}
 
 }  // namespace engine

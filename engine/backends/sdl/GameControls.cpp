@@ -35,10 +35,12 @@ constexpr KeyDirection kKeyDirections[] = {
 };
 
 constexpr KeyCommandBinding kKeyCommands[] = {
-    {SDLK_1, KeyCommand::Skill1},      {SDLK_z, KeyCommand::Skill1},      {SDLK_2, KeyCommand::Skill2},
-    {SDLK_x, KeyCommand::Skill2},      {SDLK_3, KeyCommand::Skill3},      {SDLK_c, KeyCommand::Skill3},
-    {SDLK_p, KeyCommand::Pause},       {SDLK_PAUSE, KeyCommand::Pause},   {SDLK_RETURN, KeyCommand::Confirm},
-    {SDLK_KP_ENTER, KeyCommand::Confirm}, {SDLK_SPACE, KeyCommand::Confirm}, {SDLK_ESCAPE, KeyCommand::Escape},
+    {SDLK_1, KeyCommand::Skill1},         {SDLK_z, KeyCommand::Skill1},
+    {SDLK_2, KeyCommand::Skill2},         {SDLK_x, KeyCommand::Skill2},
+    {SDLK_3, KeyCommand::Skill3},         {SDLK_c, KeyCommand::Skill3},
+    {SDLK_p, KeyCommand::Pause},          {SDLK_PAUSE, KeyCommand::Pause},
+    {SDLK_RETURN, KeyCommand::Confirm},   {SDLK_KP_ENTER, KeyCommand::Confirm},
+    {SDLK_SPACE, KeyCommand::Confirm},    {SDLK_ESCAPE, KeyCommand::Escape},
     {SDLK_BACKSPACE, KeyCommand::Escape},
 };
 
@@ -50,10 +52,8 @@ constexpr KeyDirection kPadDirections[] = {
 };
 
 constexpr ButtonCommandBinding kButtonCommands[] = {
-    {SDL_CONTROLLER_BUTTON_A, KeyCommand::Skill1},
-    {SDL_CONTROLLER_BUTTON_X, KeyCommand::Skill2},
-    {SDL_CONTROLLER_BUTTON_Y, KeyCommand::Skill3},
-    {SDL_CONTROLLER_BUTTON_B, KeyCommand::Escape},
+    {SDL_CONTROLLER_BUTTON_A, KeyCommand::Skill1},    {SDL_CONTROLLER_BUTTON_X, KeyCommand::Skill2},
+    {SDL_CONTROLLER_BUTTON_Y, KeyCommand::Skill3},    {SDL_CONTROLLER_BUTTON_B, KeyCommand::Escape},
     {SDL_CONTROLLER_BUTTON_START, KeyCommand::Pause},
 };
 
@@ -118,7 +118,8 @@ void sendFocus(unsigned held) {
 }
 
 Vec2 heldDirection(unsigned held) {
-    return {float(bool(held & kRight)) - float(bool(held & kLeft)), float(bool(held & kUp)) - float(bool(held & kDown))};
+    return {float(bool(held & kRight)) - float(bool(held & kLeft)),
+            float(bool(held & kUp)) - float(bool(held & kDown))};
 }
 
 // The directions the stick points in for the menu focus: a direction counts once pushed past
@@ -259,9 +260,10 @@ void GameControls::openController(int deviceIndex) {
 }
 
 bool GameControls::closeController(SDL_JoystickID instance) {
-    const auto found = std::find_if(controllers_.begin(), controllers_.end(), [instance](SDL_GameController* c) {
-        return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) == instance;
-    });
+    const auto found =
+        std::find_if(controllers_.begin(), controllers_.end(), [instance](SDL_GameController* c) {
+            return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) == instance;
+        });
     if (found == controllers_.end())
         return false;
     SDL_GameControllerClose(*found);
@@ -275,7 +277,8 @@ bool GameControls::closeController(SDL_JoystickID instance) {
 
 Vec2 GameControls::direction() const {
     const Vec2 digital = heldDirection(keysHeld_ | padHeld_);
-    const Vec2 sum{std::clamp(digital.x + stick_.x, -1.0f, 1.0f), std::clamp(digital.y + stick_.y, -1.0f, 1.0f)};
+    const Vec2 sum{std::clamp(digital.x + stick_.x, -1.0f, 1.0f),
+                   std::clamp(digital.y + stick_.y, -1.0f, 1.0f)};
     // Diagonals are no faster than straight lines.
     const float length = std::sqrt(sum.x * sum.x + sum.y * sum.y);
     return length > 1 ? Vec2{sum.x / length, sum.y / length} : sum;

@@ -49,7 +49,7 @@ class GameControls {
     unsigned keysHeld_ = 0;
     unsigned padHeld_ = 0;
     bool shiftHeld_ = false;
-    Vec2 stick_;  // left stick, y up, dead zone applied
+    Vec2 stick_;              // left stick, y up, dead zone applied
     unsigned stickHeld_ = 0;  // directions the stick holds for the menu focus
     std::vector<SDL_GameController*> controllers_;
 };

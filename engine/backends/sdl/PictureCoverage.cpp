@@ -25,7 +25,8 @@ bool hasTransparency(const SDL_Surface* surface) {
 
 // Where in a 32-bit pixel's bytes its alpha is, or -1 if it has no alpha byte of its own.
 int alphaByte(const SDL_PixelFormat* format) {
-    if (format->BytesPerPixel != 4 || format->Amask != (Uint32(0xff) << format->Ashift) || format->Ashift % 8 != 0)
+    if (format->BytesPerPixel != 4 || format->Amask != (Uint32(0xff) << format->Ashift) ||
+        format->Ashift % 8 != 0)
         return -1;
     const int fromLow = format->Ashift / 8;
     return SDL_BYTEORDER == SDL_LIL_ENDIAN ? fromLow : 3 - fromLow;
@@ -96,7 +97,8 @@ PictureCoverage PictureCoverage::of(SDL_Surface* surface) {
             const int columnA = std::max(x - 1, 0) / kCell;
             const int columnB = std::min(x + 1, width - 1) / kCell;
             for (int r = rowA; r <= rowB; ++r)
-                for (int c = columnA; c <= columnB; ++c) coverage.shows_[size_t(r) * coverage.columns_ + c] = 1;
+                for (int c = columnA; c <= columnB; ++c)
+                    coverage.shows_[size_t(r) * coverage.columns_ + c] = 1;
         }
     }
     if (coverage.opaque_) {
@@ -121,8 +123,8 @@ bool PictureCoverage::visibleParts(const Quad& quad, std::vector<Quad>& parts) c
                          std::fabs(far.position.y - c.alongT.position.y) <= kAlignSlack;
     const bool mapped = c.alongS.v == c.origin.v && c.alongT.u == c.origin.u && c.alongS.u != c.origin.u &&
                         c.alongT.v != c.origin.v && far.u == c.alongS.u && far.v == c.alongT.v;
-    const bool oneColour = c.origin.color == c.alongS.color && c.origin.color == c.alongT.color &&
-                           c.origin.color == far.color;
+    const bool oneColour =
+        c.origin.color == c.alongS.color && c.origin.color == c.alongT.color && c.origin.color == far.color;
     if (!aligned || !mapped || !oneColour)
         return false;
 
@@ -147,13 +149,17 @@ bool PictureCoverage::visibleParts(const Quad& quad, std::vector<Quad>& parts) c
     const bool uRises = c.alongS.u > c.origin.u;
     const bool vRises = c.alongT.v > c.origin.v;
     auto sOf = [&](float x) {
-        if (x <= x0) return uRises ? 0.0f : 1.0f;
-        if (x >= x1) return uRises ? 1.0f : 0.0f;
+        if (x <= x0)
+            return uRises ? 0.0f : 1.0f;
+        if (x >= x1)
+            return uRises ? 1.0f : 0.0f;
         return (x / float(width_) - c.origin.u) / (c.alongS.u - c.origin.u);
     };
     auto tOf = [&](float y) {
-        if (y <= y0) return vRises ? 0.0f : 1.0f;
-        if (y >= y1) return vRises ? 1.0f : 0.0f;
+        if (y <= y0)
+            return vRises ? 0.0f : 1.0f;
+        if (y >= y1)
+            return vRises ? 1.0f : 0.0f;
         return (y / float(height_) - c.origin.v) / (c.alongT.v - c.origin.v);
     };
     auto emit = [&](int columnA, int columnB, int rowA, int rowB) {
@@ -191,8 +197,9 @@ bool PictureCoverage::visibleParts(const Quad& quad, std::vector<Quad>& parts) c
             }
             const int start = column;
             while (column < column1 && shows(column, row)) ++column;
-            auto same = std::find_if(open.begin(), open.end(),
-                                     [&](const Run& run) { return run.columnA == start && run.columnB == column; });
+            auto same = std::find_if(open.begin(), open.end(), [&](const Run& run) {
+                return run.columnA == start && run.columnB == column;
+            });
             if (same != open.end()) {
                 next.push_back(*same);
                 open.erase(same);

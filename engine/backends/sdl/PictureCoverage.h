@@ -29,7 +29,9 @@ class PictureCoverage {
     int columns() const { return columns_; }
     int rows() const { return rows_; }
     // True when drawing the cell can change the screen.
-    bool shows(int column, int row) const { return shows_[size_t(row) * size_t(columns_) + size_t(column)] != 0; }
+    bool shows(int column, int row) const {
+        return shows_[size_t(row) * size_t(columns_) + size_t(column)] != 0;
+    }
 
     // The parts of an axis-aligned quad of this picture that can change the screen, as quads
     // with the same mapping. False (and `parts` untouched) when the quad is best drawn whole.

@@ -30,7 +30,9 @@ Sint64 SDLCALL sourceSize(SDL_RWops* stream) {
 
 Sint64 SDLCALL sourceSeek(SDL_RWops* stream, Sint64 offset, int whence) {
     MemorySource& source = sourceOf(stream);
-    const Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? source.position : sourceSize(stream);
+    const Sint64 base = whence == RW_SEEK_SET   ? 0
+                        : whence == RW_SEEK_CUR ? source.position
+                                                : sourceSize(stream);
     const Sint64 target = base + offset;
     if (target < 0 || target > sourceSize(stream))
         return SDL_SetError("seek outside the picture");

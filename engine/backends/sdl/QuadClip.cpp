@@ -74,7 +74,8 @@ bool cutToClip(SDL_Vertex (&c)[kQuadCorners], const SDL_Rect& clip) {
     if (!snapToAxes(c))
         return !outside(c, clip);
     float left = c[0].position.x, right = c[1].position.x, bottom = c[0].position.y, top = c[2].position.y;
-    float uLeft = c[0].tex_coord.x, uRight = c[1].tex_coord.x, vBottom = c[0].tex_coord.y, vTop = c[2].tex_coord.y;
+    float uLeft = c[0].tex_coord.x, uRight = c[1].tex_coord.x, vBottom = c[0].tex_coord.y,
+          vTop = c[2].tex_coord.y;
     if (!cutSide(left, right, uLeft, uRight, float(clip.x), float(clip.x + clip.w)) ||
         !cutSide(bottom, top, vBottom, vTop, float(clip.y), float(clip.y + clip.h)))
         return false;

@@ -242,7 +242,8 @@ bool SdlAudioBackend::isEffectPlaying(unsigned id) const {
 int SdlAudioBackend::channelOf(unsigned id) const {
     if (id == 0)
         return -1;
-    const auto found = std::find_if(channels_.begin(), channels_.end(), [id](const Channel& c) { return c.id == id; });
+    const auto found =
+        std::find_if(channels_.begin(), channels_.end(), [id](const Channel& c) { return c.id == id; });
     return found == channels_.end() ? -1 : int(found - channels_.begin());
 }
 

@@ -75,7 +75,7 @@ class SdlAudioBackend : public RecordingAudioBackend {
     // Shared with the audio thread.
     std::array<std::atomic<bool>, kChannels> ducking_{};
     std::atomic<float> musicLevel_{1.0f};  // as the game set it
-    std::atomic<float> duck_{1.0f};  // the music gain the ducker last gave
+    std::atomic<float> duck_{1.0f};        // the music gain the ducker last gave
     // The audio thread's own.
     std::unique_ptr<MusicDucker> ducker_;
     std::unique_ptr<Limiter> limiter_;

@@ -76,8 +76,8 @@ bool SdlRenderer::Frame::sameAs(const Frame& other) const {
             a.firstVertex != b.firstVertex || a.vertexCount != b.vertexCount)
             return false;
     }
-    return vertices.empty() || std::memcmp(vertices.data(), other.vertices.data(),
-                                           vertices.size() * sizeof(SDL_Vertex)) == 0;
+    return vertices.empty() ||
+           std::memcmp(vertices.data(), other.vertices.data(), vertices.size() * sizeof(SDL_Vertex)) == 0;
 }
 
 SdlRenderer::SdlRenderer(DrawDevice& device) : device_(device) {
@@ -224,7 +224,8 @@ void SdlRenderer::submit() {
 void SdlRenderer::clearUncovered() {
     int width = 0;
     int height = 0;
-    if (frame_.batches.empty() || !coversViewport(frame_.batches.front()) || !device_.outputSize(width, height)) {
+    if (frame_.batches.empty() || !coversViewport(frame_.batches.front()) ||
+        !device_.outputSize(width, height)) {
         device_.clear();
         return;
     }
@@ -330,8 +331,9 @@ void SdlRenderer::invalidateTextures() {
 
 void SdlRenderer::releaseBackendHandle(void* handle) {
     // The checker is shared by every placeholder and stays.
-    auto owned = std::find_if(ownedPictures_.begin(), ownedPictures_.end(),
-                              [handle](const std::unique_ptr<Picture>& picture) { return picture.get() == handle; });
+    auto owned =
+        std::find_if(ownedPictures_.begin(), ownedPictures_.end(),
+                     [handle](const std::unique_ptr<Picture>& picture) { return picture.get() == handle; });
     if (owned == ownedPictures_.end())
         return;
     retired_.push_back(std::move(*owned));

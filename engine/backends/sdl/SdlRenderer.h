@@ -103,16 +103,16 @@ class SdlRenderer : public Renderer, private TextureBackend {
     bool coversViewport(const Batch& batch);
 
     DrawDevice& device_;
-    std::unique_ptr<DrawDevice> ownDevice_;  // device_, when made for an SDL renderer
+    std::unique_ptr<DrawDevice> ownDevice_;                // device_, when made for an SDL renderer
     std::vector<std::unique_ptr<Picture>> ownedPictures_;  // every texture loaded from a file
-    std::unique_ptr<Picture> checker_;  // stands in for missing or unreadable pictures
+    std::unique_ptr<Picture> checker_;                     // stands in for missing or unreadable pictures
     // Pictures whose texture has gone, kept until the next frame begins: the frame being
     // recorded may still draw them.
     std::vector<std::unique_ptr<Picture>> retired_;
 
-    Frame frame_;           // being recorded
-    Frame shown_;           // on the screen
-    bool redraw_ = true;    // the screen may no longer show shown_ (exposed, resized, reset)
+    Frame frame_;         // being recorded
+    Frame shown_;         // on the screen
+    bool redraw_ = true;  // the screen may no longer show shown_ (exposed, resized, reset)
     long framesSkipped_ = 0;
     std::vector<int> indices_;  // two triangles per quad, grown as needed, never rebuilt
     // The open batch: its first vertex, texture and blend mode.

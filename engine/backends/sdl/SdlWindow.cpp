@@ -84,7 +84,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, Size design
     if (!device) {
         if (!window)
             window = createWindow(title, size, options, 0);
-        sdlRenderer = window ? SDL_CreateRenderer(window, -1, options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0) : nullptr;
+        sdlRenderer =
+            window ? SDL_CreateRenderer(window, -1, options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0) : nullptr;
         if (!sdlRenderer) {
             error = SDL_GetError();
             if (window)
@@ -106,11 +107,12 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, Size design
 
 // A fullscreen window is made at the display's size, so it covers the screen even where no
 // window manager acts on the fullscreen request; it goes back to size when windowed.
-SDL_Window* SdlWindow::createWindow(const std::string& title, Size size, const Options& options, Uint32 flags) {
+SDL_Window* SdlWindow::createWindow(const std::string& title, Size size, const Options& options,
+                                    Uint32 flags) {
     flags |= SDL_WINDOW_RESIZABLE;
     if (!options.fullscreen)
-        return SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(size.width),
-                                int(size.height), flags);
+        return SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                int(size.width), int(size.height), flags);
     SDL_Rect display{0, 0, int(size.width), int(size.height)};
     if (SDL_GetDisplayBounds(0, &display) != 0)
         display = {0, 0, int(size.width), int(size.height)};
@@ -161,7 +163,8 @@ bool SdlWindow::keepWithinLimit() {
     // A resize storm would say it at every step.
     if (!limitReported_)
         log("window: %d x %d is larger than the %d x %d the display and renderer allow; kept at %d x %d",
-        int(size.width), int(size.height), int(limit.width), int(limit.height), int(kept.width), int(kept.height));
+            int(size.width), int(size.height), int(limit.width), int(limit.height), int(kept.width),
+            int(kept.height));
     limitReported_ = true;
     SDL_SetWindowSize(window_, int(kept.width), int(kept.height));
     windowedSize_ = kept;

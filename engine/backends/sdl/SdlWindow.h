@@ -21,7 +21,7 @@ class SdlWindow {
     struct Options {
         bool vsync = true;
         bool fullscreen = false;
-        Size size;  // the window's size; empty: the largest fit of the design on the display
+        Size size;                 // the window's size; empty: the largest fit of the design on the display
         bool sdlRenderer = false;  // draw through SDL's renderer even where our own GL would do
     };
 
@@ -54,7 +54,8 @@ class SdlWindow {
   private:
     SdlWindow(SDL_Window* window, SDL_Renderer* sdlRenderer, std::unique_ptr<DrawDevice> device)
         : window_(window), sdlRenderer_(sdlRenderer), device_(std::move(device)) {}
-    static SDL_Window* createWindow(const std::string& title, Size size, const Options& options, Uint32 flags);
+    static SDL_Window* createWindow(const std::string& title, Size size, const Options& options,
+                                    Uint32 flags);
 
     SDL_Window* window_;
     SDL_Renderer* sdlRenderer_;  // null when the window has a GL context of its own

@@ -11,7 +11,7 @@ class Node;
 
 // Something that changes a node over time (or at once). Concrete actions live in Actions.h.
 class Action : public Ref {
-public:
+  public:
     // A fresh copy of the action, not yet started, auto-released.
     virtual Action* clone() const = 0;
     // The action that undoes this one, auto-released, or null when there is none.
@@ -30,17 +30,17 @@ public:
     int tag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
 
-protected:
+  protected:
     Action() = default;
     Node* target_ = nullptr;
 
-private:
+  private:
     int tag_ = -1;
 };
 
 // Steps every running action once per frame; owns one reference to each.
 class ActionManager {
-public:
+  public:
     // The manager the director ticks.
     static ActionManager& instance();
 
@@ -58,7 +58,7 @@ public:
     // Forget everything (tests only).
     void resetForTests();
 
-private:
+  private:
     struct Entry {
         Node* target;
         Action* action;
@@ -69,8 +69,8 @@ private:
 
     std::vector<Entry> entries_;
     bool updating_ = false;
-    size_t stepping_ = 0;      // the entry being stepped while updating_
-    bool hasRemoved_ = false;  // entries marked removed and not yet erased
+    size_t stepping_ = 0;               // the entry being stepped while updating_
+    bool hasRemoved_ = false;           // entries marked removed and not yet erased
     std::vector<Action*> releaseRoom_;  // room for compact's releases, kept from frame to frame
 };
 

@@ -11,7 +11,7 @@ namespace engine {
 
 // A list of frames shown one after the other, each for the same time.
 class Animation : public Ref {
-public:
+  public:
     // An animation of the frames, auto-released. A null frame shows nothing for its time.
     static Animation* create(const std::vector<SpriteFrame*>& frames, float delayPerFrame, int loops = 1);
 
@@ -24,7 +24,7 @@ public:
     // Whole duration of one run (all loops).
     float duration() const { return delay_ * float(frames_.size()) * float(loops_); }
 
-private:
+  private:
     template <class T, class... Args>
     friend T* makeAutoreleased(Args&&... args);
     Animation() = default;
@@ -36,7 +36,7 @@ private:
 
 // Keeps animations under names so scenes can share them.
 class AnimationCache {
-public:
+  public:
     static AnimationCache& instance();
     void addAnimation(Animation* animation, const std::string& name);
     // The animation, or null.
@@ -44,7 +44,7 @@ public:
     void removeAnimation(const std::string& name);
     void removeAll();
 
-private:
+  private:
     std::unordered_map<std::string, RefPtr<Animation>> animations_;
 };
 

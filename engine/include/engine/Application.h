@@ -5,7 +5,7 @@ namespace engine {
 
 // The game's application class derives from this; there is one per process.
 class Application {
-public:
+  public:
     Application();
     virtual ~Application();
     Application(const Application&) = delete;

@@ -44,7 +44,8 @@ struct VoiceChoice {
 // most-at-once it replaces the oldest of its own, unless even that one has only just begun (then
 // the new one would add nothing but noise and is dropped); with every channel busy it replaces
 // the oldest voice of the lowest priority not above its own. Looping voices are never replaced.
-VoiceChoice chooseVoice(const std::vector<std::optional<Voice>>& channels, const SoundRule& rule, uint64_t now);
+VoiceChoice chooseVoice(const std::vector<std::optional<Voice>>& channels, const SoundRule& rule,
+                        uint64_t now);
 
 // How young a voice is kept from being replaced by another of its own sound.
 inline constexpr uint64_t kFreshVoiceMs = 100;
@@ -90,9 +91,9 @@ class Limiter {
     float releasePerFrame_;
     size_t lookAhead_;
     size_t pos_ = 0;
-    std::vector<float> delayed_;  // lookAhead_ frames of samples
-    std::vector<float> needs_;    // the gain each of those frames needs
-    std::vector<float> smoothed_; // the released minimum over the look-ahead, per frame
+    std::vector<float> delayed_;   // lookAhead_ frames of samples
+    std::vector<float> needs_;     // the gain each of those frames needs
+    std::vector<float> smoothed_;  // the released minimum over the look-ahead, per frame
     double smoothedSum_;
     float held_ = 1.0f;
     float lastGain_ = 1.0f;

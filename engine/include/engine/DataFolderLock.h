@@ -13,7 +13,8 @@ class DataFolderLock {
 
     // Takes the lock without waiting; null when it is held elsewhere or the lock file cannot be
     // opened, with the outcome (and, when it failed, the reason) filled in.
-    static std::unique_ptr<DataFolderLock> take(const std::string& dir, Outcome& outcome, std::string& reason);
+    static std::unique_ptr<DataFolderLock> take(const std::string& dir, Outcome& outcome,
+                                                std::string& reason);
 
     // True while this process holds the lock on dir.
     static bool isHeldHere(const std::string& dir);

@@ -19,7 +19,7 @@ enum class ResolutionPolicy {
 
 // The drawing surface: its size in pixels and the design area stretched over it.
 class View {
-public:
+  public:
     static View& shared();
 
     void setFrameSize(Size pixels) { frameSize_ = pixels; }
@@ -38,7 +38,7 @@ public:
     // Convert a window pixel (origin top left) to design points (origin bottom left).
     Vec2 pixelToDesign(Vec2 pixel) const;
 
-private:
+  private:
     Size frameSize_{480, 854};
     Size designSize_{480, 854};
     bool letterbox_ = false;
@@ -46,7 +46,7 @@ private:
 
 // Runs the current scene: timers, actions, drawing, scene changes, pause and the frame loop.
 class Director {
-public:
+  public:
     static Director& instance();
 
     // The view the game draws into; null until the application attaches it.
@@ -102,7 +102,7 @@ public:
     // Drop every scene and reset timers, actions and input (tests only).
     void resetForTests();
 
-private:
+  private:
     friend class TransitionScene;
     void switchToNextScene();
     // A transition hands over its incoming scene when it ends.

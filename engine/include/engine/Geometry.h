@@ -89,15 +89,16 @@ struct Transform {
 
     // The transform that applies `inner` first, then this one.
     constexpr Transform operator*(const Transform& inner) const {
-        return {a * inner.a + c * inner.b,         b * inner.a + d * inner.b,
-                a * inner.c + c * inner.d,         b * inner.c + d * inner.d,
-                a * inner.tx + c * inner.ty + tx,  b * inner.tx + d * inner.ty + ty};
+        return {a * inner.a + c * inner.b,        b * inner.a + d * inner.b,
+                a * inner.c + c * inner.d,        b * inner.c + d * inner.d,
+                a * inner.tx + c * inner.ty + tx, b * inner.tx + d * inner.ty + ty};
     }
 
     // The inverse transform (identity when the transform is singular).
     Transform inverse() const {
         const float det = a * d - b * c;
-        if (det == 0) return {};
+        if (det == 0)
+            return {};
         const float inv = 1.0f / det;
         return {d * inv, -b * inv, -c * inv, a * inv, (c * ty - d * tx) * inv, (b * tx - a * ty) * inv};
     }

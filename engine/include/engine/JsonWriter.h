@@ -7,7 +7,7 @@ namespace engine {
 
 // Appends JSON text to a string; commas and escaping are handled here.
 class JsonWriter {
-public:
+  public:
     void beginObject();
     void endObject();
     void beginArray();
@@ -30,7 +30,7 @@ public:
     const std::string& text() const { return out_; }
     std::string take() { return std::move(out_); }
 
-private:
+  private:
     void separate();
     std::string out_;
     std::vector<bool> firstInScope_;

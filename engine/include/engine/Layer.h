@@ -7,17 +7,17 @@ namespace engine {
 
 // The root of a screen's node tree; as big as the design resolution.
 class Scene : public Node {
-public:
+  public:
     static Scene* create();
     const char* className() const override { return "Scene"; }
 
-protected:
+  protected:
     Scene();
 };
 
 // A screen-sized node that can take touches and the Back key.
 class Layer : public Node, public TouchDelegate, public KeyDelegate {
-public:
+  public:
     static Layer* create();
     const char* className() const override { return "Layer"; }
 
@@ -40,23 +40,23 @@ public:
     void onEnter() override;
     void onExit() override;
 
-protected:
+  protected:
     Layer();
 
-private:
+  private:
     bool touchEnabled_ = false;
     bool keypadEnabled_ = false;
 };
 
 // A layer filled with one colour.
 class ColorLayer : public Layer {
-public:
+  public:
     // A coloured layer of the given size (zero size: the whole screen).
     static ColorLayer* create(Color4B color, float width = 0, float height = 0);
     const char* className() const override { return "ColorLayer"; }
     void draw(Renderer& renderer, const Transform& nodeToWorld) override;
 
-protected:
+  protected:
     ColorLayer() = default;
 };
 

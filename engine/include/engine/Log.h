@@ -36,7 +36,8 @@ void assertFailed(const char* condition, const std::string& message, const char*
 }  // namespace engine
 
 // Log and continue when the condition does not hold.
-#define ENGINE_ASSERT(condition, message)                                          \
-    do {                                                                           \
-        if (!(condition)) ::engine::assertFailed(#condition, (message), __FILE__, __LINE__); \
+#define ENGINE_ASSERT(condition, message)                                      \
+    do {                                                                       \
+        if (!(condition))                                                      \
+            ::engine::assertFailed(#condition, (message), __FILE__, __LINE__); \
     } while (0)

@@ -14,7 +14,7 @@ using MenuCallback = std::function<void(Node* sender)>;
 
 // Base of everything a menu can hold: enabled and selected states and an activation callback.
 class MenuItem : public Node {
-public:
+  public:
     const char* className() const override { return "MenuItem"; }
 
     // Replace the callback run on activation.
@@ -32,10 +32,10 @@ public:
     // True unless the item was disabled.
     bool isEnabled() const { return enabled_; }
 
-protected:
+  protected:
     explicit MenuItem(MenuCallback callback);
 
-private:
+  private:
     MenuCallback callback_;
     bool enabled_ = true;
     bool selected_ = false;
@@ -43,7 +43,7 @@ private:
 
 // A button shown by up to three nodes: normal, pressed and disabled (null: keep the normal one).
 class MenuItemSprite : public MenuItem {
-public:
+  public:
     // A button from its pictures; the content size is the normal picture's.
     static MenuItemSprite* create(Node* normal, Node* selected, MenuCallback callback);
     static MenuItemSprite* create(Node* normal, Node* selected, Node* disabled, MenuCallback callback);
@@ -61,11 +61,11 @@ public:
     void setOpacity(uint8_t opacity) override;
     void setColor(Color3B color) override;
 
-protected:
+  protected:
     explicit MenuItemSprite(MenuCallback callback);
     void setImages(Node* normal, Node* selected, Node* disabled);
 
-private:
+  private:
     // Show exactly the picture that matches the enabled and selected states.
     void updateImagesVisibility();
 
@@ -76,20 +76,20 @@ private:
 
 // A sprite button made from picture files; an empty name means no such picture.
 class MenuItemImage : public MenuItemSprite {
-public:
+  public:
     static MenuItemImage* create(const std::string& normalFile, const std::string& selectedFile,
                                  MenuCallback callback);
     static MenuItemImage* create(const std::string& normalFile, const std::string& selectedFile,
                                  const std::string& disabledFile, MenuCallback callback);
     const char* className() const override { return "MenuItemImage"; }
 
-private:
+  private:
     using MenuItemSprite::MenuItemSprite;
 };
 
 // A switch between two or more items; each activation shows the next one, then calls back.
 class MenuItemToggle : public MenuItem {
-public:
+  public:
     // A toggle over the items (null entries are skipped); null when no item is left.
     static MenuItemToggle* create(MenuCallback callback, const std::vector<MenuItem*>& items);
     const char* className() const override { return "MenuItemToggle"; }
@@ -110,7 +110,7 @@ public:
     void setOpacity(uint8_t opacity) override;
     void setColor(Color3B color) override;
 
-private:
+  private:
     using MenuItem::MenuItem;
 
     std::vector<RefPtr<MenuItem>> items_;
@@ -120,7 +120,7 @@ private:
 // A layer of items that takes taps before ordinary touch handlers and activates the item
 // a tap is released on. Its position places its origin (screen centre by default).
 class Menu : public Layer {
-public:
+  public:
     // A menu holding the items in order (null entries are skipped).
     static Menu* create(const std::vector<MenuItem*>& items = {});
     const char* className() const override { return "Menu"; }
@@ -152,7 +152,7 @@ public:
     void onTouchCancelled(const Touch& touch) override;
     void onExit() override;
 
-private:
+  private:
     Menu() = default;
     // The topmost visible, enabled item whose box contains the screen point, or null.
     MenuItem* itemForTouch(Vec2 worldPoint) const;

@@ -8,7 +8,7 @@ namespace engine {
 // Content that slides within its frame (a pager, a scrolling list): it brings a button outside
 // the screen or its view into view when the focus moves there.
 class FocusScroller {
-public:
+  public:
     virtual ~FocusScroller() = default;
     // Start bringing the descendant into view; false when this scroller cannot show it.
     virtual bool scrollToShow(const Node& descendant) = 0;
@@ -23,7 +23,7 @@ public:
 // their centre on the screen (and inside the view of a table they are in). Only the top-most
 // count: once a dialog's buttons are taken, those under its panel or its shade are not.
 class MenuFocus {
-public:
+  public:
     enum class Direction { Up, Down, Left, Right };
 
     static MenuFocus& instance();
@@ -47,7 +47,7 @@ public:
 
     void resetForTests();
 
-private:
+  private:
     void focus(Node* item);
     // Focus the nearest button that way (inside `within` when given), on screen or where a
     // pager can bring it; false if none.

@@ -19,7 +19,7 @@ using TimerCallback = std::function<void(float dt)>;
 
 // Base of everything in the scene graph.
 class Node : public Ref {
-public:
+  public:
     // A new, empty node, auto-released.
     static Node* create();
     ~Node() override;
@@ -199,10 +199,10 @@ public:
     // The order of arrival, which breaks ties between equal drawing orders.
     unsigned arrivalOrder() const { return arrival_; }
 
-protected:
+  protected:
     Node();
 
-private:
+  private:
     // The managers keep the counts of this node's live actions and timers, so a node without
     // any is let go without a search.
     friend class ActionManager;
@@ -210,7 +210,8 @@ private:
 
     // Inline: the battle's passes ask for the children several times per child each frame.
     void sortChildrenIfNeeded() const {
-        if (childrenDirty_) sortChildren();
+        if (childrenDirty_)
+            sortChildren();
     }
     void sortChildren() const;
     // Children behind, this node, then children in front.

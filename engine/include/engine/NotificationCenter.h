@@ -10,7 +10,7 @@ namespace engine {
 
 // Delivers posted notifications to the observers of their name, in order of registration.
 class NotificationCenter {
-public:
+  public:
     using Observer = std::function<void(Ref* object)>;
     static NotificationCenter& instance();
 
@@ -22,7 +22,7 @@ public:
     void postNotification(const std::string& name, Ref* object = nullptr);
     void resetForTests() { observers_.clear(); }
 
-private:
+  private:
     struct Entry {
         const void* owner;
         std::string name;

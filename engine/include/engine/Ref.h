@@ -8,7 +8,7 @@ namespace engine {
 
 // Base of every engine object that is shared between owners. Single-threaded.
 class Ref {
-public:
+  public:
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
     virtual ~Ref() = default;
@@ -25,16 +25,16 @@ public:
     // Number of references held now.
     int referenceCount() const { return refCount_; }
 
-protected:
+  protected:
     Ref() = default;
 
-private:
+  private:
     int refCount_ = 1;
 };
 
 // Objects whose release is deferred to the end of the frame.
 class AutoreleasePool {
-public:
+  public:
     // The pool that the engine drains once per frame.
     static AutoreleasePool& current();
 
@@ -47,7 +47,7 @@ public:
     // Number of queued releases.
     size_t size() const { return objects_.size(); }
 
-private:
+  private:
     std::vector<Ref*> objects_;
     std::vector<Ref*> spare_;  // the last drained list, emptied
 };
@@ -63,10 +63,11 @@ T* makeAutoreleased(Args&&... args) {
 // A retaining pointer for C++ owners of engine objects.
 template <class T>
 class RefPtr {
-public:
+  public:
     RefPtr() = default;
     RefPtr(T* object) : ptr_(object) {  // NOLINT: implicit by design
-        if (ptr_) ptr_->retain();
+        if (ptr_)
+            ptr_->retain();
     }
     RefPtr(const RefPtr& o) : RefPtr(o.ptr_) {}
     RefPtr(RefPtr&& o) noexcept : ptr_(std::exchange(o.ptr_, nullptr)) {}
@@ -78,7 +79,8 @@ public:
 
     // Drop the held reference.
     void reset() {
-        if (ptr_) std::exchange(ptr_, nullptr)->release();
+        if (ptr_)
+            std::exchange(ptr_, nullptr)->release();
     }
     T* get() const { return ptr_; }
     T* operator->() const { return ptr_; }
@@ -86,7 +88,7 @@ public:
     explicit operator bool() const { return ptr_ != nullptr; }
     bool operator==(const T* o) const { return ptr_ == o; }
 
-private:
+  private:
     T* ptr_ = nullptr;
 };
 

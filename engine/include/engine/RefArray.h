@@ -9,7 +9,7 @@ namespace engine {
 
 // An ordered list of engine objects, shared between owners like any engine object.
 class RefArray : public Ref {
-public:
+  public:
     // A new empty array, auto-released.
     static RefArray* create() {
         RefArray* array = new RefArray();
@@ -20,14 +20,16 @@ public:
 
     // Append the object and take a reference to it.
     void addObject(Ref* object) {
-        if (!object) return;
+        if (!object)
+            return;
         object->retain();
         objects_.push_back(object);
     }
     // Remove the first occurrence and drop its reference.
     void removeObject(Ref* object) {
         auto it = std::find(objects_.begin(), objects_.end(), object);
-        if (it == objects_.end()) return;
+        if (it == objects_.end())
+            return;
         objects_.erase(it);
         ++reshapes_;
         object->release();
@@ -50,7 +52,7 @@ public:
     // can keep what it learnt about the members by index and look only at those appended since.
     unsigned long long reshapes() const { return reshapes_; }
 
-private:
+  private:
     RefArray() = default;
     std::vector<Ref*> objects_;
     unsigned long long reshapes_ = 0;

@@ -24,7 +24,7 @@ struct Quad {
 // Receives the quads of one frame. Backends may batch consecutive quads that share a
 // texture and a blend mode.
 class Renderer {
-public:
+  public:
     virtual ~Renderer() = default;
 
     // Start a frame.
@@ -45,17 +45,17 @@ public:
     // battle frame has hundreds of them, and this is not a virtual call.
     void countQuads(size_t count) { counted_ += count; }
 
-protected:
+  protected:
     explicit Renderer(bool countsOnly = false) : countsOnly_(countsOnly) {}
     size_t counted_ = 0;  // quads counted since the counting renderer's frame began
 
-private:
+  private:
     bool countsOnly_;
 };
 
 // Counts what a frame would draw; the headless backend.
 class NullRenderer : public Renderer {
-public:
+  public:
     NullRenderer() : Renderer(true) {}
     void beginFrame() override;
     void drawQuads(Texture* texture, const Quad* quads, size_t count, BlendMode blend) override;
@@ -69,7 +69,7 @@ public:
     // Times invalidateTextures was called.
     int invalidations() const { return invalidations_; }
 
-private:
+  private:
     int clipDepth_ = 0;
     int invalidations_ = 0;
 };

@@ -14,7 +14,7 @@ namespace engine {
 // once and restarts from zero, so it fires at most once per frame. Intervals that are a
 // whole number of frames fire on that frame despite rounding in the sum.
 class Scheduler {
-public:
+  public:
     // The scheduler the director ticks.
     static Scheduler& instance();
 
@@ -43,7 +43,7 @@ public:
     // How close to the interval a sum must come to count as reaching it (seconds).
     static constexpr double kFireTolerance = 1e-4;
 
-private:
+  private:
     struct Timer {
         Node* target;
         std::string key;

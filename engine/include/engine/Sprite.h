@@ -10,7 +10,7 @@ namespace engine {
 
 // Draws one picture, a rectangle of one, or a sheet frame; tinted, faded, flipped, blended.
 class Sprite : public Node {
-public:
+  public:
     // A sprite of a whole picture file (a placeholder when the file is missing).
     static Sprite* create(const std::string& file);
     // A sprite of a rectangle of a picture file (pixels, origin top left).
@@ -44,12 +44,12 @@ public:
     void draw(Renderer& renderer, const Transform& nodeToWorld) override;
     std::string snapshotFrame() const override { return frameName_; }
 
-protected:
+  protected:
     Sprite() = default;
     // Fill the quad's corners for the given transform; shared with subclasses that draw sprites.
     void buildQuad(Quad& quad, const Transform& nodeToWorld) const;
 
-private:
+  private:
     RefPtr<Texture> texture_;
     RefPtr<SpriteFrame> frame_;
     Rect rect_;

@@ -11,7 +11,7 @@ namespace engine {
 
 // A rectangle of a texture with the name the game knows it by.
 class SpriteFrame : public Ref {
-public:
+  public:
     // A frame of the texture's rectangle (pixels, origin top left), auto-released.
     static SpriteFrame* create(Texture* texture, const Rect& rect, std::string name = {});
 
@@ -19,7 +19,7 @@ public:
     const Rect& rect() const { return rect_; }
     const std::string& name() const { return name_; }
 
-private:
+  private:
     template <class T, class... Args>
     friend T* makeAutoreleased(Args&&... args);
     SpriteFrame(Texture* texture, const Rect& rect, std::string name);
@@ -33,7 +33,7 @@ private:
 // A sheet file is text: a "pelagor-sheet 1" line, a "texture FILE" line, then one
 // "frame NAME X Y W H" line per frame (pixels, origin at the picture's top left).
 class SpriteFrameCache {
-public:
+  public:
     static SpriteFrameCache& instance();
 
     // Load a sheet's frames (once per sheet); a missing or bad file is logged once and gives false.
@@ -48,7 +48,7 @@ public:
     // again when this differs from the value it was found under.
     unsigned generation() const { return generation_; }
 
-private:
+  private:
     bool parseSheet(const std::string& sheetName, const std::string& text);
 
     std::unordered_map<std::string, RefPtr<SpriteFrame>> frames_;

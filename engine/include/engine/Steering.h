@@ -9,7 +9,7 @@ namespace engine {
 // is a touch like any other, so everything a finger's drag does, it does. It never runs
 // while the director is paused, so a held key cannot press an overlay's buttons.
 class Steering {
-public:
+  public:
     static Steering& instance();
 
     // Where steering drags begin; offered while steering makes sense, withdrawn after.
@@ -28,7 +28,7 @@ public:
 
     void resetForTests();
 
-private:
+  private:
     bool offered_ = false;
     bool dragging_ = false;
     Vec2 origin_;

@@ -11,7 +11,7 @@ namespace engine {
 
 // A picture file known by its size; backends attach their own pixel data on first draw.
 class Texture : public Ref {
-public:
+  public:
     // Hands the backend data back to the cache's backend.
     ~Texture() override;
 
@@ -27,7 +27,7 @@ public:
     // Backend data, owned by the renderer that set it; it is told when the texture goes.
     void* backendHandle = nullptr;
 
-private:
+  private:
     friend class TextureCache;
     Texture(std::string name, std::string fullPath, Size size, bool placeholder);
 
@@ -39,7 +39,7 @@ private:
 
 // Owns the textures' backend data (the renderer that draws them).
 class TextureBackend {
-public:
+  public:
     virtual ~TextureBackend() = default;
     // A texture with this handle is gone: free what the handle stands for.
     virtual void releaseBackendHandle(void* handle) = 0;
@@ -47,7 +47,7 @@ public:
 
 // Loads each picture once and hands out the shared texture.
 class TextureCache {
-public:
+  public:
     static TextureCache& instance();
 
     // The texture for a resource name. A missing or unreadable picture is logged once and
@@ -71,7 +71,7 @@ public:
 
     static constexpr Size kPlaceholderSize{64, 64};
 
-private:
+  private:
     std::unordered_map<std::string, RefPtr<Texture>> textures_;
     TextureBackend* backend_ = nullptr;
     unsigned generation_ = 0;

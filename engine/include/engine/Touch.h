@@ -18,7 +18,7 @@ struct Touch {
 
 // Receives the touches it claims in onTouchBegan.
 class TouchDelegate {
-public:
+  public:
     virtual ~TouchDelegate();
     // Return true to claim the touch and receive its moves and end.
     virtual bool onTouchBegan(const Touch& touch) = 0;
@@ -30,7 +30,7 @@ public:
 // Something that holds input back while the screen settles (a change of screens). Input that
 // comes meanwhile is not dropped: it ends the hold at once.
 class InputHold {
-public:
+  public:
     virtual ~InputHold();
     // End the hold now. True when the input was aimed at what shows from now on (a touch on a
     // screen already in view), so it goes on there; false when ending the hold was all it did.
@@ -40,7 +40,7 @@ public:
 // Hands each touch to targeted handlers in priority order (lower first; among equals the
 // newest first). A handler that claims a touch and swallows keeps it from the handlers after.
 class TouchDispatcher {
-public:
+  public:
     static TouchDispatcher& instance();
 
     // Priority of menus, which are served before ordinary handlers.
@@ -70,7 +70,7 @@ public:
     // Forget every handler and touch (tests only).
     void resetForTests();
 
-private:
+  private:
     struct Handler {
         TouchDelegate* delegate;
         int priority;
@@ -109,14 +109,24 @@ void setInputTap(std::function<void(const InputEvent&)> tap);
 // What a keyboard or a gamepad asks for that no touch expresses. Escape is the desktop's
 // back-or-cancel key; the phone's Back key stays backPressed.
 enum class KeyCommand {
-    Escape, Pause, Confirm, Skill1, Skill2, Skill3, FocusUp, FocusDown, FocusLeft, FocusRight,
+    Escape,
+    Pause,
+    Confirm,
+    Skill1,
+    Skill2,
+    Skill3,
+    FocusUp,
+    FocusDown,
+    FocusLeft,
+    FocusRight,
     // From the first to the second the player holds the key that flies slowly.
-    SlowFlightBegin, SlowFlightEnd
+    SlowFlightBegin,
+    SlowFlightEnd
 };
 
 // Receives the Back key and key commands.
 class KeyDelegate {
-public:
+  public:
     virtual ~KeyDelegate();
     virtual void onBackPressed() = 0;
     // Return true when the command was used, so no older delegate sees it.
@@ -127,7 +137,7 @@ public:
 // newest one that uses it (the screen or dialog on top). A key is aimed at no place on the
 // screen, so during a hold it only ends the hold, as a touch on the outgoing screen does.
 class KeyDispatcher {
-public:
+  public:
     static KeyDispatcher& instance();
     void addDelegate(KeyDelegate* delegate);
     void removeDelegate(KeyDelegate* delegate);
@@ -137,7 +147,7 @@ public:
     bool command(KeyCommand command);
     void resetForTests();
 
-private:
+  private:
     std::vector<KeyDelegate*> delegates_;
 };
 

@@ -11,7 +11,7 @@ namespace engine {
 // The incoming scene enters at the start and gets "entry transition finished" at the end.
 // Input meanwhile ends it at once; a touch goes on to the incoming scene if that already showed.
 class TransitionScene : public Scene, public InputHold {
-public:
+  public:
     const char* className() const override { return "TransitionScene"; }
     float duration() const { return duration_; }
     Scene* incomingScene() const { return in_.get(); }
@@ -25,7 +25,7 @@ public:
     // The scenes drawn now, which snapshots show inside the transition.
     std::vector<const Node*> snapshotExtraChildren() const override;
 
-protected:
+  protected:
     TransitionScene(float duration, Scene* incoming);
     // Draw both scenes at the given progress (0..1).
     virtual void drawProgress(Renderer& renderer, float progress) = 0;
@@ -36,7 +36,7 @@ protected:
     Scene* outgoing() const { return out_.get(); }
     float progress() const;
 
-private:
+  private:
     friend class Director;
     // The director hands over the scene that was running when the transition started.
     void takeOutgoing(Scene* outgoing);
@@ -51,11 +51,11 @@ private:
 
 // Fades the outgoing scene to black, then the incoming one in from black.
 class TransitionFade : public TransitionScene {
-public:
+  public:
     static TransitionFade* create(float duration, Scene* incoming);
     const char* className() const override { return "TransitionFade"; }
 
-private:
+  private:
     using TransitionScene::TransitionScene;
     void drawProgress(Renderer& renderer, float progress) override;
     bool showsIncoming(float progress) const override { return progress >= kHalfway; }
@@ -65,22 +65,22 @@ private:
 
 // Slides the incoming scene in from the right edge over the outgoing one.
 class TransitionSlideInRight : public TransitionScene {
-public:
+  public:
     static TransitionSlideInRight* create(float duration, Scene* incoming);
     const char* className() const override { return "TransitionSlideInRight"; }
 
-private:
+  private:
     using TransitionScene::TransitionScene;
     void drawProgress(Renderer& renderer, float progress) override;
 };
 
 // Slides the incoming scene in from the left edge over the outgoing one.
 class TransitionSlideInLeft : public TransitionScene {
-public:
+  public:
     static TransitionSlideInLeft* create(float duration, Scene* incoming);
     const char* className() const override { return "TransitionSlideInLeft"; }
 
-private:
+  private:
     using TransitionScene::TransitionScene;
     void drawProgress(Renderer& renderer, float progress) override;
 };

@@ -30,7 +30,8 @@ TEST_P(CampaignInLanguage, CarefulPilotWinsTheFirstLevelFromAFreshSave) {
         int level = 0;
         std::string result;
         long frames = 0, score = 0;
-        if (!(fields >> level >> result >> frames >> score) || level != 1) continue;
+        if (!(fields >> level >> result >> frames >> score) || level != 1)
+            continue;
         sawLevelOne = true;
         EXPECT_EQ(result, "won") << table;
         EXPECT_GT(frames, 60 * 106) << "the boss comes at second 106";
@@ -73,12 +74,15 @@ TEST(Campaign, HumanPilotSeedsGiveTheSameRowsEachTime) {
     std::istringstream lines(rows);
     std::string line;
     std::getline(lines, line);
-    EXPECT_EQ(line, "pilot,difficulty,seed,level,won,hits,revives,lives_bought,skills_used,gold_before,gold_after,frames");
+    EXPECT_EQ(line,
+              "pilot,difficulty,seed,level,won,hits,revives,lives_bought,skills_used,gold_before,gold_after,"
+              "frames");
     int battles = 0;
     for (; std::getline(lines, line); ++battles) {
         char pilot[16] = {}, difficulty[16] = {};
         int seed = 0, level = 0;
-        ASSERT_EQ(std::sscanf(line.c_str(), "%15[^,],%15[^,],%d,%d,", pilot, difficulty, &seed, &level), 4) << line;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%15[^,],%15[^,],%d,%d,", pilot, difficulty, &seed, &level), 4)
+            << line;
         EXPECT_STREQ(pilot, "novice");
         EXPECT_STREQ(difficulty, "normal");
         EXPECT_TRUE(seed >= 1 && seed <= 3) << line;

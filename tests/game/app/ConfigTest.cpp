@@ -387,12 +387,14 @@ TEST_F(ConfigTest, SavedValuesOutOfRangeAreClampedWithALineAndTheRestKept) {
         int stored;
         int loaded;
     } cases[] = {
-        {"coin", -2147483647 - 1, 0},    {"coin", 2147483647, 1000000000}, {"maxLevel", 99, 36},
-        {"maxLevel", 0, 1},              {"lifeCount", -3, 0},             {"boomCount", 1 << 30, 99999},
-        {"bloodCount", -1, 0},           {"hudunCount", 100000, 99999},    {"maxScore", -50, 0},
-        {"buyPlaneMax", 106, 105},           {"buyHuhangMax", 999, 204},          {"leftID", 7, 1},
-        {"rightID", -7, 0},              {"coin", 1234, 1234},             {"difficulty", 3, 2},
-        {"difficulty", -1, 0},
+        {"coin", -2147483647 - 1, 0}, {"coin", 2147483647, 1000000000},
+        {"maxLevel", 99, 36},         {"maxLevel", 0, 1},
+        {"lifeCount", -3, 0},         {"boomCount", 1 << 30, 99999},
+        {"bloodCount", -1, 0},        {"hudunCount", 100000, 99999},
+        {"maxScore", -50, 0},         {"buyPlaneMax", 106, 105},
+        {"buyHuhangMax", 999, 204},   {"leftID", 7, 1},
+        {"rightID", -7, 0},           {"coin", 1234, 1234},
+        {"difficulty", 3, 2},         {"difficulty", -1, 0},
     };
     for (const auto& c : cases) {
         KeyValueStore::instance().setInteger(c.key, c.stored);
@@ -400,14 +402,21 @@ TEST_F(ConfigTest, SavedValuesOutOfRangeAreClampedWithALineAndTheRestKept) {
         KeyValueStore::instance().flush();
         testsupport::LogCapture log;
         restart();
-        std::map<std::string, int> read = {{"coin", config.coin},           {"maxLevel", config.maxLevel},
-                                           {"lifeCount", config.lifeCount}, {"boomCount", config.boomCount},
-                                           {"bloodCount", config.bloodCount}, {"hudunCount", config.hudunCount},
-                                           {"maxScore", config.maxScore},   {"buyPlaneMax", config.buyPlaneMax},
-                                           {"buyHuhangMax", config.buyHuhangMax}, {"leftID", config.leftID},
-                                           {"rightID", config.rightID}, {"difficulty", config.difficulty}};
+        std::map<std::string, int> read = {{"coin", config.coin},
+                                           {"maxLevel", config.maxLevel},
+                                           {"lifeCount", config.lifeCount},
+                                           {"boomCount", config.boomCount},
+                                           {"bloodCount", config.bloodCount},
+                                           {"hudunCount", config.hudunCount},
+                                           {"maxScore", config.maxScore},
+                                           {"buyPlaneMax", config.buyPlaneMax},
+                                           {"buyHuhangMax", config.buyHuhangMax},
+                                           {"leftID", config.leftID},
+                                           {"rightID", config.rightID},
+                                           {"difficulty", config.difficulty}};
         EXPECT_EQ(read[c.key], c.loaded) << c.key << " " << c.stored;
-        EXPECT_EQ(log.linesWith(std::string("saved progress: ") + c.key + " = "), c.stored != c.loaded ? 1u : 0u)
+        EXPECT_EQ(log.linesWith(std::string("saved progress: ") + c.key + " = "),
+                  c.stored != c.loaded ? 1u : 0u)
             << c.key;
         if (std::string(c.key) != "maxScore") {
             EXPECT_EQ(config.maxScore, 4321) << "the rest of the store is kept";
@@ -526,12 +535,12 @@ TEST_F(ConfigTest, SnapshotListsEveryFieldInDeclarationOrder) {
         numbered("isSelectHuhang", 5),
         numbered("hasBuyPlane", 6),
         numbered("isSelectPlane", 6),
-        {"planeRate",       "huhangRate",    "buyHuhangMax",      "goldLabel",       "maxScore",
-         "isMusic",         "isSound",       "difficulty",        "resetScoreOnStart", "isFirstGame",
-         "introStep1",      "introStep2",    "introStep3",        "introStep4",        "tapToSecondTask",
-         "tapToThirdTask",  "tapToFourthTask", "tapToStart",      "tapToFirstTwo",     "tapToFirstTask",
-         "aboutShowing",    "sceneId",       "hudunLock",         "buyPlaneMax",       "packTouched",
-         "pendingOverAction", "warningPlaying", "warningSoundId"},
+        {"planeRate",         "huhangRate",      "buyHuhangMax",  "goldLabel",         "maxScore",
+         "isMusic",           "isSound",         "difficulty",    "resetScoreOnStart", "isFirstGame",
+         "introStep1",        "introStep2",      "introStep3",    "introStep4",        "tapToSecondTask",
+         "tapToThirdTask",    "tapToFourthTask", "tapToStart",    "tapToFirstTwo",     "tapToFirstTask",
+         "aboutShowing",      "sceneId",         "hudunLock",     "buyPlaneMax",       "packTouched",
+         "pendingOverAction", "warningPlaying",  "warningSoundId"},
     });
     EXPECT_EQ(topLevelKeys(snapshotOf(config)), fieldNames);
 }

@@ -25,9 +25,13 @@ using Clock = std::chrono::steady_clock;
 // The game running headless in the background, its stderr in a file; ends when asked.
 class BackgroundGame {
   public:
-    BackgroundGame(const GameRun& run, std::vector<std::string> extra) : stderrPath_(run.path("first-err.txt")) {
-        std::vector<std::string> args = {std::string(PELAGOR_BINARY_DIR) + "/pelagor", "--headless",
-                                         "--data-dir", run.dataDir().string(), "--resources",
+    BackgroundGame(const GameRun& run, std::vector<std::string> extra)
+        : stderrPath_(run.path("first-err.txt")) {
+        std::vector<std::string> args = {std::string(PELAGOR_BINARY_DIR) + "/pelagor",
+                                         "--headless",
+                                         "--data-dir",
+                                         run.dataDir().string(),
+                                         "--resources",
                                          std::string(PELAGOR_SOURCE_DIR) + "/Resources"};
         args.insert(args.end(), extra.begin(), extra.end());
         pid_ = fork();
@@ -119,7 +123,8 @@ TEST(DataFolderHost, HangUpAndTerminateEndTheRunLikeAQuit) {
         ASSERT_TRUE(waitForLock(run));
         EXPECT_EQ(game.end(signal), 0) << signal << ": " << game.stderrText();
         GameRun replay;
-        EXPECT_EQ(replay.exec({"--replay", recording, "--frames", "1"}), 0) << signal << ": " << replay.stderrText();
+        EXPECT_EQ(replay.exec({"--replay", recording, "--frames", "1"}), 0)
+            << signal << ": " << replay.stderrText();
     }
 }
 
@@ -132,9 +137,12 @@ TEST(DataFolderHost, WithoutADataFolderOrAWritableRecordingTheRunStopsAtOnce) {
         std::vector<std::string> args;
         const char* message;
     } cases[] = {
-        {"no HOME, no XDG_DATA_HOME", "-u HOME -u XDG_DATA_HOME", {},
+        {"no HOME, no XDG_DATA_HOME",
+         "-u HOME -u XDG_DATA_HOME",
+         {},
          "no folder for the saved progress; name one with --data-dir DIR"},
-        {"a recording into a missing folder", "",
+        {"a recording into a missing folder",
+         "",
          {"--data-dir", run.dataDir().string(), "--record", "/nonexistent/x.rec"},
          "cannot write the recording \"/nonexistent/x.rec\""},
     };

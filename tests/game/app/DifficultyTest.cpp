@@ -7,9 +7,9 @@
 #include <cmath>
 
 #include "EnemyForcesTestSupport.h"
+#include "engine/KeyValueStore.h"
 #include "level/EBullet.h"
 #include "level/Enemy.h"
-#include "engine/KeyValueStore.h"
 
 namespace {
 

@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "app/Config.h"
 #include "NativeBridge.h"
-#include "menus/StartMenu.h"
+#include "app/Config.h"
 #include "engine/Application.h"
 #include "engine/Director.h"
 #include "engine/HostBridge.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
 #include "engine/NotificationCenter.h"
+#include "menus/StartMenu.h"
 
 namespace {
 
@@ -22,11 +22,13 @@ TEST(GameApp, FirstInitLaunchesOnceAndLaterInitsOnlyRestore) {
     const int sink = engine::addLogSink([&lines](const std::string& line) { lines.push_back(line); });
     engine::HostBridge::instance().registerStaticMethod("com/tarvo/pelagor/Pelagor", "testJniMethod", "(I)V",
                                                         [](int id) {
-                                                            if (id == 50) pelagor::setPackageName(50);
+                                                            if (id == 50)
+                                                                pelagor::setPackageName(50);
                                                         });
     int foregroundPosts = 0;
-    engine::NotificationCenter::instance().addObserver(&foregroundPosts, "event_come_to_foreground",
-                                                       [&foregroundPosts](engine::Ref*) { ++foregroundPosts; });
+    engine::NotificationCenter::instance().addObserver(
+        &foregroundPosts, "event_come_to_foreground",
+        [&foregroundPosts](engine::Ref*) { ++foregroundPosts; });
 
     pelagor::nativeInit(720, 1280);
     engine::Application* application = engine::Application::shared();

@@ -55,7 +55,8 @@ std::vector<std::string> jsonLines(const std::string& json) {
 std::string withoutCheckout(std::string json) {
     const std::string source = PELAGOR_SOURCE_DIR;
     const std::string placeholder = "{source}";
-    for (size_t at = json.find(source); at != std::string::npos; at = json.find(source, at + placeholder.size()))
+    for (size_t at = json.find(source); at != std::string::npos;
+         at = json.find(source, at + placeholder.size()))
         json.replace(at, source.size(), placeholder);
     return json;
 }
@@ -73,8 +74,8 @@ std::string firstDifference(const std::string& expected, const std::string& actu
     };
     std::string context;
     for (size_t at = i >= 4 ? i - 4 : 0; at < i; ++at) context += want[at];
-    return "first differing line " + std::to_string(i + 1) + " after ..." + context + "\n  recorded: " +
-           show(want, i) + "\n  now:      " + show(got, i);
+    return "first differing line " + std::to_string(i + 1) + " after ..." + context +
+           "\n  recorded: " + show(want, i) + "\n  now:      " + show(got, i);
 }
 
 TEST(GoldenSession, EverySnapshotMatchesTheRecording) {
@@ -91,7 +92,8 @@ TEST(GoldenSession, EverySnapshotMatchesTheRecording) {
         fs::remove_all(recorded);
         fs::create_directories(recorded);
         for (const std::string& name : names) {
-            std::ofstream(recorded / name, std::ios::binary) << withoutCheckout(GameRun::read(run.path(name)));
+            std::ofstream(recorded / name, std::ios::binary)
+                << withoutCheckout(GameRun::read(run.path(name)));
         }
         GTEST_SKIP() << "recorded " << names.size() << " snapshots into " << recorded;
     }
@@ -106,7 +108,8 @@ TEST(GoldenSession, EverySnapshotMatchesTheRecording) {
     // A recording the script no longer takes would pass unnoticed.
     for (const fs::directory_entry& entry : fs::directory_iterator(recorded)) {
         const std::string file = entry.path().filename().string();
-        EXPECT_NE(std::find(names.begin(), names.end(), file), names.end()) << file << " is recorded but not taken";
+        EXPECT_NE(std::find(names.begin(), names.end(), file), names.end())
+            << file << " is recorded but not taken";
     }
 }
 

@@ -11,8 +11,8 @@
 
 namespace {
 
-using headless::logHas;
 using headless::GameRun;
+using headless::logHas;
 namespace fs = std::filesystem;
 
 TEST(HeadlessRunner, FirstLaunchOnEmptyDataHasTheStartingProgress) {
@@ -27,7 +27,7 @@ TEST(HeadlessRunner, FirstLaunchOnEmptyDataHasTheStartingProgress) {
         const char* field;
         double value;
     };
-    const Expected numbers[] = {{"coin", 30000}, {"maxLevel", 1},   {"lifeCount", 3},   {"boomCount", 3},
+    const Expected numbers[] = {{"coin", 30000},   {"maxLevel", 1},   {"lifeCount", 3},   {"boomCount", 3},
                                 {"bloodCount", 3}, {"hudunCount", 3}, {"buyPlaneMax", 0}, {"sceneId", 0}};
     for (const Expected& e : numbers) EXPECT_EQ(config[e.field].number, e.value) << e.field;
     const std::pair<const char*, bool> flags[] = {
@@ -123,7 +123,8 @@ TEST(HeadlessRunner, ForegroundResumesMusicTwoSecondsLaterWithoutStoppingFrames)
 TEST(HeadlessRunner, MusicWaitsUnderThePausePanelThroughABackgroundTrip) {
     GameRun run;
     std::string script;
-    for (int frame = 60; frame <= 240; frame += 15) script += std::to_string(frame) + " tap 240 427\n";  // the story
+    for (int frame = 60; frame <= 240; frame += 15)
+        script += std::to_string(frame) + " tap 240 427\n";  // the story
     run.script(script +
                "300 snapshot {dir}/fight.json\n"
                "310 tap 447 777\n"
@@ -137,7 +138,8 @@ TEST(HeadlessRunner, MusicWaitsUnderThePausePanelThroughABackgroundTrip) {
     ASSERT_EQ(run.snapshot("fight.json")["music"]["file"].text, "Music/game1.mp3");
     EXPECT_FALSE(run.snapshot("fight.json")["music"]["paused"].boolean);
     EXPECT_TRUE(run.snapshot("paused.json")["music"]["paused"].boolean);
-    EXPECT_TRUE(run.snapshot("back.json")["music"]["paused"].boolean) << "the foreground leaves it to the panel";
+    EXPECT_TRUE(run.snapshot("back.json")["music"]["paused"].boolean)
+        << "the foreground leaves it to the panel";
     EXPECT_FALSE(run.snapshot("resumed.json")["music"]["paused"].boolean);
     EXPECT_TRUE(run.snapshot("resumed.json")["music"]["playing"].boolean);
 }
@@ -201,7 +203,8 @@ TEST(HeadlessRunner, ADamagedStoreIsReportedKeptAsideAndWhatReadsIsKept) {
         double maxLevel;
     } cases[] = {
         {"not a store", "this is not our store\n\x01\x02", 30000, 1},
-        {"edited", "\xEF\xBB\xBFpelagor-store 1\r\nint coin 18030\nbool coin 1\nint maxLevel 3 \n\n", 18030, 3},
+        {"edited", "\xEF\xBB\xBFpelagor-store 1\r\nint coin 18030\nbool coin 1\nint maxLevel 3 \n\n", 18030,
+         3},
     };
     for (const auto& c : cases) {
         GameRun run;

@@ -23,7 +23,8 @@ constexpr Entry kOldDate{0, 2013, 1, 1};
 // other than Normal puts its prefix before them.
 std::array<std::string, 4> keysOf(int i, const std::string& prefix = "") {
     const std::string n = std::to_string(i);
-    return {prefix + "a" + n, prefix + "a" + std::to_string(10 + i), prefix + "a1" + n + "0", prefix + "a1" + n + "1"};
+    return {prefix + "a" + n, prefix + "a" + std::to_string(10 + i), prefix + "a1" + n + "0",
+            prefix + "a1" + n + "1"};
 }
 
 class HighScoreTest : public overlay::OverlayTest {
@@ -209,8 +210,9 @@ TEST_F(HighScoreTest, OlderRankingsCountAsNormalsAndEachModeKeepsItsOwn) {
     EXPECT_EQ(config().scoreList[0], (Entry{6790, 2013, 1, 1}));
     EXPECT_EQ(config().scoreList[1], (Entry{4045, 2013, 1, 1}));
     EXPECT_EQ(config().maxScore, 6790);
-    EXPECT_EQ(log.linesWith("saved progress: maxScore = 8825 is not the rankings' best; their best, 6790, is used"),
-              1u);
+    EXPECT_EQ(
+        log.linesWith("saved progress: maxScore = 8825 is not the rankings' best; their best, 6790, is used"),
+        1u);
 
     Difficulty::choose(Difficulty::Mode::Easy);
     EXPECT_EQ(config().scoreList[0], (Entry{0, 0, 0, 0})) << "Easy starts with a table of its own";

@@ -177,8 +177,8 @@ TEST(IncludeLayers, ClassesKeepTheirLayers) {
 
 // The game as the hosts see it: the ways to its screens, its shape and shared tags, the language,
 // the shared state a snapshot shows and the day high scores are dated with.
-const std::set<std::string> kHostSurface{"app/Screens.h",   "app/GameShape.h",      "app/NodeTags.h",
-                                         "app/Language.h",  "app/ConfigSnapshot.h", "app/Config.h",
+const std::set<std::string> kHostSurface{"app/Screens.h",    "app/GameShape.h",      "app/NodeTags.h",
+                                         "app/Language.h",   "app/ConfigSnapshot.h", "app/Config.h",
                                          "app/ScoreTable.h", "app/Difficulty.h"};
 const std::set<std::string> kBesideTheGame{"host", "jni", "tools"};
 const std::string kEngineFolders[] = {"engine/include/", "engine/backends/"};

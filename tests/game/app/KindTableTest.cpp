@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/Config.h"
 #include "EnemyForcesTestSupport.h"
+#include "app/Config.h"
 
 namespace {
 

@@ -80,7 +80,8 @@ TEST_F(SaxXmlTest, FilesPastALimitAreRefusedOrCutWithOneLineNamingFileAndLimit) 
         int records;  // -1: refused
         const char* logged;
     } cases[] = {
-        {"records past the limit", fiveRecords, small, 3, "level.xml has more than 3 records; only the first 3"},
+        {"records past the limit", fiveRecords, small, 3,
+         "level.xml has more than 3 records; only the first 3"},
         {"keys past the limit", "<L><Data a=\"1\" b=\"2\" c=\"3\"><d>4</d></Data></L>", small, 1,
          "level.xml has a record with more than 2 keys"},
         {"a larger file", "<L>" + std::string(300, ' ') + "</L>", small, -1,

@@ -25,7 +25,8 @@ constexpr long kLastFrame = 12000;
 
 std::string looks(const std::string& prefix) {
     std::string text;
-    for (int frame : kLooks) text += std::to_string(frame) + " snapshot {dir}/" + prefix + std::to_string(frame) + ".json\n";
+    for (int frame : kLooks)
+        text += std::to_string(frame) + " snapshot {dir}/" + prefix + std::to_string(frame) + ".json\n";
     return text;
 }
 
@@ -38,7 +39,8 @@ std::string playerScript() {
     text += "1000 tap 112 508\n1150 tap 410 80\n";
     for (int f = 1250; f <= 1370; f += 20) text += std::to_string(f) + " tap 240 427\n";
     text += "1700 tap 447 777\n1760 tap 355 260\n";
-    for (long f = 1800; f < kLastFrame; f += 15) text += std::to_string(f) + (f % 30 ? " tap 90 80\n" : " tap 160 407\n");
+    for (long f = 1800; f < kLastFrame; f += 15)
+        text += std::to_string(f) + (f % 30 ? " tap 90 80\n" : " tap 160 407\n");
     return text;
 }
 
@@ -54,7 +56,9 @@ std::string merged(const std::string& first, const std::string& second) {
     return text;
 }
 
-std::string read(const GameRun& run, const std::string& name) { return GameRun::read(run.path(name)); }
+std::string read(const GameRun& run, const std::string& name) {
+    return GameRun::read(run.path(name));
+}
 
 // The recording with its checksum made again over the changed text, as a crafted file would be.
 std::string resealed(const std::string& text) {
@@ -84,12 +88,13 @@ struct PlayerFolder {
         run.environment = "-u XDG_DATA_HOME HOME='" + (run.dir() / "home").string() + "' TMPDIR='" +
                           (run.dir() / "tmp").string() + "'";
     }
-    static constexpr const char* kStore = "pelagor-store 1\nint coin 16930\nint maxLevel 4\nbool isFirstGame 0\n";
+    static constexpr const char* kStore =
+        "pelagor-store 1\nint coin 16930\nint maxLevel 4\nbool isFirstGame 0\n";
     std::filesystem::path dataDir;
 };
 
 class SessionReplay : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         recorded.script(merged(playerScript(), looks("rec")));
         ASSERT_EQ(recorded.exec({"--record", recordingPath()}), 0) << recorded.stderrText();
@@ -131,13 +136,15 @@ TEST_F(SessionReplay, WithoutADataFolderAReplayPlaysInAScratchFolderAndLeavesThe
         if (start.store)
             std::ofstream(source.dataDir() / "pelagor.store", std::ios::binary) << start.store;
         source.script("30 tap 240 415\n100 snapshot {dir}/rec100.json\n");
-        ASSERT_EQ(source.exec({"--record", source.path("s.rec").string(), "--frames", "101"}), 0) << source.stderrText();
+        ASSERT_EQ(source.exec({"--record", source.path("s.rec").string(), "--frames", "101"}), 0)
+            << source.stderrText();
 
         GameRun player;
         const PlayerFolder folder(player);
         player.script("100 snapshot {dir}/rep100.json\n");
         ASSERT_EQ(player.exec({"--replay", source.path("s.rec").string()}), 0) << player.stderrText();
-        EXPECT_TRUE(read(source, "rec100.json") == read(player, "rep100.json")) << "the replay is not faithful";
+        EXPECT_TRUE(read(source, "rec100.json") == read(player, "rep100.json"))
+            << "the replay is not faithful";
         EXPECT_EQ(player.snapshot("rep100.json")["config"]["coin"].number, start.store ? 4321 : 30000);
         EXPECT_EQ(GameRun::read(folder.dataDir / "pelagor.store"), PlayerFolder::kStore);
         EXPECT_TRUE(std::filesystem::is_empty(player.dir() / "tmp")) << "the scratch folder is left behind";
@@ -189,13 +196,15 @@ TEST_F(SessionReplay, RefusesAnotherVersionDamageAndFieldsOutOfTheirRange) {
         {"a cut-off end", "\nend ", "\nen", "cut short", false},
         {"an endless run", length, "\nend 9000000000000000000 ", "is not from 0 to 100000000", false},
         {"a negative length", length, "\nend -5 ", "is not from 0 to", false},
-        {"a start level", "\nstart-level -1\n", "\nstart-level -2147483648\n", "start level -2147483648 is not", true},
+        {"a start level", "\nstart-level -1\n", "\nstart-level -2147483648\n",
+         "start level -2147483648 is not", true},
         {"a level past the last", "\nstart-level -1\n", "\nstart-level 36\n", "start level 36 is not", true},
         {"a language", "\nlanguage zh\n", "\nlanguage xx\n", "language \"xx\" is not zh or en", true},
         {"a day", "\ndate 0 0 0\n", "\ndate 2026 2 30\n", "date 2026 2 30 is not a day", true},
         {"a month", "\ndate 0 0 0\n", "\ndate 2026 13 1\n", "is not a day", true},
         {"the sound", "\nsound on\n", "\nsound loud\n", "sound \"loud\" is not on or off", true},
-        {"the progress", "\nprogress fresh\n", "\nprogress saved pelagor-store%2\n", "damaged progress line", true},
+        {"the progress", "\nprogress fresh\n", "\nprogress saved pelagor-store%2\n", "damaged progress line",
+         true},
     };
     for (const Case& c : cases) {
         std::string text = good;

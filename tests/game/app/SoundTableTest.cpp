@@ -11,5 +11,6 @@ TEST(SoundTable, ShotsGiveWayAndExplosionsPileUpOnlySoFar) {
     EXPECT_EQ(boom.mostAtOnce, 4);
     EXPECT_FALSE(shot.ducksMusic) << "shots come ten a second";
     EXPECT_LT(shot.priority, boom.priority);
-    EXPECT_GT(engine::soundRuleFor("Music/warning.mp3").priority, boom.priority) << "the warning is never crowded out";
+    EXPECT_GT(engine::soundRuleFor("Music/warning.mp3").priority, boom.priority)
+        << "the warning is never crowded out";
 }

@@ -120,13 +120,37 @@ TEST_F(BattleInput, TheShipShowsItsHitAreaWhileItFliesSlowly) {
         bool shown;
     };
     const Step steps[] = {
-        {"a finger down", [&] { touches.touchBegan(1, {200, 200}); }, false},
-        {"dragging it", [&] { touches.touchMoved(1, {210, 200}); }, false},
-        {"a second finger down", [&] { touches.touchBegan(2, {300, 200}); }, true},
-        {"the first moving on", [&] { touches.touchMoved(1, {220, 200}); }, true},
-        {"the second lifted", [&] { touches.touchEnded(2, {300, 200}); }, false},
+        {"a finger down",
+         [&] {
+             touches.touchBegan(1, {200, 200});
+         },
+         false},
+        {"dragging it",
+         [&] {
+             touches.touchMoved(1, {210, 200});
+         },
+         false},
+        {"a second finger down",
+         [&] {
+             touches.touchBegan(2, {300, 200});
+         },
+         true},
+        {"the first moving on",
+         [&] {
+             touches.touchMoved(1, {220, 200});
+         },
+         true},
+        {"the second lifted",
+         [&] {
+             touches.touchEnded(2, {300, 200});
+         },
+         false},
         {"the slow-flight key down", [&] { keys.command(engine::KeyCommand::SlowFlightBegin); }, true},
-        {"the last finger lifted", [&] { touches.touchEnded(1, {220, 200}); }, true},
+        {"the last finger lifted",
+         [&] {
+             touches.touchEnded(1, {220, 200});
+         },
+         true},
         {"the key up", [&] { keys.command(engine::KeyCommand::SlowFlightEnd); }, false},
     };
     for (const Step& s : steps) {
@@ -263,8 +287,14 @@ TEST_F(BattleInput, EveryWayToSkipTheStoryStartsTheFightAtOnce) {
         std::function<void(GameLayer*)> skip;
     } ways[] = {
         {"skip button", [this](GameLayer* battle) { tapNode(skipButton(battle)); }},
-        {"Esc", [](GameLayer*) { EXPECT_TRUE(engine::KeyDispatcher::instance().command(engine::KeyCommand::Escape)); }},
-        {"Start", [](GameLayer*) { EXPECT_TRUE(engine::KeyDispatcher::instance().command(engine::KeyCommand::Pause)); }},
+        {"Esc",
+         [](GameLayer*) {
+             EXPECT_TRUE(engine::KeyDispatcher::instance().command(engine::KeyCommand::Escape));
+         }},
+        {"Start",
+         [](GameLayer*) {
+             EXPECT_TRUE(engine::KeyDispatcher::instance().command(engine::KeyCommand::Pause));
+         }},
     };
     for (const auto& way : ways) {
         for (const int level : {0, 8}) {

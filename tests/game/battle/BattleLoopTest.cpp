@@ -6,9 +6,9 @@
 
 #include "BattleTestSupport.h"
 #include "app/NodeTags.h"
-#include "units/Bullet.h"
 #include "engine/BitmapLabel.h"
 #include "engine/Sprite.h"
+#include "units/Bullet.h"
 
 namespace {
 

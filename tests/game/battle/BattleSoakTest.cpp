@@ -17,10 +17,12 @@ constexpr int kAcceptTag = 770;
 constexpr int kSecondsToBoss = 107;
 
 // Taps a player needs to clear the story before the fight of a level.
-int storyTaps(int level) { return level == 0 ? 6 : (level <= 7 ? 4 : 1); }
+int storyTaps(int level) {
+    return level == 0 ? 6 : (level <= 7 ? 4 : 1);
+}
 
 class BattleSoak : public BattleTest, public testing::WithParamInterface<int> {
-protected:
+  protected:
     // Drag the ship in a slow figure of eight over the lower half, as a player weaving would.
     void weave(int frame) {
         const float t = static_cast<float>(frame) / 60.0f;
@@ -31,7 +33,8 @@ protected:
     // Answer the continue prompt with a stored life and take the new ship in hand again.
     void reviveIfLost() {
         engine::Node* prompt = layer->getChildByTag(kPromptTag);
-        if (!prompt) return;
+        if (!prompt)
+            return;
         engine::Node* accept = findTagged(prompt, kAcceptTag);
         ASSERT_NE(accept, nullptr);
         engine::TouchDispatcher::instance().touchEnded(7, {240, 260});
@@ -46,7 +49,8 @@ protected:
 
     bool bossAppeared() const {
         for (engine::Ref* unit : enemy_items->objects()) {
-            if (static_cast<engine::Node*>(unit)->tag() == kBossTag) return true;
+            if (static_cast<engine::Node*>(unit)->tag() == kBossTag)
+                return true;
         }
         return false;
     }

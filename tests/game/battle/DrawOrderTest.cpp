@@ -26,8 +26,18 @@ const std::set<int>& hudTags() {
     return tags;
 }
 const std::set<int>& panelTags() {
-    static const std::set<int> tags{105, 106, 107, 108, 109, 110, 111, node_tags::kPauseOverlay,
-                                    node_tags::kOptionsOverBattle, 600, 10000, node_tags::kShopOverBattle};
+    static const std::set<int> tags{105,
+                                    106,
+                                    107,
+                                    108,
+                                    109,
+                                    110,
+                                    111,
+                                    node_tags::kPauseOverlay,
+                                    node_tags::kOptionsOverBattle,
+                                    600,
+                                    10000,
+                                    node_tags::kShopOverBattle};
     return tags;
 }
 
@@ -45,10 +55,14 @@ Band bandOf(const Value& node) {
 
 const char* nameOf(Band band) {
     switch (band) {
-        case Band::Backdrop: return "backdrop";
-        case Band::Field: return "field";
-        case Band::Hud: return "HUD";
-        case Band::Panel: return "panel";
+        case Band::Backdrop:
+            return "backdrop";
+        case Band::Field:
+            return "field";
+        case Band::Hud:
+            return "HUD";
+        case Band::Panel:
+            return "panel";
     }
     return "";
 }
@@ -90,7 +104,8 @@ TEST(DrawOrder, NoUnitOrEffectStandsOverTheHudAPanelOrADialog) {
     for (int frame = kFirstLook; frame <= kLastLook; frame += kLookEvery)
         script += std::to_string(frame) + " snapshot {dir}/look" + std::to_string(frame) + ".json\n";
     run.script(script);
-    ASSERT_EQ(run.exec({"--start-level", "20", "--frames", std::to_string(kLastLook + 1)}), 0) << run.stderrText();
+    ASSERT_EQ(run.exec({"--start-level", "20", "--frames", std::to_string(kLastLook + 1)}), 0)
+        << run.stderrText();
     int promptFrame = -1;
     for (int frame = kFirstLook; frame <= kLastLook && promptFrame < 0; frame += kLookEvery) {
         const Value shot = run.snapshot("look" + std::to_string(frame) + ".json");

@@ -5,17 +5,17 @@
 
 #include "BattleTestSupport.h"
 #include "app/Difficulty.h"
-#include "app/SkillLayout.h"
-#include "app/NodeTags.h"
 #include "app/Language.h"
+#include "app/NodeTags.h"
 #include "app/ScoreTable.h"
-#include "level/Enemy.h"
-#include "level/LevelManager.h"
-#include "units/Item.h"
+#include "app/SkillLayout.h"
 #include "engine/BitmapLabel.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
+#include "level/Enemy.h"
+#include "level/LevelManager.h"
+#include "units/Item.h"
 
 namespace {
 
@@ -93,10 +93,14 @@ class LevelEnd : public BattleTest {
     }
     // The switch that the text on the node names, when the text is there (the node has one switch).
     static engine::Node* buttonOfText(engine::Node* root, const std::string& text) {
-        const auto shows = [&text](const engine::Node* n) { return n->snapshotText() && *n->snapshotText() == text; };
+        const auto shows = [&text](const engine::Node* n) {
+            return n->snapshotText() && *n->snapshotText() == text;
+        };
         if (!root || !findNode(root, shows))
             return nullptr;
-        return findNode(root, [](const engine::Node* n) { return dynamic_cast<const engine::MenuItemToggle*>(n) != nullptr; });
+        return findNode(root, [](const engine::Node* n) {
+            return dynamic_cast<const engine::MenuItemToggle*>(n) != nullptr;
+        });
     }
     // The results panel's first button: the way the results lead on.
     engine::Node* resultsButton() const {
@@ -301,7 +305,9 @@ TEST_F(LevelEnd, ResultsPanelShowsEachPartOfTheRunsScoreAndTheirTotal) {
         std::vector<Button> buttons;  // in menu order: the way on first
     };
     const Case cases[] = {
-        {true, "win.png", {{"下一关", {300, -122}, true}, {"重试", {150, -122}, false}, {"菜单", {0, -122}, false}}},
+        {true,
+         "win.png",
+         {{"下一关", {300, -122}, true}, {"重试", {150, -122}, false}, {"菜单", {0, -122}, false}}},
         {false, "lose.png", {{"菜单", {60, -122}, false}, {"重试", {240, -122}, true}}},
     };
     for (const Case& c : cases) {
@@ -443,7 +449,8 @@ TEST_F(LevelEnd, ResultsColumnAddsUpToTheTotal) {
                 addends += std::stol(*text);
             }
         }
-        EXPECT_EQ(addends, c.earlier + c.kills + 220L * c.coins + 4000L * c.hp) << c.earlier << " " << c.kills;
+        EXPECT_EQ(addends, c.earlier + c.kills + 220L * c.coins + 4000L * c.hp)
+            << c.earlier << " " << c.kills;
         EXPECT_EQ(total, std::to_string(addends));
         EXPECT_EQ(total, std::to_string(config().scoreValue));
     }

@@ -4,12 +4,12 @@
 #include <set>
 
 #include "BattleTestSupport.h"
-#include "app/SkillLayout.h"
 #include "app/NodeTags.h"
-#include "overlays/PauseLayer.h"
+#include "app/SkillLayout.h"
 #include "engine/BitmapLabel.h"
 #include "engine/ParticleBurst.h"
 #include "engine/Sprite.h"
+#include "overlays/PauseLayer.h"
 
 namespace {
 
@@ -234,12 +234,15 @@ TEST_F(SkillTest, CompactButtonsStandSmallInTheLowerRightCorner) {
     for (Skill skill : {kBomb, kHealthPack, kShield}) {
         SCOPED_TRACE(skill);
         const engine::Rect box = skillNode(700 + skill)->worldBoundingBox();
-        EXPECT_TRUE(strip.containsPoint({box.minX(), box.minY()}) && strip.containsPoint({box.maxX(), box.maxY()}))
+        EXPECT_TRUE(strip.containsPoint({box.minX(), box.minY()}) &&
+                    strip.containsPoint({box.maxX(), box.maxY()}))
             << box.origin.x << "," << box.origin.y << " " << box.size.width << "x" << box.size.height;
         EXPECT_GT(box.midX(), lastX) << "left to right in skill order";
         lastX = box.midX();
-        EXPECT_TRUE(box.containsPoint(skillNode(703 + skill)->worldBoundingBox().origin + engine::Vec2(1, 1)));
-        EXPECT_TRUE(box.intersectsRect(skillNode(706 + skill)->worldBoundingBox())) << "the count on its button";
+        EXPECT_TRUE(
+            box.containsPoint(skillNode(703 + skill)->worldBoundingBox().origin + engine::Vec2(1, 1)));
+        EXPECT_TRUE(box.intersectsRect(skillNode(706 + skill)->worldBoundingBox()))
+            << "the count on its button";
     }
     tap(buttonCentre(kBomb));
     EXPECT_EQ(config().boomCount, 2);

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "EnemyForcesTestSupport.h"
 #include "level/EBullet.h"
 #include "level/Enemy.h"
-#include "EnemyForcesTestSupport.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "level/EBullet.h"
 #include "EnemyForcesTestSupport.h"
+#include "level/EBullet.h"
 
 namespace {
 

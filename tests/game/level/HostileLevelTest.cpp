@@ -97,8 +97,9 @@ TEST_F(HostileLevelTest, AThousandFullRecordsInThreeSecondsAreCutAndTheFieldStay
     // A shipped level's battle runs in about a second here; the unbounded file took minutes.
     EXPECT_LT(seconds, 20.0);
 #endif
-    std::printf("1000 records in three seconds: %.1f s for %d s of battle, at most %d enemies and %zu enemy shots\n",
-                seconds, kSecondsPlayed, peakOnField, peakEnemyShots);
+    std::printf(
+        "1000 records in three seconds: %.1f s for %d s of battle, at most %d enemies and %zu enemy shots\n",
+        seconds, kSecondsPlayed, peakOnField, peakEnemyShots);
 }
 
 TEST_F(HostileLevelTest, RecordsPastTheLimitAreLeftOutWithOneLine) {

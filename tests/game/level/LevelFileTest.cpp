@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "level/Enemy.h"
 #include "EnemyForcesTestSupport.h"
+#include "level/Enemy.h"
 #include "level/LevelManager.h"
 
 namespace {

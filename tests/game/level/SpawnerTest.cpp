@@ -4,10 +4,10 @@
 #include <functional>
 #include <optional>
 
-#include "level/Enemy.h"
 #include "EnemyForcesTestSupport.h"
-#include "units/Item.h"
+#include "level/Enemy.h"
 #include "level/LevelManager.h"
+#include "units/Item.h"
 
 namespace {
 

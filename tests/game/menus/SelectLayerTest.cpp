@@ -11,13 +11,13 @@
 #include "GameTestSupport.h"
 #include "TestSupport.h"
 #include "app/Config.h"
-#include "menus/ScrollView.h"
-#include "menus/TestLayer.h"
 #include "engine/Director.h"
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
 #include "engine/Touch.h"
 #include "engine/Transition.h"
+#include "menus/ScrollView.h"
+#include "menus/TestLayer.h"
 
 namespace {
 

@@ -9,14 +9,14 @@
 
 #include "BattleTestSupport.h"
 #include "app/Config.h"
-#include "menus/CustomTableViewCell.h"
-#include "menus/ShopLayer.h"
-#include "menus/TableViewTestLayer.h"
 #include "engine/BitmapLabel.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
 #include "engine/TableView.h"
+#include "menus/CustomTableViewCell.h"
+#include "menus/ShopLayer.h"
+#include "menus/TableViewTestLayer.h"
 
 namespace {
 
@@ -440,7 +440,10 @@ TEST_F(Shop, ShipModelsAreTakenUpTheLadderOnly) {
             EXPECT_EQ(config().*selected[i], i == s.selected) << i;
             EXPECT_EQ(pictureOf(tagged(shop, 100 + i)), isOwned ? "hasBuy.png" : "excBuy.png") << i;
             // The model flown says so; the free ones say they are there to be chosen.
-            EXPECT_EQ(wordOf(tagged(shop, 100 + i)), i == s.selected ? "出战中" : isOwned ? "已拥有" : "选用") << i;
+            EXPECT_EQ(wordOf(tagged(shop, 100 + i)), i == s.selected ? "出战中"
+                                                     : isOwned       ? "已拥有"
+                                                                     : "选用")
+                << i;
         }
         EXPECT_EQ(config().coin, 100) << "models cost nothing";
         if (s.dialog)

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "app/Config.h"
 #include "HeadlessRun.h"
-#include "menus/StartMenu.h"
+#include "app/Config.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/HostBridge.h"
+#include "menus/StartMenu.h"
 
 namespace {
 
@@ -167,9 +167,8 @@ TEST(StartMenu, LaysOutBackgroundTitleMenuColumnAndCornerButtons) {
         const char* picture;
         double x, y, opacity;
     };
-    const Corner corners[] = {{"option1.png", 40, 30, 255},
-                              {"more.png", 440, 30, 255},
-                              {"help.png", 440, 130, 0}};
+    const Corner corners[] = {
+        {"option1.png", 40, 30, 255}, {"more.png", 440, 30, 255}, {"help.png", 440, 130, 0}};
     const Value& cornerLayer = menuChild(snap, 3);
     ASSERT_EQ(cornerLayer["children"].items.size(), std::size(corners));
     for (size_t i = 0; i < std::size(corners); ++i) {
@@ -281,7 +280,8 @@ TEST(StartMenu, StartOpensTheNextScreenOnceTheFlareEndsOrAtOnceOnTheNextInput) {
         std::string secondInput;  // none: the flare runs to its end
         std::vector<std::pair<int, const char*>> screens;
     };
-    const std::vector<std::pair<int, const char*>> fullFlare = {{130, "StartMenu"}, {150, "TransitionFade"}, {205, ""}};
+    const std::vector<std::pair<int, const char*>> fullFlare = {
+        {130, "StartMenu"}, {150, "TransitionFade"}, {205, ""}};
     const std::vector<std::pair<int, const char*>> cutShort = {{45, "TransitionFade"}, {100, ""}};
     const Case cases[] = {
         {"bool isFirstGame 1\n", "Juqing", "", fullFlare},
@@ -290,14 +290,16 @@ TEST(StartMenu, StartOpensTheNextScreenOnceTheFlareEndsOrAtOnceOnTheNextInput) {
         {"bool isFirstGame 0\n", "SelectLayer", tap(40, {400, 700}), cutShort},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.nextScreen) + (c.secondInput.empty() ? ", flare to its end" : ", cut short"));
+        SCOPED_TRACE(std::string(c.nextScreen) +
+                     (c.secondInput.empty() ? ", flare to its end" : ", cut short"));
         MenuRun run(c.store);
         std::string script = tap(10, kStartItem) + snapshot(30, "flare") + c.secondInput;
         for (const auto& [frame, screen] : c.screens) script += snapshot(frame, "t" + std::to_string(frame));
         run.script(script);
         ASSERT_EQ(run.exec(), 0) << run.stderrText();
         const Value flare = run.shot("flare");
-        EXPECT_EQ(countNodes(flare["scene"], [](const Value& n) { return n["frame"].text == "flare.jpg"; }), 1);
+        EXPECT_EQ(countNodes(flare["scene"], [](const Value& n) { return n["frame"].text == "flare.jpg"; }),
+                  1);
         EXPECT_EQ(soundCount(flare, "Music/start.mp3"), 1);
         for (const auto& [frame, screen] : c.screens) {
             // A second screen change would still be fading its own scene in at the last look.
@@ -405,9 +407,11 @@ TEST(StartMenu, HelpActsOnlyWhileThePanelIsOpen) {
     const std::string openThenClose = open + tap(30, kMoreButton);
     const Case cases[] = {
         {"closed, help's first place", snapshot(55, "mark") + tap(60, kPanelLow), 0, "StartMenu"},
-        {"closed again, help's place", openThenClose + snapshot(55, "mark") + tap(60, kPanelLow), 0, "StartMenu"},
+        {"closed again, help's place", openThenClose + snapshot(55, "mark") + tap(60, kPanelLow), 0,
+         "StartMenu"},
         {"closed, above", snapshot(55, "mark") + tap(60, kPanelHigh), 0, "StartMenu"},
-        {"open, above help: nothing there", open + snapshot(55, "mark") + tap(60, kPanelHigh), 0, "StartMenu"},
+        {"open, above help: nothing there", open + snapshot(55, "mark") + tap(60, kPanelHigh), 0,
+         "StartMenu"},
         {"open, help", open + snapshot(55, "mark") + tap(60, kPanelLow), 1, "SetLayer"},
     };
     for (const Case& c : cases) {

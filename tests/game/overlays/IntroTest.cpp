@@ -41,10 +41,11 @@ class IntroTest : public overlay::OverlayTest {
 
     // The page's label with the given text, or its text label when text is null.
     engine::BitmapLabel* pageLabel(int page, const char* text = nullptr) const {
-        return dynamic_cast<engine::BitmapLabel*>(findNode(intro->getChildByTag(page), [&](engine::Node* node) {
-            auto* label = dynamic_cast<engine::BitmapLabel*>(node);
-            return label && (text ? label->getString() == text : label->getString() != kTapHint);
-        }));
+        return dynamic_cast<engine::BitmapLabel*>(
+            findNode(intro->getChildByTag(page), [&](engine::Node* node) {
+                auto* label = dynamic_cast<engine::BitmapLabel*>(node);
+                return label && (text ? label->getString() == text : label->getString() != kTapHint);
+            }));
     }
 
     // The leading spaces of each line of the page's text (lines end in "\r\n\n").

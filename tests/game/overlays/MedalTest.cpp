@@ -71,7 +71,8 @@ TEST_F(MedalTest, RowsShowScoresAndDatesWithTheTopThreeInGold) {
     EXPECT_EQ(rowTexts(0), (std::vector<std::string>{"第一名", "12345", "2027-01-05"}));
     EXPECT_EQ(rowTexts(2), (std::vector<std::string>{"第三名", "800", "2015-12-31"}));
     EXPECT_EQ(rowTexts(3), (std::vector<std::string>{"第四名", "700", "2016-01-02"}));
-    EXPECT_EQ(rowTexts(1), std::vector<std::string>{"第二名"}) << "a slot between entries that reads 0 is empty";
+    EXPECT_EQ(rowTexts(1), std::vector<std::string>{"第二名"})
+        << "a slot between entries that reads 0 is empty";
     for (int i : {0, 2, 3}) {
         SCOPED_TRACE(i);
         const std::vector<BitmapLabel*> labels = row(i);

@@ -1,17 +1,17 @@
-#include "overlays/OptionLayer.h"
 #include "app/NodeTags.h"
+#include "overlays/OptionLayer.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "battle/GameLayer.h"
 #include "OverlayTestSupport.h"
 #include "app/SkillLayout.h"
-#include "overlays/PauseLayer.h"
+#include "battle/GameLayer.h"
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
+#include "overlays/PauseLayer.h"
 
 namespace {
 

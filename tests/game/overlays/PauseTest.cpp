@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "battle/GameLayer.h"
 #include "OverlayTestSupport.h"
+#include "battle/GameLayer.h"
 
 namespace {
 
@@ -135,7 +135,8 @@ TEST_P(PauseResume, ResumesTheBattle) {
     ASSERT_TRUE(audio().music().has_value());
     EXPECT_TRUE(audio().music()->paused) << "the music waits under the pause panel";
     tap(item(overlay, 32));
-    EXPECT_EQ(*audio().music(), (engine::RecordingAudioBackend::MusicState{"Music/game1.mp3", true, false, true}))
+    EXPECT_EQ(*audio().music(),
+              (engine::RecordingAudioBackend::MusicState{"Music/game1.mp3", true, false, true}))
         << "and goes on where it was";
     EXPECT_FALSE(engine::Director::instance().isPaused());
     EXPECT_EQ(game->state().phase, Phase::Playing);

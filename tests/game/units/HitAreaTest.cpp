@@ -6,11 +6,11 @@
 
 #include "BattleTestSupport.h"
 #include "MiniJson.h"
+#include "engine/NodeSnapshot.h"
 #include "level/EBullet.h"
 #include "level/Enemy.h"
 #include "units/Bullet.h"
 #include "units/Item.h"
-#include "engine/NodeSnapshot.h"
 
 namespace {
 
@@ -136,8 +136,8 @@ TEST_F(HitAreas, EveryKindIsHitWithinItsDrawnBox) {
         const char* frame;
         int kind;
     };
-    const Gun guns[] = {{"w10.png", 0}, {"w02.png", 1}, {"w03.png", 2},  {"w04.png", 3},
-                        {"w05.png", 4}, {"w03.png", 13}, {"w06.png", 11}, {"w07.png", 12}, {"w09.png", 11}};
+    const Gun guns[] = {{"w10.png", 0},  {"w02.png", 1},  {"w03.png", 2},  {"w04.png", 3}, {"w05.png", 4},
+                        {"w03.png", 13}, {"w06.png", 11}, {"w07.png", 12}, {"w09.png", 11}};
     for (const Gun& gun : guns) {
         for (int level = 0; level <= 4; ++level) {
             config().weaponLevel = level;

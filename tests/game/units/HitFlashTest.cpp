@@ -57,10 +57,10 @@ class HitFlashTest : public testsupport::RunningSceneTest, public ::testing::Wit
 TEST_P(HitFlashTest, MatchesTheComposedActionsFrameByFrame) {
     const FlashCase& c = GetParam();
     Sprite* composed = addFlash(c);
-    composed->runAction(Spawn::create(
-        {ScaleBy::create(c.scaleSeconds, c.factor),
-         Sequence::create({FadeOut::create(c.fadeSeconds),
-                           CallFuncN::create([](Node* node) { node->removeFromParent(); })})}));
+    composed->runAction(
+        Spawn::create({ScaleBy::create(c.scaleSeconds, c.factor),
+                       Sequence::create({FadeOut::create(c.fadeSeconds),
+                                         CallFuncN::create([](Node* node) { node->removeFromParent(); })})}));
     Sprite* single = addFlash(c);
     single->runAction(HitFlash::create(c.scaleSeconds, c.factor, c.fadeSeconds));
 

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "BattleTestSupport.h"
-#include "units/Bullet.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
 #include "engine/Texture.h"
+#include "units/Bullet.h"
 
 namespace {
 

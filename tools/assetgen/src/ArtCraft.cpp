@@ -25,10 +25,10 @@ std::string twoDigits(int n) {
 void plume(cairo_t* cr, double x, double y, double length, double width, double lean, const Rgba& color) {
     auto shape = [&](cairo_t* c, double grow) {
         cairo_move_to(c, x - width * grow, y);
-        cairo_curve_to(c, x - width * grow, y + length * 0.45, x + lean * 0.6 - width * 0.3 * grow, y + length * 0.8,
-                       x + lean, y + length * grow);
-        cairo_curve_to(c, x + lean * 0.6 + width * 0.3 * grow, y + length * 0.8, x + width * grow, y + length * 0.45,
-                       x + width * grow, y);
+        cairo_curve_to(c, x - width * grow, y + length * 0.45, x + lean * 0.6 - width * 0.3 * grow,
+                       y + length * 0.8, x + lean, y + length * grow);
+        cairo_curve_to(c, x + lean * 0.6 + width * 0.3 * grow, y + length * 0.8, x + width * grow,
+                       y + length * 0.45, x + width * grow, y);
         cairo_close_path(c);
     };
     cairo_surface_t* target = cairo_get_target(cr);
@@ -38,7 +38,8 @@ void plume(cairo_t* cr, double x, double y, double length, double width, double 
         cairo_fill(c);
     });
     shape(cr, 1.0);
-    setLinear(cr, 0, y, 0, y + length, {{0, palette::kWhite}, {0.3, color.mix(palette::kWhite, 0.4)}, {1, color.withAlpha(0)}});
+    setLinear(cr, 0, y, 0, y + length,
+              {{0, palette::kWhite}, {0.3, color.mix(palette::kWhite, 0.4)}, {1, color.withAlpha(0)}});
     cairo_fill(cr);
     shape(cr, 0.45);
     setLinear(cr, 0, y, 0, y + length * 0.6, {{0, palette::kWhite}, {1, palette::kWhite.withAlpha(0)}});
@@ -50,7 +51,13 @@ struct FlameFrame {
     double bank, length, lean;
 };
 constexpr std::array<FlameFrame, 7> kFlameFrames{{
-    {0, 36, 0}, {0, 42, 0}, {0, 32, 0}, {0, 46, 0}, {0.5, 38, -4}, {1, 40, -8}, {1, 46, -10},
+    {0, 36, 0},
+    {0, 42, 0},
+    {0, 32, 0},
+    {0, 46, 0},
+    {0.5, 38, -4},
+    {1, 40, -8},
+    {1, 46, -10},
 }};
 
 Surface flameFrame(int model, const FlameFrame& f) {
@@ -59,7 +66,8 @@ Surface flameFrame(int model, const FlameFrame& f) {
         const double k = 1 - 0.25 * f.bank;
         for (double x : engineOffsets(model)) {
             const double nx = cx + x * k - 2 * f.bank;
-            plume(cr, nx, centreY + nozzleDepth() - 2, f.length, engineOffsets(model).size() > 2 ? 4 : 5, f.lean, flameColor(model));
+            plume(cr, nx, centreY + nozzleDepth() - 2, f.length, engineOffsets(model).size() > 2 ? 4 : 5,
+                  f.lean, flameColor(model));
         }
     });
 }
@@ -115,7 +123,8 @@ void light(cairo_t* cr, double x, double y, double r, const Rgba& c) {
 }
 
 void hullDart(cairo_t* cr) {
-    polygon(cr, mirrored({{0, -62}, {26, -84}, {36, -34}, {94, 18}, {72, 40}, {28, 26}, {12, 86}, {0, 98}}, 0));
+    polygon(cr,
+            mirrored({{0, -62}, {26, -84}, {36, -34}, {94, 18}, {72, 40}, {28, 26}, {12, 86}, {0, 98}}, 0));
 }
 void detailDart(cairo_t* cr, const EnemyLook& e) {
     light(cr, 0, 44, 10, e.core);
@@ -140,7 +149,10 @@ void detailCrescent(cairo_t* cr, const EnemyLook& e) {
 }
 
 void hullManta(cairo_t* cr) {
-    polygon(cr, mirrored({{0, -98}, {7, -42}, {40, -54}, {98, -4}, {96, 16}, {62, 26}, {34, 46}, {20, 80}, {0, 70}}, 0));
+    polygon(
+        cr,
+        mirrored({{0, -98}, {7, -42}, {40, -54}, {98, -4}, {96, 16}, {62, 26}, {34, 46}, {20, 80}, {0, 70}},
+                 0));
 }
 void detailManta(cairo_t* cr, const EnemyLook& e) {
     light(cr, -18, 52, 8, e.core);
@@ -175,11 +187,22 @@ void detailSaucer(cairo_t* cr, const EnemyLook& e) {
     ellipse(cr, 0, -16, 36, 30);
     setRadial(cr, -10, -26, 2, 40, {{0, palette::kWhite.withAlpha(0.6)}, {1, e.core.withAlpha(0.25)}});
     cairo_fill(cr);
-    for (int i = 0; i < 7; ++i) light(cr, -72 + i * 24, 30 + 12 * std::sin(i * M_PI / 6), 5, i % 2 ? e.core : e.edge);
+    for (int i = 0; i < 7; ++i)
+        light(cr, -72 + i * 24, 30 + 12 * std::sin(i * M_PI / 6), 5, i % 2 ? e.core : e.edge);
 }
 
 void hullBeetle(cairo_t* cr) {
-    polygon(cr, mirrored({{0, -96}, {40, -84}, {72, -34}, {74, 18}, {54, 58}, {34, 66}, {44, 98}, {22, 94}, {12, 74}, {0, 78}}, 0));
+    polygon(cr, mirrored({{0, -96},
+                          {40, -84},
+                          {72, -34},
+                          {74, 18},
+                          {54, 58},
+                          {34, 66},
+                          {44, 98},
+                          {22, 94},
+                          {12, 74},
+                          {0, 78}},
+                         0));
 }
 void detailBeetle(cairo_t* cr, const EnemyLook& e) {
     setColor(cr, e.dark.mix(palette::kSpace, 0.4));
@@ -198,7 +221,10 @@ void detailBeetle(cairo_t* cr, const EnemyLook& e) {
 }
 
 void hullCrab(cairo_t* cr) {
-    polygon(cr, mirrored({{0, -74}, {48, -64}, {80, -14}, {98, 40}, {82, 98}, {66, 60}, {50, 22}, {26, 40}, {0, 46}}, 0));
+    polygon(
+        cr,
+        mirrored({{0, -74}, {48, -64}, {80, -14}, {98, 40}, {82, 98}, {66, 60}, {50, 22}, {26, 40}, {0, 46}},
+                 0));
 }
 void detailCrab(cairo_t* cr, const EnemyLook& e) {
     ellipse(cr, 0, -14, 38, 42);
@@ -220,7 +246,8 @@ void hullHexa(cairo_t* cr) {
 }
 void detailHexa(cairo_t* cr, const EnemyLook& e) {
     std::vector<Pt> inner;
-    for (int i = 0; i < 6; ++i) inner.push_back({40 * std::cos(i * M_PI / 3 + M_PI / 6), 40 * std::sin(i * M_PI / 3 + M_PI / 6)});
+    for (int i = 0; i < 6; ++i)
+        inner.push_back({40 * std::cos(i * M_PI / 3 + M_PI / 6), 40 * std::sin(i * M_PI / 3 + M_PI / 6)});
     polygon(cr, inner);
     setColor(cr, e.dark);
     cairo_fill_preserve(cr);
@@ -232,7 +259,8 @@ void detailHexa(cairo_t* cr, const EnemyLook& e) {
 }
 
 void hullBomber(cairo_t* cr) {
-    polygon(cr, mirrored({{0, -94}, {28, -92}, {36, -40}, {98, 40}, {96, 66}, {42, 52}, {26, 92}, {0, 98}}, 0));
+    polygon(cr,
+            mirrored({{0, -94}, {28, -92}, {36, -40}, {98, 40}, {96, 66}, {42, 52}, {26, 92}, {0, 98}}, 0));
 }
 void detailBomber(cairo_t* cr, const EnemyLook& e) {
     for (double side : {-1.0, 1.0}) {
@@ -311,18 +339,30 @@ void detailEye(cairo_t* cr, const EnemyLook& e) {
 }
 
 const std::array<EnemyLook, 12> kEnemies{{
-    {160, 140, rgb255(90, 200, 120), rgb255(20, 70, 40), rgb255(140, 255, 170), rgb255(255, 240, 120), hullDart, detailDart},
-    {170, 150, rgb255(230, 140, 60), rgb255(90, 40, 10), rgb255(255, 190, 90), rgb255(255, 80, 60), hullCrescent, detailCrescent},
-    {176, 160, rgb255(150, 90, 210), rgb255(50, 20, 90), rgb255(210, 150, 255), rgb255(255, 120, 200), hullManta, detailManta},
-    {180, 170, rgb255(210, 70, 80), rgb255(80, 10, 20), rgb255(255, 130, 120), rgb255(255, 220, 120), hullTwinPod, detailTwinPod},
-    {190, 170, rgb255(200, 165, 70), rgb255(80, 60, 10), rgb255(255, 215, 100), rgb255(120, 255, 220), hullSaucer, detailSaucer},
-    {190, 180, rgb255(150, 210, 60), rgb255(40, 80, 10), rgb255(200, 255, 110), rgb255(255, 60, 60), hullBeetle, detailBeetle},
-    {200, 180, rgb255(60, 190, 190), rgb255(10, 70, 80), rgb255(120, 255, 250), rgb255(255, 180, 60), hullCrab, detailCrab},
-    {200, 190, rgb255(80, 120, 220), rgb255(20, 36, 90), rgb255(130, 190, 255), rgb255(120, 240, 255), hullHexa, detailHexa},
-    {210, 190, rgb255(210, 80, 180), rgb255(80, 16, 70), rgb255(255, 140, 230), rgb255(255, 230, 120), hullBomber, detailBomber},
-    {220, 200, rgb255(240, 110, 50), rgb255(100, 30, 10), rgb255(255, 180, 90), rgb255(255, 255, 180), hullStar, detailStar},
-    {230, 210, rgb255(110, 140, 170), rgb255(30, 40, 60), rgb255(170, 220, 255), rgb255(90, 255, 200), hullCarrier, detailCarrier},
-    {240, 220, rgb255(160, 40, 90), rgb255(50, 6, 30), rgb255(255, 90, 170), rgb255(255, 60, 40), hullEye, detailEye},
+    {160, 140, rgb255(90, 200, 120), rgb255(20, 70, 40), rgb255(140, 255, 170), rgb255(255, 240, 120),
+     hullDart, detailDart},
+    {170, 150, rgb255(230, 140, 60), rgb255(90, 40, 10), rgb255(255, 190, 90), rgb255(255, 80, 60),
+     hullCrescent, detailCrescent},
+    {176, 160, rgb255(150, 90, 210), rgb255(50, 20, 90), rgb255(210, 150, 255), rgb255(255, 120, 200),
+     hullManta, detailManta},
+    {180, 170, rgb255(210, 70, 80), rgb255(80, 10, 20), rgb255(255, 130, 120), rgb255(255, 220, 120),
+     hullTwinPod, detailTwinPod},
+    {190, 170, rgb255(200, 165, 70), rgb255(80, 60, 10), rgb255(255, 215, 100), rgb255(120, 255, 220),
+     hullSaucer, detailSaucer},
+    {190, 180, rgb255(150, 210, 60), rgb255(40, 80, 10), rgb255(200, 255, 110), rgb255(255, 60, 60),
+     hullBeetle, detailBeetle},
+    {200, 180, rgb255(60, 190, 190), rgb255(10, 70, 80), rgb255(120, 255, 250), rgb255(255, 180, 60),
+     hullCrab, detailCrab},
+    {200, 190, rgb255(80, 120, 220), rgb255(20, 36, 90), rgb255(130, 190, 255), rgb255(120, 240, 255),
+     hullHexa, detailHexa},
+    {210, 190, rgb255(210, 80, 180), rgb255(80, 16, 70), rgb255(255, 140, 230), rgb255(255, 230, 120),
+     hullBomber, detailBomber},
+    {220, 200, rgb255(240, 110, 50), rgb255(100, 30, 10), rgb255(255, 180, 90), rgb255(255, 255, 180),
+     hullStar, detailStar},
+    {230, 210, rgb255(110, 140, 170), rgb255(30, 40, 60), rgb255(170, 220, 255), rgb255(90, 255, 200),
+     hullCarrier, detailCarrier},
+    {240, 220, rgb255(160, 40, 90), rgb255(50, 6, 30), rgb255(255, 90, 170), rgb255(255, 60, 40), hullEye,
+     detailEye},
 }};
 
 Surface enemyPicture(const EnemyLook& e) {
@@ -338,7 +378,8 @@ Surface enemyPicture(const EnemyLook& e) {
         });
         e.hull(cr);
         // A shaded body under bright edges: the bullets' white cores must stand out on the hull.
-        setRadial(cr, -20, -40, 10, 140, {{0, e.body.mix(e.dark, 0.55)}, {0.5, e.body.mix(e.dark, 0.85)}, {1, e.dark}});
+        setRadial(cr, -20, -40, 10, 140,
+                  {{0, e.body.mix(e.dark, 0.55)}, {0.5, e.body.mix(e.dark, 0.85)}, {1, e.dark}});
         cairo_fill_preserve(cr);
         setColor(cr, e.edge);
         cairo_set_line_width(cr, 4);

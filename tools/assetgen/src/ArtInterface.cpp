@@ -26,10 +26,14 @@ struct TextPicture {
 
 TextStyle styleFor(Look look, double size) {
     switch (look) {
-        case Look::Neon: return neonStyle(size, palette::kCyan);
-        case Look::Title: return titleStyle(size);
-        case Look::Red: return neonStyle(size, palette::kRed);
-        default: return labelStyle(size);
+        case Look::Neon:
+            return neonStyle(size, palette::kCyan);
+        case Look::Title:
+            return titleStyle(size);
+        case Look::Red:
+            return neonStyle(size, palette::kRed);
+        default:
+            return labelStyle(size);
     }
 }
 
@@ -71,7 +75,8 @@ Surface textPicture(const TextPicture& t) {
 Surface button(int w, int h, const ButtonLook& look, const std::string& caption = "") {
     return paint(w, h, [&](cairo_t* cr) {
         drawButton(cr, 4, 4, w - 8, h - 8, look);
-        if (caption.empty()) return;
+        if (caption.empty())
+            return;
         TextStyle style = labelStyle(h * 0.46);
         style.maxWidth = w - 20;
         drawTextCentered(cr, caption, w / 2.0, h / 2.0, style);
@@ -84,15 +89,17 @@ Surface slotButton(const PanelLook& look) {
 
 Surface tab(bool selected) {
     return paint(110, 48, [&](cairo_t* cr) {
-        const ButtonLook look = selected ? ButtonLook{rgb255(90, 220, 255), rgb255(20, 90, 160), rgb255(220, 250, 255)}
-                                         : ButtonLook{rgb255(40, 60, 100), rgb255(14, 22, 44), rgb255(90, 130, 180)};
+        const ButtonLook look =
+            selected ? ButtonLook{rgb255(90, 220, 255), rgb255(20, 90, 160), rgb255(220, 250, 255)}
+                     : ButtonLook{rgb255(40, 60, 100), rgb255(14, 22, 44), rgb255(90, 130, 180)};
         drawButton(cr, 3, 3, 104, 42, look);
     });
 }
 
 Surface dot(bool on) {
     return paint(24, 24, [&](cairo_t* cr) {
-        if (on) glowSpot(cr, 12, 12, 12, palette::kCyan);
+        if (on)
+            glowSpot(cr, 12, 12, 12, palette::kCyan);
         cairo_arc(cr, 12, 12, on ? 6.5 : 6, 0, 2 * M_PI);
         setColor(cr, on ? palette::kWhite : palette::kNavy.mix(palette::kWhite, 0.15));
         cairo_fill_preserve(cr);
@@ -158,7 +165,9 @@ Surface cornerButton(int symbol) {
                 cairo_line_to(cr, 44, 38);
                 cairo_stroke(cr);
                 break;
-            default: drawTextCentered(cr, "?", 32, 32, labelStyle(34)); break;
+            default:
+                drawTextCentered(cr, "?", 32, 32, labelStyle(34));
+                break;
         }
     });
 }
@@ -188,7 +197,8 @@ Surface toggle(bool on) {
         cairo_set_line_width(cr, 1.5);
         cairo_stroke(cr);
         const double x = on ? 31 : 13;
-        if (on) glowSpot(cr, x, 14, 14, palette::kGreen.withAlpha(0.6));
+        if (on)
+            glowSpot(cr, x, 14, 14, palette::kGreen.withAlpha(0.6));
         cairo_arc(cr, x, 14, 8, 0, 2 * M_PI);
         setRadial(cr, x - 2, 11, 1, 9, {{0, palette::kWhite}, {1, rgb255(180, 190, 205)}});
         cairo_fill(cr);
@@ -200,7 +210,8 @@ Surface toggle(bool on) {
 Surface placementPicture(bool lit) {
     return paint(100, 110, [&](cairo_t* cr) {
         const Rgba edge = lit ? palette::kGold : rgb255(110, 130, 160);
-        if (lit) glowSpot(cr, 50, 55, 56, palette::kGold.withAlpha(0.3));
+        if (lit)
+            glowSpot(cr, 50, 55, 56, palette::kGold.withAlpha(0.3));
         roundRect(cr, 22, 6, 56, 98, 9);
         setColor(cr, rgb255(10, 18, 40, 0.95));
         cairo_fill_preserve(cr);
@@ -250,7 +261,8 @@ Surface hpFrame() {
 Surface hpBar() {
     return paint(202, 26, [](cairo_t* cr) {
         cairo_rectangle(cr, 0, 0, 202, 26);
-        setLinear(cr, 0, 0, 202, 0, {{0, rgb255(255, 50, 60)}, {0.5, rgb255(255, 210, 60)}, {1, rgb255(80, 255, 120)}});
+        setLinear(cr, 0, 0, 202, 0,
+                  {{0, rgb255(255, 50, 60)}, {0.5, rgb255(255, 210, 60)}, {1, rgb255(80, 255, 120)}});
         cairo_fill(cr);
         cairo_rectangle(cr, 0, 0, 202, 11);
         setColor(cr, palette::kWhite.withAlpha(0.35));
@@ -365,7 +377,8 @@ struct PlaneCard {
     const char* name;
     int bonusPercent;
 };
-const std::array<PlaneCard, 6> kPlaneCards{{{"猎鹰号", 20}, {"烈焰号", 30}, {"幻影号", 40}, {"雷霆号", 50}, {"极光号", 60}, {"天启号", 80}}};
+const std::array<PlaneCard, 6> kPlaneCards{
+    {{"猎鹰号", 20}, {"烈焰号", 30}, {"幻影号", 40}, {"雷霆号", 50}, {"极光号", 60}, {"天启号", 80}}};
 
 Surface planeCard(int i) {
     return paint(120, 200, [&](cairo_t* cr) {
@@ -382,8 +395,11 @@ struct EscortCard {
     int bonusPercent;
     const char* price;
 };
-const std::array<EscortCard, 5> kEscortCards{{{"僚机 I", 0, "6000"}, {"僚机 II", 20, "12000"}, {"僚机 III", 30, "22000"},
-                                               {"僚机 IV", 40, "30000"}, {"僚机 V", 60, "50000"}}};
+const std::array<EscortCard, 5> kEscortCards{{{"僚机 I", 0, "6000"},
+                                              {"僚机 II", 20, "12000"},
+                                              {"僚机 III", 30, "22000"},
+                                              {"僚机 IV", 40, "30000"},
+                                              {"僚机 V", 60, "50000"}}};
 
 Surface escortCard(int i) {
     return paint(120, 200, [&](cairo_t* cr) {
@@ -403,10 +419,14 @@ struct PackCard {
     const char* price;
 };
 const std::array<PackCard, 8> kPackCards{{
-    {"life1.png", "生命", 0, 1, "3000"}, {"life2.png", "生命", 0, 3, "7000"},
-    {"boom1.png", "炸弹", 1, 1, "2500"}, {"boom2.png", "炸弹", 1, 3, "3500"},
-    {"blood1.png", "血包", 2, 1, "2000"}, {"blood2.png", "血包", 2, 3, "3000"},
-    {"hudun1.png", "护盾", 3, 1, "2000"}, {"hudun2.png", "护盾", 3, 3, "3000"},
+    {"life1.png", "生命", 0, 1, "3000"},
+    {"life2.png", "生命", 0, 3, "7000"},
+    {"boom1.png", "炸弹", 1, 1, "2500"},
+    {"boom2.png", "炸弹", 1, 3, "3500"},
+    {"blood1.png", "血包", 2, 1, "2000"},
+    {"blood2.png", "血包", 2, 3, "3000"},
+    {"hudun1.png", "护盾", 3, 1, "2000"},
+    {"hudun2.png", "护盾", 3, 3, "3000"},
 }};
 
 Surface packCard(const PackCard& p) {
@@ -430,8 +450,8 @@ Surface packCard(const PackCard& p) {
 void writeInterface(AssetStore& store) {
     for (const TextPicture& t : kTextPictures) store.writePng(t.file, textPicture(t).get());
     store.writePng("task.png", paint(110, 36, [](cairo_t* cr) {
-                       drawText(cr, "关卡", 4, 26, Align::Left, neonStyle(24, palette::kGold));
-                   }).get());
+                                   drawText(cr, "关卡", 4, 26, Align::Left, neonStyle(24, palette::kGold));
+                               }).get());
 
     store.writePng("button.png", button(120, 50, kBlueButton).get());
     store.writePng("dialogButton.png", button(100, 44, kBlueButton).get());
@@ -460,10 +480,13 @@ void writeInterface(AssetStore& store) {
     store.writePng("set_position.png", placementPicture(false).get());
     store.writePng("set_postionLight.png", placementPicture(true).get());
     store.writePng("line.png", paint(440, 8, [](cairo_t* cr) {
-                       cairo_rectangle(cr, 0, 2, 440, 4);
-                       setLinear(cr, 0, 0, 440, 0, {{0, palette::kCyan.withAlpha(0)}, {0.5, palette::kCyan}, {1, palette::kCyan.withAlpha(0)}});
-                       cairo_fill(cr);
-                   }).get());
+                                   cairo_rectangle(cr, 0, 2, 440, 4);
+                                   setLinear(cr, 0, 0, 440, 0,
+                                             {{0, palette::kCyan.withAlpha(0)},
+                                              {0.5, palette::kCyan},
+                                              {1, palette::kCyan.withAlpha(0)}});
+                                   cairo_fill(cr);
+                               }).get());
 
     store.writePng("scorebackground.png", scorePanel().get());
     store.writePng("hpbackground.png", hpFrame().get());
@@ -483,7 +506,8 @@ void writeInterface(AssetStore& store) {
     store.writePng("shopBg.png", shopPanel().get());
 
     for (int i = 0; i < 6; ++i) store.writePng("skill" + std::to_string(i + 1) + ".png", planeCard(i).get());
-    for (int i = 0; i < 5; ++i) store.writePng("huhang" + std::to_string(i + 1) + ".png", escortCard(i).get());
+    for (int i = 0; i < 5; ++i)
+        store.writePng("huhang" + std::to_string(i + 1) + ".png", escortCard(i).get());
     for (const PackCard& p : kPackCards) store.writePng(p.file, packCard(p).get());
 }
 

@@ -37,7 +37,8 @@ template <typename Draw>
 void wrapped(double y, double reach, Draw draw) {
     for (double offset : {-static_cast<double>(kScreenH), 0.0, static_cast<double>(kScreenH)}) {
         const double yy = y + offset;
-        if (yy + reach >= 0 && yy - reach <= kScreenH) draw(yy);
+        if (yy + reach >= 0 && yy - reach <= kScreenH)
+            draw(yy);
     }
 }
 
@@ -108,7 +109,8 @@ void planet(cairo_t* cr, int style, double cx, double cy, double r) {
     const auto& c = colors[style];
     glowSpot(cr, cx, cy, r * 1.35, c[2].withAlpha(0.35));
     cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
-    setRadial(cr, cx - r * 0.4, cy - r * 0.4, r * 0.1, r * 1.2, {{0, c[0]}, {0.6, c[1]}, {1, palette::kSpace}});
+    setRadial(cr, cx - r * 0.4, cy - r * 0.4, r * 0.1, r * 1.2,
+              {{0, c[0]}, {0.6, c[1]}, {1, palette::kSpace}});
     cairo_fill(cr);
     cairo_save(cr);
     cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
@@ -117,7 +119,8 @@ void planet(cairo_t* cr, int style, double cx, double cy, double r) {
     cairo_set_line_width(cr, r * 0.08);
     for (int band = -3; band <= 3; ++band) {
         cairo_move_to(cr, cx - r, cy + band * r * 0.28);
-        cairo_curve_to(cr, cx - r * 0.3, cy + band * r * 0.28 - r * 0.1, cx + r * 0.3, cy + band * r * 0.28 + r * 0.1, cx + r, cy + band * r * 0.28);
+        cairo_curve_to(cr, cx - r * 0.3, cy + band * r * 0.28 - r * 0.1, cx + r * 0.3,
+                       cy + band * r * 0.28 + r * 0.1, cx + r, cy + band * r * 0.28);
     }
     cairo_stroke(cr);
     cairo_restore(cr);
@@ -144,7 +147,8 @@ Surface skyPicture(const SkyTheme& sky, uint64_t seed, bool calm) {
         cairo_paint(cr);
         nebula(cr, sky, rng, calm ? 4 : 7, calm ? 0.7 : 1.0);
         starField(cr, rng, calm ? 300 : 420, 1.0);
-        if (sky.planet > 0) planet(cr, sky.planet, rng.range(110, 370), rng.range(220, 620), rng.range(40, 70));
+        if (sky.planet > 0)
+            planet(cr, sky.planet, rng.range(110, 370), rng.range(220, 620), rng.range(40, 70));
     });
 }
 
@@ -159,7 +163,8 @@ void rock(cairo_t* cr, double cx, double cy, double r, Rng& rng) {
     }
     glowSpot(cr, cx, cy, r * 1.5, rgb255(120, 160, 255, 0.12));
     polygon(cr, outline);
-    setRadial(cr, cx - r * 0.4, cy - r * 0.45, r * 0.1, r * 1.3, {{0, rgb255(170, 150, 135)}, {0.5, rgb255(90, 76, 70)}, {1, rgb255(20, 18, 24)}});
+    setRadial(cr, cx - r * 0.4, cy - r * 0.45, r * 0.1, r * 1.3,
+              {{0, rgb255(170, 150, 135)}, {0.5, rgb255(90, 76, 70)}, {1, rgb255(20, 18, 24)}});
     cairo_fill_preserve(cr);
     setColor(cr, rgb255(150, 190, 255, 0.5));
     cairo_set_line_width(cr, 1.2);
@@ -169,7 +174,8 @@ void rock(cairo_t* cr, double cx, double cy, double r, Rng& rng) {
         ellipse(cr, cx + d * std::cos(a), cy + d * std::sin(a), cr2, cr2 * 0.8);
         setColor(cr, rgb255(30, 26, 30, 0.6));
         cairo_fill(cr);
-        ellipse(cr, cx + d * std::cos(a) - cr2 * 0.2, cy + d * std::sin(a) - cr2 * 0.25, cr2 * 0.6, cr2 * 0.4);
+        ellipse(cr, cx + d * std::cos(a) - cr2 * 0.2, cy + d * std::sin(a) - cr2 * 0.25, cr2 * 0.6,
+                cr2 * 0.4);
         setColor(cr, rgb255(200, 180, 160, 0.25));
         cairo_fill(cr);
     }
@@ -207,7 +213,11 @@ Surface menuBackground() {
         const double cx = 300, cy = 1010, r = 420;
         glowSpot(cr, cx, cy, r * 1.18, rgb255(255, 120, 60, 0.5));
         cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
-        setRadial(cr, cx + 120, cy - 260, 40, r * 1.1, {{0, rgb255(255, 170, 110)}, {0.35, rgb255(150, 70, 60)}, {0.75, rgb255(40, 20, 40)}, {1, rgb255(6, 4, 14)}});
+        setRadial(cr, cx + 120, cy - 260, 40, r * 1.1,
+                  {{0, rgb255(255, 170, 110)},
+                   {0.35, rgb255(150, 70, 60)},
+                   {0.75, rgb255(40, 20, 40)},
+                   {1, rgb255(6, 4, 14)}});
         cairo_fill(cr);
         cairo_arc(cr, cx, cy, r, M_PI * 1.1, M_PI * 1.9);
         setColor(cr, rgb255(255, 190, 120, 0.9));
@@ -216,7 +226,8 @@ Surface menuBackground() {
         Rng rng(5);
         for (int i = 0; i < 30; ++i) {  // glowing scars on the surface
             const double a = rng.range(M_PI * 1.15, M_PI * 1.85), d = rng.range(r * 0.55, r * 0.97);
-            glowSpot(cr, cx + d * std::cos(a), cy + d * std::sin(a), rng.range(4, 12), rgb255(255, 120, 40, 0.55));
+            glowSpot(cr, cx + d * std::cos(a), cy + d * std::sin(a), rng.range(4, 12),
+                     rgb255(255, 120, 40, 0.55));
         }
         drawShip(cr, 0, 0, 370, 560, 0.9);
         cairo_save(cr);
@@ -233,11 +244,18 @@ Surface titleGlint(int frame) {
         const double x = 20 + frame * 68;
         Surface band = paint(180, 90, [&](cairo_t* b) {
             cairo_scale(b, 0.5, 0.5);
-            setLinear(b, x - 60, 0, x + 60, 0, {{0, palette::kWhite.withAlpha(0)}, {0.5, rgb255(255, 255, 240, 0.95)}, {1, palette::kWhite.withAlpha(0)}});
+            setLinear(b, x - 60, 0, x + 60, 0,
+                      {{0, palette::kWhite.withAlpha(0)},
+                       {0.5, rgb255(255, 255, 240, 0.95)},
+                       {1, palette::kWhite.withAlpha(0)}});
             cairo_paint(b);
             // The band fades out towards the frame's sides instead of ending at them.
             cairo_set_operator(b, CAIRO_OPERATOR_DEST_IN);
-            setLinear(b, 0, 0, 360, 0, {{0, palette::kWhite.withAlpha(0)}, {0.12, palette::kWhite}, {0.88, palette::kWhite}, {1, palette::kWhite.withAlpha(0)}});
+            setLinear(b, 0, 0, 360, 0,
+                      {{0, palette::kWhite.withAlpha(0)},
+                       {0.12, palette::kWhite},
+                       {0.88, palette::kWhite},
+                       {1, palette::kWhite.withAlpha(0)}});
             cairo_paint(b);
         });
         Surface letters = paint(180, 90, [&](cairo_t* l) {
@@ -282,7 +300,8 @@ void shoulders(cairo_t* cr, const Rgba& uniform, const Rgba& trim) {
     cairo_curve_to(cr, 14, 128, 40, 118, 70, 118);
     cairo_curve_to(cr, 100, 118, 126, 128, 132, kPortraitDesignH - 4);
     cairo_close_path(cr);
-    setLinear(cr, 0, 118, 0, kPortraitDesignH, {{0, uniform.mix(palette::kWhite, 0.15)}, {1, uniform.mix(palette::kSpace, 0.5)}});
+    setLinear(cr, 0, 118, 0, kPortraitDesignH,
+              {{0, uniform.mix(palette::kWhite, 0.15)}, {1, uniform.mix(palette::kSpace, 0.5)}});
     cairo_fill(cr);
     polygon(cr, {{58, 118}, {70, 140}, {82, 118}});
     setColor(cr, trim);
@@ -294,7 +313,8 @@ void face(cairo_t* cr, const Rgba& skin, double age) {
     setColor(cr, skin.mix(palette::kSpace, 0.25));
     cairo_fill(cr);
     ellipse(cr, 70, 74, 30, 38);
-    setRadial(cr, 62, 64, 4, 44, {{0, skin.mix(palette::kWhite, 0.25)}, {1, skin.mix(palette::kSpace, 0.35)}});
+    setRadial(cr, 62, 64, 4, 44,
+              {{0, skin.mix(palette::kWhite, 0.25)}, {1, skin.mix(palette::kSpace, 0.35)}});
     cairo_fill(cr);
     for (double x : {58.0, 82.0}) {
         ellipse(cr, x, 72, 5, 3);
@@ -441,7 +461,8 @@ Surface messagePanel(const PanelLook& look, const Rgba& wave) {
         for (int y = 14; y < 436; y += 5) cairo_rectangle(cr, 12, y, 436, 2);
         cairo_fill(cr);
         cairo_move_to(cr, 300, 410);
-        for (int i = 0; i <= 60; ++i) cairo_line_to(cr, 300 + i * 2.2, 410 + 9 * std::sin(i * 0.7) * std::sin(i * 0.13));
+        for (int i = 0; i <= 60; ++i)
+            cairo_line_to(cr, 300 + i * 2.2, 410 + 9 * std::sin(i * 0.7) * std::sin(i * 0.13));
         setColor(cr, wave);
         cairo_set_line_width(cr, 1.5);
         cairo_stroke(cr);
@@ -455,9 +476,12 @@ Surface launchPicture() {
         chamferRect(cr, 10, 10, 420, 580, 24);
         cairo_clip(cr);
         Rng rng(17);
-        for (int i = 0; i < 160; ++i) glowSpot(cr, rng.range(10, 430), rng.range(10, 590), rng.range(0.8, 2.2), palette::kWhite.withAlpha(rng.range(0.3, 0.9)));
+        for (int i = 0; i < 160; ++i)
+            glowSpot(cr, rng.range(10, 430), rng.range(10, 590), rng.range(0.8, 2.2),
+                     palette::kWhite.withAlpha(rng.range(0.3, 0.9)));
         cairo_arc(cr, 220, 820, 380, 0, 2 * M_PI);
-        setRadial(cr, 280, 520, 20, 420, {{0, rgb255(255, 170, 110)}, {0.4, rgb255(140, 60, 50)}, {1, rgb255(10, 6, 16)}});
+        setRadial(cr, 280, 520, 20, 420,
+                  {{0, rgb255(255, 170, 110)}, {0.4, rgb255(140, 60, 50)}, {1, rgb255(10, 6, 16)}});
         cairo_fill(cr);
         for (int i = 0; i < 6; ++i) {  // exhaust trail down to the planet
             glowSpot(cr, 220, 330 + i * 40, 40 - i * 4, rgb255(120, 200, 255, 0.45));
@@ -536,7 +560,8 @@ void drawPad(cairo_t* cr, double cx, double cy) {
 // Touch, keys and pad, then the skills, the pickups and the pause; every icon stands in the column
 // left of the texts.
 Surface helpView() {
-    const int w = static_cast<int>(std::lround(432 / kHelpStretchX)), h = static_cast<int>(std::lround(682 / kHelpStretchY));
+    const int w = static_cast<int>(std::lround(432 / kHelpStretchX)),
+              h = static_cast<int>(std::lround(682 / kHelpStretchY));
     return paint(w, h, [](cairo_t* cr) {
         cairo_scale(cr, 1 / kHelpStretchX, 1 / kHelpStretchY);
         drawPanel(cr, 0, 0, 432, 682, 28, PanelLook{});
@@ -558,7 +583,8 @@ Surface helpView() {
         }
         helpHeading(cr, 474, "道具");
         // The weapon kinds as a small cluster of their colours, clear of the text column.
-        const Rgba colors[5] = {rgb255(255, 210, 70), rgb255(70, 220, 255), rgb255(100, 255, 130), rgb255(80, 140, 255), rgb255(200, 110, 255)};
+        const Rgba colors[5] = {rgb255(255, 210, 70), rgb255(70, 220, 255), rgb255(100, 255, 130),
+                                rgb255(80, 140, 255), rgb255(200, 110, 255)};
         const Pt spots[5] = {{48, 496}, {60, 496}, {72, 496}, {54, 508}, {66, 508}};
         for (int i = 0; i < 5; ++i) glowSpot(cr, spots[i].x, spots[i].y, 7, colors[i]);
         helpRow(cr, 502, "武器：同类升级，异类换装");

@@ -1,8 +1,8 @@
 #include "AssetStore.h"
 
+#include <jpeglib.h>
 #include <cstdio>
 #include <cstdlib>
-#include <jpeglib.h>
 
 #include <algorithm>
 #include <fstream>
@@ -55,7 +55,9 @@ std::vector<unsigned char> rgbRows(cairo_surface_t* picture) {
 
 AssetStore::AssetStore(std::filesystem::path root) : root_(std::move(root)) {}
 
-std::filesystem::path AssetStore::pathOf(const std::string& relPath) const { return root_ / relPath; }
+std::filesystem::path AssetStore::pathOf(const std::string& relPath) const {
+    return root_ / relPath;
+}
 
 void AssetStore::prepareFolder(const std::filesystem::path& file) const {
     std::filesystem::create_directories(file.parent_path());
@@ -74,21 +76,25 @@ bool AssetStore::takesWrite(bool picture) {
 
 void AssetStore::writePng(const std::string& name, cairo_surface_t* picture, bool preview) {
     // Sheet textures (no preview) hold no text.
-    if (!takesWrite(preview)) return;
+    if (!takesWrite(preview))
+        return;
     const std::string relPath = englishPass_ ? "en/" + name : name;
     const auto path = pathOf(relPath);
     prepareFolder(path);
     pendingPngs_.emplace_back(path, writeLeanPngLater(path, picture));
     manifest_.push_back("file " + relPath + sizeSuffix(picture));
-    if (preview) keepPreview(relPath, picture);
+    if (preview)
+        keepPreview(relPath, picture);
 }
 
 void AssetStore::writeJpeg(const std::string& relPath, cairo_surface_t* picture, int quality) {
-    if (!takesWrite(false)) return;
+    if (!takesWrite(false))
+        return;
     const auto path = pathOf(relPath);
     prepareFolder(path);
     std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out) fail("cannot write " + path.string());
+    if (!out)
+        fail("cannot write " + path.string());
     const int w = widthOf(picture), h = heightOf(picture);
     std::vector<unsigned char> rgb = rgbRows(picture);
     jpeg_compress_struct info{};
@@ -115,30 +121,38 @@ void AssetStore::writeJpeg(const std::string& relPath, cairo_surface_t* picture,
 }
 
 void AssetStore::writeText(const std::string& relPath, const std::string& content) {
-    if (!takesWrite(false)) return;
+    if (!takesWrite(false))
+        return;
     const auto path = pathOf(relPath);
     prepareFolder(path);
     std::ofstream out(path, std::ios::binary);
     out << content;
-    if (!out) fail("cannot write " + path.string());
+    if (!out)
+        fail("cannot write " + path.string());
     manifest_.push_back("file " + relPath);
 }
 
-void AssetStore::listFile(const std::string& relPath) { manifest_.push_back("file " + relPath); }
+void AssetStore::listFile(const std::string& relPath) {
+    manifest_.push_back("file " + relPath);
+}
 
 void AssetStore::listFrame(const std::string& sheet, const std::string& frame, int width, int height) {
-    if (englishPass_) return;
-    manifest_.push_back("frame " + sheet + " " + frame + " " + std::to_string(width) + " " + std::to_string(height));
+    if (englishPass_)
+        return;
+    manifest_.push_back("frame " + sheet + " " + frame + " " + std::to_string(width) + " " +
+                        std::to_string(height));
 }
 
 void AssetStore::keepPreview(const std::string& label, cairo_surface_t* picture) {
-    if (englishPass_ && label.rfind("en/", 0) != 0) return;
+    if (englishPass_ && label.rfind("en/", 0) != 0)
+        return;
     previews_.push_back({label, copyOf(picture)});
 }
 
 void AssetStore::finishPngs() {
     for (auto& [path, written] : pendingPngs_)
-        if (!written.get()) fail("cannot write " + path.string());
+        if (!written.get())
+            fail("cannot write " + path.string());
     pendingPngs_.clear();
 }
 
@@ -152,7 +166,8 @@ void AssetStore::writeManifest() {
     const auto path = pathOf("manifest.txt");
     std::ofstream out(path, std::ios::binary);
     out << text;
-    if (!out) fail("cannot write " + path.string());
+    if (!out)
+        fail("cannot write " + path.string());
 }
 
 }  // namespace assetgen

@@ -19,7 +19,7 @@ struct Preview {
 
 // Writes every asset under the resource folder and remembers what it wrote for the manifest.
 class AssetStore {
-public:
+  public:
     // Writes below root, creating folders as needed.
     explicit AssetStore(std::filesystem::path root);
 
@@ -48,7 +48,7 @@ public:
     // The pictures kept for the contact sheet, in the order they were made.
     const std::vector<Preview>& previews() const { return previews_; }
 
-private:
+  private:
     void prepareFolder(const std::filesystem::path& file) const;
     // True when this write goes ahead: always, or in the English pass for a picture with text.
     bool takesWrite(bool picture);

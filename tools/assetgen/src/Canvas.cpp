@@ -22,7 +22,8 @@ cairo_font_face_t* cjkFace() {
     static cairo_font_face_t* face = [] {
         FT_Library library = nullptr;
         FT_Face ftFace = nullptr;
-        if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, fontPathStore().c_str(), 0, &ftFace) != 0) {
+        if (FT_Init_FreeType(&library) != 0 ||
+            FT_New_Face(library, fontPathStore().c_str(), 0, &ftFace) != 0) {
             std::fprintf(stderr, "assetgen: cannot open font %s\n", fontPathStore().c_str());
             std::exit(1);
         }
@@ -58,20 +59,25 @@ void boxPass(unsigned char* data, int width, int height, int stride, int radius,
         for (int i = 0; i < length; ++i) {
             const int lo = std::max(0, i - radius);
             const int hi = std::min(length, i + radius + 1);
-            for (int c = 0; c < 4; ++c) pixel(i)[c] = static_cast<unsigned char>((sums[hi * 4 + c] - sums[lo * 4 + c]) / window);
+            for (int c = 0; c < 4; ++c)
+                pixel(i)[c] = static_cast<unsigned char>((sums[hi * 4 + c] - sums[lo * 4 + c]) / window);
         }
     }
 }
 
 }  // namespace
 
-Rgba rgb255(int r, int g, int b, double a) { return {r / 255.0, g / 255.0, b / 255.0, a}; }
+Rgba rgb255(int r, int g, int b, double a) {
+    return {r / 255.0, g / 255.0, b / 255.0, a};
+}
 
 Surface newSurface(int width, int height) {
     return Surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
 }
 
-Context newContext(cairo_surface_t* surface) { return Context(cairo_create(surface)); }
+Context newContext(cairo_surface_t* surface) {
+    return Context(cairo_create(surface));
+}
 
 Surface paint(int width, int height, const Painter& painter) {
     Surface s = newSurface(width, height);
@@ -83,13 +89,20 @@ Surface paint(int width, int height, const Painter& painter) {
     return s;
 }
 
-int widthOf(cairo_surface_t* s) { return cairo_image_surface_get_width(s); }
-int heightOf(cairo_surface_t* s) { return cairo_image_surface_get_height(s); }
+int widthOf(cairo_surface_t* s) {
+    return cairo_image_surface_get_width(s);
+}
+int heightOf(cairo_surface_t* s) {
+    return cairo_image_surface_get_height(s);
+}
 
-void setColor(cairo_t* cr, const Rgba& c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
+void setColor(cairo_t* cr, const Rgba& c) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+}
 
 static void applyStops(cairo_pattern_t* p, const std::vector<Stop>& stops) {
-    for (const Stop& s : stops) cairo_pattern_add_color_stop_rgba(p, s.offset, s.color.r, s.color.g, s.color.b, s.color.a);
+    for (const Stop& s : stops)
+        cairo_pattern_add_color_stop_rgba(p, s.offset, s.color.r, s.color.g, s.color.b, s.color.a);
 }
 
 void setLinear(cairo_t* cr, double x0, double y0, double x1, double y1, const std::vector<Stop>& stops) {
@@ -107,7 +120,8 @@ void setRadial(cairo_t* cr, double cx, double cy, double r0, double r1, const st
 }
 
 void polygon(cairo_t* cr, const std::vector<Pt>& pts) {
-    if (pts.empty()) return;
+    if (pts.empty())
+        return;
     cairo_move_to(cr, pts[0].x, pts[0].y);
     for (size_t i = 1; i < pts.size(); ++i) cairo_line_to(cr, pts[i].x, pts[i].y);
     cairo_close_path(cr);
@@ -120,8 +134,14 @@ std::vector<Pt> mirrored(const std::vector<Pt>& half, double cx) {
 }
 
 void chamferRect(cairo_t* cr, double x, double y, double w, double h, double cut) {
-    polygon(cr, {{x + cut, y}, {x + w - cut, y}, {x + w, y + cut}, {x + w, y + h - cut},
-                 {x + w - cut, y + h}, {x + cut, y + h}, {x, y + h - cut}, {x, y + cut}});
+    polygon(cr, {{x + cut, y},
+                 {x + w - cut, y},
+                 {x + w, y + cut},
+                 {x + w, y + h - cut},
+                 {x + w - cut, y + h},
+                 {x + cut, y + h},
+                 {x, y + h - cut},
+                 {x, y + cut}});
 }
 
 void roundRect(cairo_t* cr, double x, double y, double w, double h, double radius) {
@@ -135,7 +155,8 @@ void roundRect(cairo_t* cr, double x, double y, double w, double h, double radiu
 }
 
 void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) {
-    if (rx <= 0 || ry <= 0) return;
+    if (rx <= 0 || ry <= 0)
+        return;
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
     cairo_scale(cr, rx, ry);
@@ -152,7 +173,8 @@ void glowSpot(cairo_t* cr, double cx, double cy, double radius, const Rgba& colo
 }
 
 void blur(cairo_surface_t* s, int radius) {
-    if (radius <= 0) return;
+    if (radius <= 0)
+        return;
     cairo_surface_flush(s);
     unsigned char* data = cairo_image_surface_get_data(s);
     const int w = widthOf(s), h = heightOf(s), stride = cairo_image_surface_get_stride(s);
@@ -214,26 +236,37 @@ long& drawnCount() {
 }
 }  // namespace
 
-void setEnglishPictures(bool english) { englishOn() = english; }
-bool englishPictures() { return englishOn(); }
-long textsDrawn() { return drawnCount(); }
+void setEnglishPictures(bool english) {
+    englishOn() = english;
+}
+bool englishPictures() {
+    return englishOn();
+}
+long textsDrawn() {
+    return drawnCount();
+}
 
-void drawText(cairo_t* cr, const std::string& chinese, double x, double baseline, Align align, const TextStyle& fitted) {
+void drawText(cairo_t* cr, const std::string& chinese, double x, double baseline, Align align,
+              const TextStyle& fitted) {
     const std::string utf8 = englishOn() ? englishText(chinese) : chinese;
     // Only a translated text makes a picture need an English twin.
-    if (utf8 != chinese) ++drawnCount();
+    if (utf8 != chinese)
+        ++drawnCount();
     TextStyle style = fitted;
     if (style.maxWidth > 0) {
         const double width = textWidth(utf8, style.size);
-        if (width > style.maxWidth) style.size *= style.maxWidth / width;
+        if (width > style.maxWidth)
+            style.size *= style.maxWidth / width;
     }
     cairo_save(cr);
     selectFont(cr, style.size);
     cairo_text_extents_t e;
     cairo_text_extents(cr, utf8.c_str(), &e);
     double left = x;
-    if (align == Align::Center) left = x - e.x_advance / 2;
-    if (align == Align::Right) left = x - e.x_advance;
+    if (align == Align::Center)
+        left = x - e.x_advance / 2;
+    if (align == Align::Right)
+        left = x - e.x_advance;
     auto textPath = [&](cairo_t* c) {
         selectFont(c, style.size);
         cairo_move_to(c, left, baseline);
@@ -267,7 +300,11 @@ void drawTextCentered(cairo_t* cr, const std::string& utf8, double cx, double cy
     drawText(cr, utf8, cx, cy + style.size * 0.36, Align::Center, style);
 }
 
-const std::string& cjkFontPath() { return fontPathStore(); }
-void setCjkFontPath(const std::string& path) { fontPathStore() = path; }
+const std::string& cjkFontPath() {
+    return fontPathStore();
+}
+void setCjkFontPath(const std::string& path) {
+    fontPathStore() = path;
+}
 
 }  // namespace assetgen

@@ -88,19 +88,20 @@ enum class Align { Left, Center, Right };
 // The look of a picture text.
 struct TextStyle {
     double size = 24;
-    Rgba top{1, 1, 1, 1};        // fill at the top of the glyphs
-    Rgba bottom{1, 1, 1, 1};     // fill at the bottom
-    Rgba outline{0, 0, 0, 0};    // stroke colour (alpha 0: none)
+    Rgba top{1, 1, 1, 1};      // fill at the top of the glyphs
+    Rgba bottom{1, 1, 1, 1};   // fill at the bottom
+    Rgba outline{0, 0, 0, 0};  // stroke colour (alpha 0: none)
     double outlineWidth = 0;
     Rgba glowColor{0, 0, 0, 0};  // halo colour (alpha 0: none)
     int glowRadius = 0;
-    double maxWidth = 0;         // > 0: a longer text is drawn smaller to fit
+    double maxWidth = 0;  // > 0: a longer text is drawn smaller to fit
 };
 
 // Advance width of a text in the CJK font at the style's size.
 double textWidth(const std::string& utf8, double size);
 // Draws one line of text with its baseline at y, using the CJK font.
-void drawText(cairo_t* cr, const std::string& utf8, double x, double baseline, Align align, const TextStyle& style);
+void drawText(cairo_t* cr, const std::string& utf8, double x, double baseline, Align align,
+              const TextStyle& style);
 // Draws one line of text centred on (cx, cy) in both directions.
 void drawTextCentered(cairo_t* cr, const std::string& utf8, double cx, double cy, const TextStyle& style);
 

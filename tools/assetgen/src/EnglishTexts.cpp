@@ -80,14 +80,16 @@ const std::map<std::string, std::string>& table() {
 
 bool isAscii(const std::string& text) {
     for (unsigned char c : text)
-        if (c >= 0x80) return false;
+        if (c >= 0x80)
+            return false;
     return true;
 }
 
 }  // namespace
 
 std::string englishText(const std::string& utf8) {
-    if (isAscii(utf8)) return utf8;
+    if (isAscii(utf8))
+        return utf8;
     const auto found = table().find(utf8);
     if (found == table().end()) {
         std::fprintf(stderr, "assetgen: no English text for the picture text \"%s\"\n", utf8.c_str());

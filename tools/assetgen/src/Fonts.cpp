@@ -30,7 +30,11 @@ std::vector<char32_t> decodeUtf8(const std::string& text) {
     std::vector<char32_t> out;
     for (size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        int extra = lead < 0x80 ? 0 : (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2 : (lead >> 3) == 30 ? 3 : -1;
+        int extra = lead < 0x80         ? 0
+                    : (lead >> 5) == 6  ? 1
+                    : (lead >> 4) == 14 ? 2
+                    : (lead >> 3) == 30 ? 3
+                                        : -1;
         if (extra < 0 || i + extra >= text.size()) {
             ++i;
             continue;
@@ -39,11 +43,13 @@ std::vector<char32_t> decodeUtf8(const std::string& text) {
         bool ok = true;
         for (int k = 1; k <= extra; ++k) {
             const auto c = static_cast<unsigned char>(text[i + k]);
-            if ((c & 0xC0) != 0x80) ok = false;
+            if ((c & 0xC0) != 0x80)
+                ok = false;
             cp = (cp << 6) | (c & 0x3F);
         }
         i += ok ? extra + 1 : 1;
-        if (ok) out.push_back(cp);
+        if (ok)
+            out.push_back(cp);
     }
     return out;
 }
@@ -54,10 +60,12 @@ std::string stringLiterals(const std::string& src) {
     for (size_t i = 0; i < src.size(); ++i) {
         if (src.compare(i, 2, "//") == 0) {
             i = src.find('\n', i);
-            if (i == std::string::npos) break;
+            if (i == std::string::npos)
+                break;
         } else if (src.compare(i, 2, "/*") == 0) {
             i = src.find("*/", i + 2);
-            if (i == std::string::npos) break;
+            if (i == std::string::npos)
+                break;
             ++i;
         } else if (src[i] == '\'' || src[i] == '"') {
             const char quote = src[i];
@@ -66,7 +74,8 @@ std::string stringLiterals(const std::string& src) {
                     ++i;
                     continue;
                 }
-                if (quote == '"') found += src[i];
+                if (quote == '"')
+                    found += src[i];
             }
             found += ' ';
         }
@@ -76,7 +85,8 @@ std::string stringLiterals(const std::string& src) {
 
 void addNonAscii(std::set<char32_t>& chars, const std::string& text) {
     for (char32_t cp : decodeUtf8(text))
-        if (cp >= 0x80 && cp != 0xFEFF) chars.insert(cp);
+        if (cp >= 0x80 && cp != 0xFEFF)
+            chars.insert(cp);
 }
 
 // --- Glyph rasterising --------------------------------------------------------------------
@@ -123,7 +133,9 @@ struct Glyph {
 };
 
 uint32_t premultiplied(const Rgba& c, double alpha) {
-    const auto ch = [&](double v) { return static_cast<uint32_t>(std::lround(std::clamp(v * alpha, 0.0, 1.0) * 255)); };
+    const auto ch = [&](double v) {
+        return static_cast<uint32_t>(std::lround(std::clamp(v * alpha, 0.0, 1.0) * 255));
+    };
     return (ch(1.0) << 24) | (ch(c.r) << 16) | (ch(c.g) << 8) | ch(c.b);
 }
 
@@ -133,7 +145,8 @@ std::vector<uint32_t> shadeGlyph(const FT_Bitmap& bm, int pad, int radius, int g
     const int w = static_cast<int>(bm.width) + 2 * pad, h = static_cast<int>(bm.rows) + 2 * pad;
     auto coverage = [&](int x, int y) -> double {
         const int bx = x - pad, by = y - pad;
-        if (bx < 0 || by < 0 || bx >= static_cast<int>(bm.width) || by >= static_cast<int>(bm.rows)) return 0;
+        if (bx < 0 || by < 0 || bx >= static_cast<int>(bm.width) || by >= static_cast<int>(bm.rows))
+            return 0;
         return bm.buffer[by * bm.pitch + bx] / 255.0;
     };
     std::vector<uint32_t> px(static_cast<size_t>(w) * h);
@@ -147,10 +160,12 @@ std::vector<uint32_t> shadeGlyph(const FT_Bitmap& bm, int pad, int radius, int g
             double rim = 0;
             for (int dy = -radius; dy <= radius; ++dy)
                 for (int dx = -radius; dx <= radius; ++dx)
-                    if (dx * dx + dy * dy <= radius * radius + radius) rim = std::max(rim, coverage(x + dx, y + dy));
+                    if (dx * dx + dy * dy <= radius * radius + radius)
+                        rim = std::max(rim, coverage(x + dx, y + dy));
             const double rimAlpha = rim * look.outline.a;
             const double alpha = a + rimAlpha * (1 - a);
-            if (alpha <= 0) continue;
+            if (alpha <= 0)
+                continue;
             const Rgba mixed{(fill.r * a + look.outline.r * rimAlpha * (1 - a)) / alpha,
                              (fill.g * a + look.outline.g * rimAlpha * (1 - a)) / alpha,
                              (fill.b * a + look.outline.b * rimAlpha * (1 - a)) / alpha, 1};
@@ -207,7 +222,8 @@ std::vector<Glyph> rasterise(Face& f, const std::set<char32_t>& chars, const Fon
 int packGlyphs(std::vector<Glyph>& glyphs, int textureWidth) {
     int x = 1, y = 1, rowHeight = 0;
     for (Glyph& g : glyphs) {
-        if (g.width == 0) continue;
+        if (g.width == 0)
+            continue;
         if (x + g.width + 1 > textureWidth) {
             x = 1;
             y += rowHeight + 1;
@@ -235,7 +251,8 @@ Surface composeTexture(const std::vector<Glyph>& glyphs, int width, int height) 
     return s;
 }
 
-std::string fntText(const FontLook& look, const std::vector<Glyph>& glyphs, int lineHeight, int base, int w, int h) {
+std::string fntText(const FontLook& look, const std::vector<Glyph>& glyphs, int lineHeight, int base, int w,
+                    int h) {
     std::string t;
     t += "info face=\"WenQuanYi Micro Hei\" size=" + std::to_string(look.pixelSize) +
          " bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 padding=0,0,0,0 spacing=1,1\n";
@@ -258,7 +275,8 @@ std::string fntText(const FontLook& look, const std::vector<Glyph>& glyphs, int 
 
 }  // namespace
 
-std::set<char32_t> collectCharacters(const std::filesystem::path& seedFile, const std::filesystem::path& classesDir) {
+std::set<char32_t> collectCharacters(const std::filesystem::path& seedFile,
+                                     const std::filesystem::path& classesDir) {
     std::set<char32_t> chars;
     for (char32_t c = 32; c < 127; ++c) chars.insert(c);
     addNonAscii(chars, readWhole(seedFile));
@@ -266,7 +284,8 @@ std::set<char32_t> collectCharacters(const std::filesystem::path& seedFile, cons
         std::vector<std::filesystem::path> sources;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(classesDir)) {
             const auto ext = entry.path().extension();
-            if (ext == ".cpp" || ext == ".h") sources.push_back(entry.path());
+            if (ext == ".cpp" || ext == ".h")
+                sources.push_back(entry.path());
         }
         std::sort(sources.begin(), sources.end());
         for (const auto& path : sources) addNonAscii(chars, stringLiterals(readWhole(path)));
@@ -274,7 +293,8 @@ std::set<char32_t> collectCharacters(const std::filesystem::path& seedFile, cons
     return chars;
 }
 
-void writeFonts(AssetStore& store, const std::set<char32_t>& characters, const std::filesystem::path& licenceFile) {
+void writeFonts(AssetStore& store, const std::set<char32_t>& characters,
+                const std::filesystem::path& licenceFile) {
     Face face;
     std::set<std::string> pagesWritten;
     for (const FontLook& look : kFonts) {
@@ -286,12 +306,14 @@ void writeFonts(AssetStore& store, const std::set<char32_t>& characters, const s
             Surface texture = composeTexture(glyphs, width, height);
             store.writePng(look.page, texture.get(), look.name == std::string("ziti"));
         }
-        store.writeText(std::string(look.name) + ".fnt", fntText(look, glyphs, lineHeight, base, width, height));
+        store.writeText(std::string(look.name) + ".fnt",
+                        fntText(look, glyphs, lineHeight, base, width, height));
     }
-    store.writeText("fonts-LICENSE.txt",
-                    "The bitmap fonts ziti.fnt, juqing1.fnt, juqing2.fnt and juqing3.fnt are rasterised from\n"
-                    "WenQuanYi Micro Hei (Debian package fonts-wqy-microhei). Its copyright and licence follow.\n\n" +
-                        readWhole(licenceFile));
+    store.writeText(
+        "fonts-LICENSE.txt",
+        "The bitmap fonts ziti.fnt, juqing1.fnt, juqing2.fnt and juqing3.fnt are rasterised from\n"
+        "WenQuanYi Micro Hei (Debian package fonts-wqy-microhei). Its copyright and licence follow.\n\n" +
+            readWhole(licenceFile));
 }
 
 }  // namespace assetgen

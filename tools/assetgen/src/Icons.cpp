@@ -24,14 +24,18 @@ Surface icon(int size, bool maskable = false) {
         const double unit = size / 100.0;
         cairo_save(cr);
         cairo_scale(cr, unit, unit);
-        if (maskable) cairo_rectangle(cr, 0, 0, 100, 100);
-        else roundRect(cr, 3, 3, 94, 94, 20);
+        if (maskable)
+            cairo_rectangle(cr, 0, 0, 100, 100);
+        else
+            roundRect(cr, 3, 3, 94, 94, 20);
         setRadial(cr, 50, 38, 4, 72, {{0, palette::kNavy.mix(palette::kTeal, 0.3)}, {1, palette::kSpace}});
         cairo_fill_preserve(cr);
         setColor(cr, palette::kCyan.withAlpha(0.9));
         cairo_set_line_width(cr, size < 32 ? 5 : 3);
-        if (maskable) cairo_new_path(cr);
-        else cairo_stroke(cr);
+        if (maskable)
+            cairo_new_path(cr);
+        else
+            cairo_stroke(cr);
         for (const Pt& star : kStars) glowSpot(cr, star.x, star.y, 2.5, palette::kWhite.withAlpha(0.7));
         glowSpot(cr, 50, 84, 14, flameColor(0));
         cairo_restore(cr);

@@ -1,9 +1,9 @@
 #include "Levels.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -13,8 +13,8 @@ namespace assetgen {
 namespace {
 
 constexpr int kLevels = 36;
-constexpr int kCycle = 26;     // spawn clock values 1..26
-constexpr int kSlots = 13;     // types0..types12; 12 never spawns
+constexpr int kCycle = 26;  // spawn clock values 1..26
+constexpr int kSlots = 13;  // types0..types12; 12 never spawns
 constexpr int kSpawnSlots = 12;
 
 // One kind of wave: which enemy kind, how many per second, for how long, from which level on.
@@ -73,8 +73,10 @@ const Phrase* choosePhrase(Rng& rng, int level, int persistentLeft, int previous
     std::vector<const Phrase*> options;
     std::vector<double> weights;
     for (const Phrase& p : kPhrases) {
-        if (p.firstLevel > level || p.kind == previousKind) continue;
-        if (p.persistent && persistentLeft <= 0) continue;
+        if (p.firstLevel > level || p.kind == previousKind)
+            continue;
+        if (p.persistent && persistentLeft <= 0)
+            continue;
         options.push_back(&p);
         weights.push_back(phraseWeight(p, level));
     }
@@ -83,19 +85,22 @@ const Phrase* choosePhrase(Rng& rng, int level, int persistentLeft, int previous
     double pick = rng.range(0, total);
     for (size_t i = 0; i < options.size(); ++i) {
         pick -= weights[i];
-        if (pick < 0) return options[i];
+        if (pick < 0)
+            return options[i];
     }
     return options.back();
 }
 
 int countFor(const Phrase& p, int level, Rng& rng) {
-    if (p.persistent) return (pressure(level) >= 20 && p.kind <= 7 && rng.chance(0.5)) ? 2 : 1;
+    if (p.persistent)
+        return (pressure(level) >= 20 && p.kind <= 7 && rng.chance(0.5)) ? 2 : 1;
     const double scale = 1.0 + pressure(level) / 22.0;
     return std::max(1, static_cast<int>(p.perSecond * scale + rng.range(-0.4, 0.4)));
 }
 
 int pauseAfterPhrase(int level, Rng& rng) {
-    if (pressure(level) < kChapterStep) return 2;
+    if (pressure(level) < kChapterStep)
+        return 2;
     return 1 + (rng.chance(0.3) ? 1 : 0);
 }
 
@@ -106,11 +111,13 @@ void fillStretch(LevelPlan& plan, int first, int last, int level, Rng& rng, int&
     while (t <= last) {
         const Phrase* p = choosePhrase(rng, level, persistentLeft, previousKind);
         previousKind = p->kind;
-        if (p->persistent) --persistentLeft;
+        if (p->persistent)
+            --persistentLeft;
         for (int s = 0; s < p->seconds && t <= last; ++s, ++t) {
             Second& second = plan.seconds[t];
             const int count = countFor(*p, level, rng);
-            for (int i = 0; i < count && static_cast<int>(second.size()) < kSpawnSlots; ++i) second.push_back(p->kind);
+            for (int i = 0; i < count && static_cast<int>(second.size()) < kSpawnSlots; ++i)
+                second.push_back(p->kind);
         }
         t += pauseAfterPhrase(level, rng);
     }
@@ -125,13 +132,15 @@ LevelPlan planLevel(int level, uint64_t attempt) {
     int persistentLeft = 1 + static_cast<int>(pressure(level) / 9);
     fillStretch(plan, 1, 12, level, rng, persistentLeft);
     fillStretch(plan, 14, 24, level, rng, persistentLeft);
-    if (level >= 18) plan.seconds[kCycle] = {-1, 7};
+    if (level >= 18)
+        plan.seconds[kCycle] = {-1, 7};
     return plan;
 }
 
 int enemiesPerCycle(const LevelPlan& plan) {
     int total = 0;
-    for (const Second& s : plan.seconds) total += static_cast<int>(std::count_if(s.begin(), s.end(), [](int k) { return k >= 0; }));
+    for (const Second& s : plan.seconds)
+        total += static_cast<int>(std::count_if(s.begin(), s.end(), [](int k) { return k >= 0; }));
     return total;
 }
 

@@ -21,20 +21,20 @@ struct ShipLook {
 };
 
 const std::array<ShipLook, kShipModels> kShips{{
-    {rgb255(150, 175, 205), rgb255(50, 66, 96), rgb255(70, 220, 255), rgb255(120, 240, 255), rgb255(90, 200, 255),
-     34, 14, 14, 8, -46, 1, false, false, false},
-    {rgb255(140, 190, 160), rgb255(36, 76, 58), rgb255(110, 255, 150), rgb255(200, 255, 160), rgb255(120, 255, 170),
-     35, 10, 16, 8, -47, 2, true, false, false},
-    {rgb255(210, 150, 120), rgb255(96, 40, 30), rgb255(255, 130, 50), rgb255(255, 220, 120), rgb255(255, 150, 60),
-     37, 22, 10, 7, -48, 2, false, false, true},
-    {rgb255(170, 140, 220), rgb255(58, 36, 100), rgb255(190, 120, 255), rgb255(240, 180, 255), rgb255(200, 130, 255),
-     33, 8, 20, 9, -45, 2, false, true, false},
-    {rgb255(230, 200, 120), rgb255(110, 74, 20), rgb255(255, 210, 70), rgb255(255, 250, 190), rgb255(255, 200, 80),
-     38, 12, 18, 9, -47, 2, true, false, true},
-    {rgb255(215, 235, 245), rgb255(70, 96, 120), rgb255(120, 255, 240), rgb255(190, 255, 255), rgb255(140, 255, 240),
-     36, 4, 22, 8, -48, 2, true, true, false},
-    {rgb255(190, 90, 100), rgb255(60, 14, 26), rgb255(255, 70, 90), rgb255(255, 190, 120), rgb255(255, 90, 120),
-     38, 16, 18, 10, -48, 3, true, true, true},
+    {rgb255(150, 175, 205), rgb255(50, 66, 96), rgb255(70, 220, 255), rgb255(120, 240, 255),
+     rgb255(90, 200, 255), 34, 14, 14, 8, -46, 1, false, false, false},
+    {rgb255(140, 190, 160), rgb255(36, 76, 58), rgb255(110, 255, 150), rgb255(200, 255, 160),
+     rgb255(120, 255, 170), 35, 10, 16, 8, -47, 2, true, false, false},
+    {rgb255(210, 150, 120), rgb255(96, 40, 30), rgb255(255, 130, 50), rgb255(255, 220, 120),
+     rgb255(255, 150, 60), 37, 22, 10, 7, -48, 2, false, false, true},
+    {rgb255(170, 140, 220), rgb255(58, 36, 100), rgb255(190, 120, 255), rgb255(240, 180, 255),
+     rgb255(200, 130, 255), 33, 8, 20, 9, -45, 2, false, true, false},
+    {rgb255(230, 200, 120), rgb255(110, 74, 20), rgb255(255, 210, 70), rgb255(255, 250, 190),
+     rgb255(255, 200, 80), 38, 12, 18, 9, -47, 2, true, false, true},
+    {rgb255(215, 235, 245), rgb255(70, 96, 120), rgb255(120, 255, 240), rgb255(190, 255, 255),
+     rgb255(140, 255, 240), 36, 4, 22, 8, -48, 2, true, true, false},
+    {rgb255(190, 90, 100), rgb255(60, 14, 26), rgb255(255, 70, 90), rgb255(255, 190, 120),
+     rgb255(255, 90, 120), 38, 16, 18, 10, -48, 3, true, true, true},
 }};
 
 // Bank to the right: the right half turns away (foreshortened most), the left half a little.
@@ -60,12 +60,17 @@ std::vector<Pt> rightWing(const ShipLook& s) {
 }
 
 std::vector<Pt> fuselage(const ShipLook& s) {
-    return mirrored({{0, s.noseY}, {s.bodyWidth * 0.55, s.noseY + 13}, {s.bodyWidth, -14}, {s.bodyWidth, 30},
-                     {s.bodyWidth - 1, 44}, {2, 47}},
+    return mirrored({{0, s.noseY},
+                     {s.bodyWidth * 0.55, s.noseY + 13},
+                     {s.bodyWidth, -14},
+                     {s.bodyWidth, 30},
+                     {s.bodyWidth - 1, 44},
+                     {2, 47}},
                     0);
 }
 
-void shadedFill(cairo_t* cr, const std::vector<Pt>& pts, const Rgba& light, const Rgba& dark, double y0, double y1) {
+void shadedFill(cairo_t* cr, const std::vector<Pt>& pts, const Rgba& light, const Rgba& dark, double y0,
+                double y1) {
     polygon(cr, pts);
     setLinear(cr, 0, y0, 0, y1, {{0, light}, {1, dark}});
     cairo_fill_preserve(cr);
@@ -87,7 +92,9 @@ void shipParts(cairo_t* cr, int model, double bank, bool haloOnly) {
         cairo_fill_preserve(cr);
     };
     const double lightL = 0.18 * bank, darkR = 0.4 * bank;
-    auto sideShade = [&](const Rgba& c, double d) { return c.mix(d >= 0 ? palette::kWhite : palette::kSpace, std::abs(d)); };
+    auto sideShade = [&](const Rgba& c, double d) {
+        return c.mix(d >= 0 ? palette::kWhite : palette::kSpace, std::abs(d));
+    };
     const std::vector<Pt> wingR = rightWing(s);
     const std::vector<Pt> wingL = flipX(wingR);
     if (s.fins) {
@@ -101,14 +108,18 @@ void shipParts(cairo_t* cr, int model, double bank, bool haloOnly) {
     }
     for (const auto& [wing, d] : {std::pair{wingL, lightL}, std::pair{wingR, -darkR}}) {
         const auto pts = bankAll(wing, bank);
-        if (haloOnly) polygon(cr, pts);
-        else shadedFill(cr, pts, sideShade(s.hull, d), sideShade(s.hullDark, d), -10, 40);
+        if (haloOnly)
+            polygon(cr, pts);
+        else
+            shadedFill(cr, pts, sideShade(s.hull, d), sideShade(s.hullDark, d), -10, 40);
         outline(cr, haloOnly ? edge : edge.withAlpha(0.95), haloOnly ? 3 : 1.3);
     }
     if (s.tipGuns) {
         for (double side : {-1.0, 1.0}) {
             const double x = side * (s.span - 1);
-            std::vector<Pt> gun{{x - 1.6, s.sweep - 14}, {x + 1.6, s.sweep - 14}, {x + 1.6, s.sweep + s.chord},
+            std::vector<Pt> gun{{x - 1.6, s.sweep - 14},
+                                {x + 1.6, s.sweep - 14},
+                                {x + 1.6, s.sweep + s.chord},
                                 {x - 1.6, s.sweep + s.chord}};
             polygon(cr, bankAll(gun, bank));
             fillWith(s.hullDark);
@@ -117,7 +128,8 @@ void shipParts(cairo_t* cr, int model, double bank, bool haloOnly) {
     }
     if (s.canards) {
         for (double side : {-1.0, 1.0}) {
-            std::vector<Pt> c{{side * s.bodyWidth * 0.8, -26}, {side * (s.bodyWidth + 9), -16}, {side * s.bodyWidth, -12}};
+            std::vector<Pt> c{
+                {side * s.bodyWidth * 0.8, -26}, {side * (s.bodyWidth + 9), -16}, {side * s.bodyWidth, -12}};
             polygon(cr, bankAll(c, bank));
             fillWith(s.hull.mix(s.hullDark, 0.4));
             outline(cr, edge, 1);
@@ -140,7 +152,8 @@ void shipParts(cairo_t* cr, int model, double bank, bool haloOnly) {
     setColor(cr, edge.withAlpha(0.55));
     cairo_set_line_width(cr, 0.9);
     for (double side : {-1.0, 1.0}) {
-        const Pt a = banked({side * (s.bodyWidth + 2), 2}, bank), b = banked({side * (s.span - 6), s.sweep + 6}, bank);
+        const Pt a = banked({side * (s.bodyWidth + 2), 2}, bank),
+                 b = banked({side * (s.span - 6), s.sweep + 6}, bank);
         cairo_move_to(cr, a.x, a.y);
         cairo_line_to(cr, b.x, b.y);
     }
@@ -152,7 +165,8 @@ void shipParts(cairo_t* cr, int model, double bank, bool haloOnly) {
     const Pt cp = banked({0, s.noseY + 20}, bank);
     const double cw = s.bodyWidth * 0.55 * (1 - 0.25 * bank);
     ellipse(cr, cp.x, cp.y, cw, 8.5);
-    setLinear(cr, 0, cp.y - 8, 0, cp.y + 8, {{0, s.cockpit.mix(palette::kWhite, 0.5)}, {1, s.cockpit.mix(palette::kSpace, 0.55)}});
+    setLinear(cr, 0, cp.y - 8, 0, cp.y + 8,
+              {{0, s.cockpit.mix(palette::kWhite, 0.5)}, {1, s.cockpit.mix(palette::kSpace, 0.55)}});
     cairo_fill_preserve(cr);
     outline(cr, palette::kSpace.withAlpha(0.8), 0.8);
     ellipse(cr, cp.x - cw * 0.3, cp.y - 3, cw * 0.3, 3);
@@ -192,11 +206,18 @@ void escortShape(cairo_t* cr, int shape) {
             polygon(cr, {{-22, -4}, {-46, 14}, {-44, 30}, {-20, 22}});
             polygon(cr, {{22, -4}, {46, 14}, {44, 30}, {20, 22}});
             break;
-        case 1: polygon(cr, mirrored({{0, -50}, {18, -6}, {48, 34}, {20, 26}, {10, 44}}, 0)); break;
-        case 2:
-            polygon(cr, mirrored({{0, -20}, {12, -24}, {16, -52}, {28, -48}, {30, 10}, {40, 38}, {12, 30}, {6, 46}}, 0));
+        case 1:
+            polygon(cr, mirrored({{0, -50}, {18, -6}, {48, 34}, {20, 26}, {10, 44}}, 0));
             break;
-        case 3: polygon(cr, {{0, -52}, {40, 0}, {0, 46}, {-40, 0}}); break;
+        case 2:
+            polygon(
+                cr,
+                mirrored({{0, -20}, {12, -24}, {16, -52}, {28, -48}, {30, 10}, {40, 38}, {12, 30}, {6, 46}},
+                         0));
+            break;
+        case 3:
+            polygon(cr, {{0, -52}, {40, 0}, {0, 46}, {-40, 0}});
+            break;
         default:
             cairo_new_sub_path(cr);
             cairo_arc(cr, 0, 6, 42, 0, 2 * M_PI);
@@ -211,15 +232,22 @@ void escortShape(cairo_t* cr, int shape) {
 
 std::vector<double> engineOffsets(int model) {
     switch (kShips[model].engines) {
-        case 1: return {0};
-        case 2: return {-9, 9};
-        default: return {-13, 0, 13};
+        case 1:
+            return {0};
+        case 2:
+            return {-9, 9};
+        default:
+            return {-13, 0, 13};
     }
 }
 
-double nozzleDepth() { return 47; }
+double nozzleDepth() {
+    return 47;
+}
 
-Rgba flameColor(int model) { return kShips[model].flame; }
+Rgba flameColor(int model) {
+    return kShips[model].flame;
+}
 
 void drawShip(cairo_t* cr, int model, double bank, double cx, double cy, double scale) {
     cairo_save(cr);
@@ -238,14 +266,16 @@ void drawEscort(cairo_t* cr, int index, double cx, double cy, double scale) {
     cairo_translate(cr, cx, cy);
     cairo_scale(cr, scale, scale);
     cairo_surface_t* target = cairo_get_target(cr);
-    glow(cr, widthOf(target), heightOf(target), std::max(2, static_cast<int>(10 * scale)), 1.2, [&](cairo_t* c) {
-        escortShape(c, e.shape);
-        setColor(c, e.edge);
-        cairo_set_line_width(c, 8);
-        cairo_stroke(c);
-    });
+    glow(cr, widthOf(target), heightOf(target), std::max(2, static_cast<int>(10 * scale)), 1.2,
+         [&](cairo_t* c) {
+             escortShape(c, e.shape);
+             setColor(c, e.edge);
+             cairo_set_line_width(c, 8);
+             cairo_stroke(c);
+         });
     escortShape(cr, e.shape);
-    setLinear(cr, 0, -50, 0, 50, {{0, e.body.mix(palette::kWhite, 0.45)}, {1, e.body.mix(palette::kSpace, 0.55)}});
+    setLinear(cr, 0, -50, 0, 50,
+              {{0, e.body.mix(palette::kWhite, 0.45)}, {1, e.body.mix(palette::kSpace, 0.55)}});
     cairo_fill_preserve(cr);
     outline(cr, e.edge, 5);
     glowSpot(cr, 0, -4, 16, palette::kWhite.withAlpha(0.95));
@@ -281,7 +311,8 @@ void drawSkillIcon(cairo_t* cr, int index, double cx, double cy, double size) {
         case 1: {  // bomb
             glowSpot(cr, 0, 6, 44, palette::kOrange.withAlpha(0.55));
             cairo_arc(cr, 0, 8, 28, 0, 2 * M_PI);
-            setRadial(cr, -9, -2, 2, 32, {{0, rgb255(120, 130, 160)}, {0.5, rgb255(40, 44, 66)}, {1, rgb255(10, 10, 20)}});
+            setRadial(cr, -9, -2, 2, 32,
+                      {{0, rgb255(120, 130, 160)}, {0.5, rgb255(40, 44, 66)}, {1, rgb255(10, 10, 20)}});
             cairo_fill_preserve(cr);
             setColor(cr, palette::kOrange);
             cairo_set_line_width(cr, 3);
@@ -309,8 +340,18 @@ void drawSkillIcon(cairo_t* cr, int index, double cx, double cy, double size) {
             setColor(cr, rgb255(255, 210, 210));
             cairo_set_line_width(cr, 3);
             cairo_stroke(cr);
-            polygon(cr, {{-6, -17}, {6, -17}, {6, -6}, {17, -6}, {17, 6}, {6, 6}, {6, 17}, {-6, 17}, {-6, 6},
-                         {-17, 6}, {-17, -6}, {-6, -6}});
+            polygon(cr, {{-6, -17},
+                         {6, -17},
+                         {6, -6},
+                         {17, -6},
+                         {17, 6},
+                         {6, 6},
+                         {6, 17},
+                         {-6, 17},
+                         {-6, 6},
+                         {-17, 6},
+                         {-17, -6},
+                         {-6, -6}});
             setColor(cr, palette::kWhite);
             cairo_fill(cr);
             break;
@@ -349,7 +390,8 @@ void drawCoin(cairo_t* cr, double cx, double cy, double radius, double turn, boo
     setColor(cr, rgb255(150, 90, 10));
     cairo_fill(cr);
     ellipse(cr, 0, 0, rx, radius);
-    setLinear(cr, -rx, -radius, rx, radius, {{0, rgb255(255, 245, 170)}, {0.5, rgb255(255, 200, 60)}, {1, rgb255(200, 120, 20)}});
+    setLinear(cr, -rx, -radius, rx, radius,
+              {{0, rgb255(255, 245, 170)}, {0.5, rgb255(255, 200, 60)}, {1, rgb255(200, 120, 20)}});
     cairo_fill(cr);
     ellipse(cr, 0, 0, rx * 0.78, radius * 0.78);
     setColor(cr, rgb255(190, 110, 10, 0.85));
@@ -392,16 +434,18 @@ void drawPanel(cairo_t* cr, double x, double y, double w, double h, double cut, 
     // Bright ticks on the chamfers, and a faint sheen across the top.
     setColor(cr, palette::kWhite.withAlpha(0.9));
     cairo_set_line_width(cr, 3);
-    for (const auto& [ax, ay, bx, by] : std::array<std::array<double, 4>, 4>{{{x + 3, y + 3 + cut, x + 3 + cut, y + 3},
-                                                                              {x + w - 3 - cut, y + 3, x + w - 3, y + 3 + cut},
-                                                                              {x + 3, y + h - 3 - cut, x + 3 + cut, y + h - 3},
-                                                                              {x + w - 3 - cut, y + h - 3, x + w - 3, y + h - 3 - cut}}}) {
+    for (const auto& [ax, ay, bx, by] :
+         std::array<std::array<double, 4>, 4>{{{x + 3, y + 3 + cut, x + 3 + cut, y + 3},
+                                               {x + w - 3 - cut, y + 3, x + w - 3, y + 3 + cut},
+                                               {x + 3, y + h - 3 - cut, x + 3 + cut, y + h - 3},
+                                               {x + w - 3 - cut, y + h - 3, x + w - 3, y + h - 3 - cut}}}) {
         cairo_move_to(cr, ax, ay);
         cairo_line_to(cr, bx, by);
     }
     cairo_stroke(cr);
     chamferRect(cr, x + 6, y + 6, w - 12, std::min(h * 0.35, 60.0), std::max(2.0, cut - 3));
-    setLinear(cr, 0, y + 6, 0, y + 6 + std::min(h * 0.35, 60.0), {{0, palette::kWhite.withAlpha(0.12)}, {1, palette::kWhite.withAlpha(0)}});
+    setLinear(cr, 0, y + 6, 0, y + 6 + std::min(h * 0.35, 60.0),
+              {{0, palette::kWhite.withAlpha(0.12)}, {1, palette::kWhite.withAlpha(0)}});
     cairo_fill(cr);
 }
 
@@ -421,7 +465,8 @@ void drawButton(cairo_t* cr, double x, double y, double w, double h, const Butto
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
     roundRect(cr, x + 3, y + 2.5, w - 6, h * 0.45, r * 0.8);
-    setLinear(cr, 0, y, 0, y + h * 0.5, {{0, palette::kWhite.withAlpha(0.45)}, {1, palette::kWhite.withAlpha(0.04)}});
+    setLinear(cr, 0, y, 0, y + h * 0.5,
+              {{0, palette::kWhite.withAlpha(0.45)}, {1, palette::kWhite.withAlpha(0.04)}});
     cairo_fill(cr);
 }
 

@@ -68,8 +68,8 @@ inline const ButtonLook kGreyButton{rgb255(110, 120, 140), rgb255(40, 46, 60), r
 void drawButton(cairo_t* cr, double x, double y, double w, double h, const ButtonLook& look);
 
 // Standard text styles.
-TextStyle labelStyle(double size);               // white with a dark rim
-TextStyle titleStyle(double size);               // gold with a warm glow
-TextStyle neonStyle(double size, const Rgba& c); // tinted with a glow of its colour
+TextStyle labelStyle(double size);                // white with a dark rim
+TextStyle titleStyle(double size);                // gold with a warm glow
+TextStyle neonStyle(double size, const Rgba& c);  // tinted with a glow of its colour
 
 }  // namespace assetgen

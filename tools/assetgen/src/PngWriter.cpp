@@ -49,7 +49,8 @@ std::vector<Rgba8> straightPixels(cairo_surface_t* picture) {
             const auto unpremultiply = [a](uint32_t c) {
                 return static_cast<uint8_t>(a == 0 ? 0 : (c * 255 + a / 2) / a);
             };
-            pixels[static_cast<size_t>(y) * w + x] = {unpremultiply((px >> 16) & 0xFF), unpremultiply((px >> 8) & 0xFF),
+            pixels[static_cast<size_t>(y) * w + x] = {unpremultiply((px >> 16) & 0xFF),
+                                                      unpremultiply((px >> 8) & 0xFF),
                                                       unpremultiply(px & 0xFF), static_cast<uint8_t>(a)};
         }
     return pixels;
@@ -83,17 +84,21 @@ Layout layoutOf(const std::vector<Rgba8>& pixels) {
         // Opaque entries last, so the transparency chunk stays as short as it can be.
         std::vector<uint32_t> order;
         for (const auto& [key, unused] : layout.palette)
-            if ((key & 0xFF) != 255) order.push_back(key);
+            if ((key & 0xFF) != 255)
+                order.push_back(key);
         for (const auto& [key, unused] : layout.palette)
-            if ((key & 0xFF) == 255) order.push_back(key);
+            if ((key & 0xFF) == 255)
+                order.push_back(key);
         for (uint32_t key : order) layout.palette[key] = index++;
     }
     return layout;
 }
 
 int colourTypeOf(const Layout& layout) {
-    if (layout.paletted) return kPalette;
-    if (layout.grey) return layout.opaque ? kGrey : kGreyAlpha;
+    if (layout.paletted)
+        return kPalette;
+    if (layout.grey)
+        return layout.opaque ? kGrey : kGreyAlpha;
     return layout.opaque ? kRgb : kRgbAlpha;
 }
 
@@ -112,27 +117,33 @@ std::vector<Byte> rowBytes(const Rgba8* row, int width, const Layout& layout) {
         } else {
             out.insert(out.end(), {p.r, p.g, p.b});
         }
-        if (!layout.opaque) out.push_back(p.a);
+        if (!layout.opaque)
+            out.push_back(p.a);
     }
     return out;
 }
 
 // PNG's five row filters: none, sub, up, average, Paeth.
-Byte filtered(int filter, const std::vector<Byte>& row, const std::vector<Byte>& above, size_t i, size_t bpp) {
+Byte filtered(int filter, const std::vector<Byte>& row, const std::vector<Byte>& above, size_t i,
+              size_t bpp) {
     const int left = i >= bpp ? row[i - bpp] : 0;
     const int up = above[i];
     const int upLeft = i >= bpp ? above[i - bpp] : 0;
     switch (filter) {
-        case 1: return Byte(row[i] - left);
-        case 2: return Byte(row[i] - up);
-        case 3: return Byte(row[i] - (left + up) / 2);
+        case 1:
+            return Byte(row[i] - left);
+        case 2:
+            return Byte(row[i] - up);
+        case 3:
+            return Byte(row[i] - (left + up) / 2);
         case 4: {
             const int guess = left + up - upLeft;
             const int dl = std::abs(guess - left), du = std::abs(guess - up), dul = std::abs(guess - upLeft);
             const int predictor = dl <= du && dl <= dul ? left : du <= dul ? up : upLeft;
             return Byte(row[i] - predictor);
         }
-        default: return row[i];
+        default:
+            return row[i];
     }
 }
 
@@ -144,7 +155,8 @@ void appendFilteredRow(std::vector<Byte>& out, const std::vector<Byte>& row, con
     long bestCost = -1;
     for (int filter = 0; filter <= (paletted ? 0 : 4); ++filter) {
         long cost = 0;
-        for (size_t i = 0; i < row.size(); ++i) cost += std::abs(int(int8_t(filtered(filter, row, above, i, bpp))));
+        for (size_t i = 0; i < row.size(); ++i)
+            cost += std::abs(int(int8_t(filtered(filter, row, above, i, bpp))));
         if (bestCost < 0 || cost < bestCost) {
             bestCost = cost;
             best = filter;
@@ -183,11 +195,13 @@ void appendPalette(std::vector<Byte>& file, const Layout& layout) {
         colours[index * 3 + 1] = Byte(key >> 16);
         colours[index * 3 + 2] = Byte(key >> 8);
         alphas[index] = Byte(key);
-        if ((key & 0xFF) != 255) ++translucent;
+        if ((key & 0xFF) != 255)
+            ++translucent;
     }
     appendChunk(file, "PLTE", colours);
     alphas.resize(translucent);
-    if (translucent > 0) appendChunk(file, "tRNS", alphas);
+    if (translucent > 0)
+        appendChunk(file, "tRNS", alphas);
 }
 
 // Zopfli's deflate: slower than zlib's, some percent smaller, and still plain zlib data.
@@ -229,7 +243,8 @@ bool encode(const std::filesystem::path& path, const LeanPicture& picture) {
 
     std::vector<Byte> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     appendChunk(file, "IHDR", headerChunk(w, h, colourTypeOf(layout)));
-    if (layout.paletted) appendPalette(file, layout);
+    if (layout.paletted)
+        appendPalette(file, layout);
     appendChunk(file, "IDAT", compressed(rows));
     appendChunk(file, "IEND", {});
 

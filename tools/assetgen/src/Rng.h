@@ -6,7 +6,7 @@ namespace assetgen {
 
 // A small seeded generator (splitmix64) so every run draws the same numbers on every machine.
 class Rng {
-public:
+  public:
     // Starts the sequence from a seed.
     explicit Rng(uint64_t seed) : state_(seed) {}
 
@@ -30,7 +30,7 @@ public:
     // Returns true with probability p.
     bool chance(double p) { return uniform() < p; }
 
-private:
+  private:
     uint64_t state_;
 };
 

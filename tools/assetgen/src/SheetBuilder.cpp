@@ -47,10 +47,12 @@ void SheetBuilder::write(AssetStore& store) const {
     long area = 0;
     for (const Frame& f : frames_) {
         widest = std::max(widest, widthOf(f.picture.get()));
-        area += static_cast<long>(widthOf(f.picture.get()) + kPadding) * (heightOf(f.picture.get()) + kPadding);
+        area +=
+            static_cast<long>(widthOf(f.picture.get()) + kPadding) * (heightOf(f.picture.get()) + kPadding);
     }
     int textureWidth = 256;
-    while (textureWidth < widest + 2 * kPadding || static_cast<long>(textureWidth) * textureWidth < area) textureWidth *= 2;
+    while (textureWidth < widest + 2 * kPadding || static_cast<long>(textureWidth) * textureWidth < area)
+        textureWidth *= 2;
     int textureHeight = 0;
     const std::vector<Placement> placed = pack(textureWidth, textureHeight);
 

@@ -10,7 +10,7 @@ namespace assetgen {
 
 // Collects named frames and writes them as one texture plus a sheet file in our text format.
 class SheetBuilder {
-public:
+  public:
     // A sheet file name as the game loads it (e.g. "ship2.plist") and its texture's file name.
     SheetBuilder(std::string sheetName, std::string textureName);
 
@@ -19,7 +19,7 @@ public:
     // Packs the frames, writes texture and sheet, and lists both and every frame.
     void write(AssetStore& store) const;
 
-private:
+  private:
     struct Frame {
         std::string name;
         Surface picture;

@@ -24,7 +24,7 @@ constexpr double kEffectTruePeakDb = -3.0;
 struct SoundFile {
     const char* name;
     Track (*make)();
-    double lufs;     // music: integrated; effects: loudest momentary
+    double lufs;  // music: integrated; effects: loudest momentary
     bool music;
     int kbps;
 };
@@ -66,7 +66,9 @@ loudness::Signal signalOf(const Track& t, bool stereo) {
     return s;
 }
 
-double gainTo(double targetDb, double measuredDb) { return std::pow(10.0, (targetDb - measuredDb) / 20.0); }
+double gainTo(double targetDb, double measuredDb) {
+    return std::pow(10.0, (targetDb - measuredDb) / 20.0);
+}
 
 // Runs the game's own limiter round the loop twice and keeps the second turn, so the loop
 // point is limited like every other frame.
@@ -103,15 +105,18 @@ void levelEffect(Track& t, double lufs) {
 
 void run(const std::string& command, const std::string& what) {
     if (std::system(command.c_str()) != 0) {
-        std::fprintf(stderr, "assetgen: %s failed for %s\n", command.substr(0, command.find(' ')).c_str(), what.c_str());
+        std::fprintf(stderr, "assetgen: %s failed for %s\n", command.substr(0, command.find(' ')).c_str(),
+                     what.c_str());
         std::exit(1);
     }
 }
 
 void encode(AssetStore& store, const SoundFile& sound, const std::filesystem::path& work) {
     Track track = sound.make();
-    if (sound.music) levelMusic(track, sound.lufs);
-    else levelEffect(track, sound.lufs);
+    if (sound.music)
+        levelMusic(track, sound.lufs);
+    else
+        levelEffect(track, sound.lufs);
     std::filesystem::create_directories(work);
     const std::string name = sound.name;
     const auto wav = work / (std::filesystem::path(name).filename().string() + ".wav");
@@ -123,11 +128,12 @@ void encode(AssetStore& store, const SoundFile& sound, const std::filesystem::pa
             (sound.music ? "j" : "m") + " '" + wav.string() + "' '" + mp3.string() + "'",
         name);
     store.listFile(name);
-    if (!sound.music) return;
+    if (!sound.music)
+        return;
     // A fixed stream serial number, so the file depends only on the samples too.
     const std::string ogg = name.substr(0, name.rfind('.')) + ".ogg";
-    run(std::string("oggenc --quiet --serial 1 ") + kOggOptions + " -o '" + store.pathOf(ogg).string() + "' '" +
-            wav.string() + "'",
+    run(std::string("oggenc --quiet --serial 1 ") + kOggOptions + " -o '" + store.pathOf(ogg).string() +
+            "' '" + wav.string() + "'",
         ogg);
     store.listFile(ogg);
 }

@@ -27,7 +27,8 @@ Track startSound() {
         low += (0.01 + 0.25 * time / 1.3) * (rng.range(-1, 1) - low);
         t.add(i, 0.7 * std::sin(M_PI * std::min(1.0, time / 1.1)) * low);
     }
-    for (int k = 0; k < 5; ++k) bell(t, framesOf(0.45 + k * 0.08), noteFrequency(72 + std::array{0, 4, 7, 12, 16}[k]), 0.25, 0);
+    for (int k = 0; k < 5; ++k)
+        bell(t, framesOf(0.45 + k * 0.08), noteFrequency(72 + std::array{0, 4, 7, 12, 16}[k]), 0.25, 0);
     return t;
 }
 
@@ -60,7 +61,8 @@ Track alarmSound() {
             const double env = std::min({1.0, time / 0.02, (0.42 - time) / 0.03});
             const double wobble = 1 + 0.03 * std::sin(2 * M_PI * 7 * time);
             const double phase = freq * wobble * time;
-            t.add(framesOf(start) + i, 0.6 * env * (std::sin(2 * M_PI * phase) + 0.15 * std::sin(4 * M_PI * phase)));
+            t.add(framesOf(start) + i,
+                  0.6 * env * (std::sin(2 * M_PI * phase) + 0.15 * std::sin(4 * M_PI * phase)));
         }
     }
     return t;
@@ -107,14 +109,16 @@ Track shieldSound() {
     Track t(0.8, false);
     Rng rng(24);
     sweep(t, 0, 0.5, 0.05, 0.5, 0.25, rng);
-    for (int k = 0; k < 3; ++k) bell(t, framesOf(k * 0.06), noteFrequency(std::array{67, 71, 74}[k]), 0.3, k - 1.0, 0.75 - k * 0.06);
+    for (int k = 0; k < 3; ++k)
+        bell(t, framesOf(k * 0.06), noteFrequency(std::array{67, 71, 74}[k]), 0.3, k - 1.0, 0.75 - k * 0.06);
     return t;
 }
 
 Track healthPackSound() {
     Track t(0.7, false);
     for (int k = 0; k < 3; ++k)
-        pluck(t, framesOf(k * 0.09), noteFrequency(std::array{62, 66, 69}[k] + 12), 0.7 - k * 0.09, 0.5, 0.3 * (k - 1));
+        pluck(t, framesOf(k * 0.09), noteFrequency(std::array{62, 66, 69}[k] + 12), 0.7 - k * 0.09, 0.5,
+              0.3 * (k - 1));
     bell(t, framesOf(0.27), noteFrequency(86), 0.25, 0, 0.43);
     return t;
 }
@@ -126,21 +130,27 @@ Track bossDownSound() {
         noiseHit(t, framesOf(k * 0.28), 1.2 - k * 0.2, 4, 0, 0.8, 0.07, rng, 0.4 * (k - 1));
         kick(t, framesOf(k * 0.28), 0.8, 0.6, 38);
     }
-    for (int k = 0; k < 4; ++k) bell(t, framesOf(1.0 + k * 0.12), noteFrequency(std::array{62, 66, 69, 74}[k] + 12), 0.3, 0, 1.5);
+    for (int k = 0; k < 4; ++k)
+        bell(t, framesOf(1.0 + k * 0.12), noteFrequency(std::array{62, 66, 69, 74}[k] + 12), 0.3, 0, 1.5);
     return t;
 }
 
 Track levelWonSound() {
     Track t(2.6, false);
-    for (int k = 0; k < 4; ++k) bell(t, framesOf(k * 0.14), noteFrequency(std::array{62, 66, 69, 74}[k] + 12), 0.35, 0.4 * (k - 1.5), 2.0);
-    for (int k = 0; k < 3; ++k) pad(t, framesOf(0.42), noteFrequency(std::array{62, 66, 69}[k]), 1.2, 0.12, k - 1.0);
+    for (int k = 0; k < 4; ++k)
+        bell(t, framesOf(k * 0.14), noteFrequency(std::array{62, 66, 69, 74}[k] + 12), 0.35, 0.4 * (k - 1.5),
+             2.0);
+    for (int k = 0; k < 3; ++k)
+        pad(t, framesOf(0.42), noteFrequency(std::array{62, 66, 69}[k]), 1.2, 0.12, k - 1.0);
     return t;
 }
 
 Track levelLostSound() {
     Track t(2.6, false);
-    for (int k = 0; k < 4; ++k) pluck(t, framesOf(k * 0.22), noteFrequency(std::array{69, 65, 62, 57}[k]), 1.2, 0.5, 0.3 * (k - 1.5));
-    for (int k = 0; k < 3; ++k) pad(t, framesOf(0.66), noteFrequency(std::array{50, 53, 57}[k]), 1.0, 0.12, k - 1.0);
+    for (int k = 0; k < 4; ++k)
+        pluck(t, framesOf(k * 0.22), noteFrequency(std::array{69, 65, 62, 57}[k]), 1.2, 0.5, 0.3 * (k - 1.5));
+    for (int k = 0; k < 3; ++k)
+        pad(t, framesOf(0.66), noteFrequency(std::array{50, 53, 57}[k]), 1.0, 0.12, k - 1.0);
     return t;
 }
 

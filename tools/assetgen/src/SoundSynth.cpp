@@ -7,11 +7,16 @@
 namespace assetgen {
 
 Track::Track(double seconds, bool circular)
-    : frames_(static_cast<int>(std::lround(seconds * kRate))), circular_(circular), left_(frames_), right_(frames_) {}
+    : frames_(static_cast<int>(std::lround(seconds * kRate))),
+      circular_(circular),
+      left_(frames_),
+      right_(frames_) {}
 
 void Track::add(long i, double value, double pan) {
-    if (circular_) i = ((i % frames_) + frames_) % frames_;
-    else if (i < 0 || i >= frames_) return;
+    if (circular_)
+        i = ((i % frames_) + frames_) % frames_;
+    else if (i < 0 || i >= frames_)
+        return;
     left_[i] += static_cast<float>(value * std::sqrt(0.5 * (1 - pan)));
     right_[i] += static_cast<float>(value * std::sqrt(0.5 * (1 + pan)));
 }
@@ -21,9 +26,13 @@ void Track::scale(double gain) {
         for (float& v : *side) v = static_cast<float>(v * gain);
 }
 
-long framesOf(double seconds) { return std::lround(seconds * kRate); }
+long framesOf(double seconds) {
+    return std::lround(seconds * kRate);
+}
 
-double noteFrequency(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
+double noteFrequency(int midi) {
+    return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
+}
 
 // --- Instruments: each renders one note into the track starting at frame `at` --------------------
 
@@ -50,7 +59,8 @@ void pad(Track& t, long at, double freq, double seconds, double amp, double pan)
     for (int i = 0; i < n + static_cast<int>(release * kRate); ++i) {
         const double time = static_cast<double>(i) / kRate;
         double env = std::min(1.0, time / attack);
-        if (time > seconds) env *= std::max(0.0, 1 - (time - seconds) / release);
+        if (time > seconds)
+            env *= std::max(0.0, 1 - (time - seconds) / release);
         double v = 0;
         for (double detune : {-0.004, 0.0, 0.005}) v += softSaw(freq * (1 + detune) * time, 4);
         t.add(at + i, amp * env * v / 3, pan);
@@ -61,7 +71,8 @@ void bass(Track& t, long at, double freq, double seconds, double amp) {
     const int n = static_cast<int>(seconds * kRate);
     for (int i = 0; i < n; ++i) {
         const double time = static_cast<double>(i) / kRate;
-        const double env = std::min(1.0, time * 300) * std::min(1.0, (seconds - time) * 200) * (0.7 + 0.3 * std::exp(-time * 8));
+        const double env = std::min(1.0, time * 300) * std::min(1.0, (seconds - time) * 200) *
+                           (0.7 + 0.3 * std::exp(-time * 8));
         t.add(at + i, amp * env * (softSaw(freq * time, 5) + 0.5 * std::sin(2 * M_PI * freq * time)));
     }
 }
@@ -86,7 +97,8 @@ void kick(Track& t, long at, double amp, double seconds, double low) {
     }
 }
 
-void noiseHit(Track& t, long at, double seconds, double decay, double tone, double amp, double brightness, Rng& rng, double pan) {
+void noiseHit(Track& t, long at, double seconds, double decay, double tone, double amp, double brightness,
+              Rng& rng, double pan) {
     const int n = static_cast<int>(seconds * kRate);
     double low = 0;
     for (int i = 0; i < n; ++i) {
@@ -99,8 +111,8 @@ void noiseHit(Track& t, long at, double seconds, double decay, double tone, doub
     }
 }
 
-
-void glide(Track& t, long at, double seconds, double fromHz, double toHz, double decay, double amp, double softness) {
+void glide(Track& t, long at, double seconds, double fromHz, double toHz, double decay, double amp,
+           double softness) {
     const int n = static_cast<int>(seconds * kRate);
     double phase = 0;
     for (int i = 0; i < n; ++i) {
@@ -113,7 +125,8 @@ void glide(Track& t, long at, double seconds, double fromHz, double toHz, double
     }
 }
 
-void sweep(Track& t, long at, double seconds, double fromBrightness, double toBrightness, double amp, Rng& rng) {
+void sweep(Track& t, long at, double seconds, double fromBrightness, double toBrightness, double amp,
+           Rng& rng) {
     const int n = static_cast<int>(seconds * kRate);
     double low = 0;
     for (int i = 0; i < n; ++i) {
@@ -147,7 +160,9 @@ void echo(Track& t, double seconds, double feedback, double mix) {
 
 void writeWav(const Track& t, const std::filesystem::path& path, bool stereo) {
     const int channels = stereo ? 2 : 1;
-    const auto pcm16 = [](double v) { return static_cast<int16_t>(std::lround(std::clamp(v, -1.0, 32767.0 / 32768.0) * 32768)); };
+    const auto pcm16 = [](double v) {
+        return static_cast<int16_t>(std::lround(std::clamp(v, -1.0, 32767.0 / 32768.0) * 32768));
+    };
     std::vector<int16_t> pcm;
     for (int i = 0; i < t.frames(); ++i) {
         const double l = t.left()[i], r = t.right()[i];

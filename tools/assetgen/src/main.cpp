@@ -31,36 +31,48 @@ struct Options {
 };
 
 void usage() {
-    std::fprintf(stderr,
-                 "usage: assetgen [--resources DIR] [--texts FILE] [--classes DIR] [--work DIR] [--font FILE]\n"
-                 "                [--licence FILE] [--contact-sheet FILE [--contact-filter TEXT]] [--no-sounds]\n"
-                 "       assetgen --icons DIR   (only the game's icons, DIR/pelagor-N.png)\n");
+    std::fprintf(
+        stderr,
+        "usage: assetgen [--resources DIR] [--texts FILE] [--classes DIR] [--work DIR] [--font FILE]\n"
+        "                [--licence FILE] [--contact-sheet FILE [--contact-filter TEXT]] [--no-sounds]\n"
+        "       assetgen --icons DIR   (only the game's icons, DIR/pelagor-N.png)\n");
 }
 
 bool parse(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&](auto& target) {
-            if (i + 1 >= argc) return false;
+            if (i + 1 >= argc)
+                return false;
             target = argv[++i];
             return true;
         };
         bool ok = true;
-        if (arg == "--resources") ok = value(o.resources);
-        else if (arg == "--texts") ok = value(o.texts);
-        else if (arg == "--classes") ok = value(o.classes);
-        else if (arg == "--work") ok = value(o.work);
-        else if (arg == "--font") ok = value(o.font);
-        else if (arg == "--licence") ok = value(o.licence);
-        else if (arg == "--contact-sheet") ok = value(o.contactSheet);
-        else if (arg == "--contact-filter") ok = value(o.contactFilter);
-        else if (arg == "--icons") ok = value(o.icons);
-        else if (arg == "--no-sounds") o.sounds = false;
+        if (arg == "--resources")
+            ok = value(o.resources);
+        else if (arg == "--texts")
+            ok = value(o.texts);
+        else if (arg == "--classes")
+            ok = value(o.classes);
+        else if (arg == "--work")
+            ok = value(o.work);
+        else if (arg == "--font")
+            ok = value(o.font);
+        else if (arg == "--licence")
+            ok = value(o.licence);
+        else if (arg == "--contact-sheet")
+            ok = value(o.contactSheet);
+        else if (arg == "--contact-filter")
+            ok = value(o.contactFilter);
+        else if (arg == "--icons")
+            ok = value(o.icons);
+        else if (arg == "--no-sounds")
+            o.sounds = false;
         else if (arg == "--help") {
             usage();
             std::exit(0);
-        }
-        else ok = false;
+        } else
+            ok = false;
         if (!ok) {
             std::fprintf(stderr, "assetgen: bad argument %s\n", arg.c_str());
             return false;
@@ -89,7 +101,8 @@ int main(int argc, char** argv) {
     assetgen::writeShots(store);
     assetgen::writeScenery(store);
     assetgen::writeInterface(store);
-    if (o.sounds) assetgen::writeSounds(store, o.work);
+    if (o.sounds)
+        assetgen::writeSounds(store, o.work);
     // The pictures that carry text once more, in English, under en/.
     store.beginEnglishPass();
     assetgen::setEnglishPictures(true);
@@ -97,6 +110,7 @@ int main(int argc, char** argv) {
     assetgen::writeInterface(store);
     assetgen::setEnglishPictures(false);
     store.writeManifest();
-    if (!o.contactSheet.empty()) assetgen::writeContactSheet(store, o.contactSheet, o.contactFilter);
+    if (!o.contactSheet.empty())
+        assetgen::writeContactSheet(store, o.contactSheet, o.contactFilter);
     return 0;
 }
