@@ -29,9 +29,9 @@ struct SoundFile {
     int kbps;
 };
 
-// The browser's twin of each music file: Ogg Vorbis at its lowest quality and half the rate,
+// The browser's twin of each music file: Ogg Vorbis in mono at its lowest quality and half the rate,
 // which keeps both loops within the download budget.
-constexpr const char* kOggOptions = "-q -1 --resample 22050";
+constexpr const char* kOggOptions = "-q -1 --downmix --resample 22050";
 
 const SoundFile kSounds[] = {
     {"Music/menu.mp3", menuMusic, kMusicLufs, true, 96},
