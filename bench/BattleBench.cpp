@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Autopilot.h"
+#include "PilotInput.h"
 #include "app/Config.h"
 #include "battle/GameLayer.h"
 #include "engine/Audio.h"
@@ -89,24 +90,6 @@ GameLayer* openBattle(int levelIndex) {
     return layer;
 }
 
-void feedTouches(const pilot::Input& input) {
-    engine::TouchDispatcher& touches = engine::TouchDispatcher::instance();
-    switch (input.kind) {
-        case pilot::Input::Kind::Down:
-            touches.touchBegan(0, input.point);
-            break;
-        case pilot::Input::Kind::Move:
-            touches.touchMoved(0, input.point);
-            break;
-        case pilot::Input::Kind::Up:
-            touches.touchEnded(0, input.point);
-            break;
-        case pilot::Input::Kind::Back:
-            engine::KeyDispatcher::instance().backPressed();
-            break;
-    }
-}
-
 struct Fight {
     std::vector<double> frameMicros;  // the fight's frames, from the first ship to the boss's end
     std::string fault;                // empty when the ship lived and the boss fell
@@ -120,7 +103,7 @@ Fight flyLevel(int levelIndex) {
     Config& c = *Config::sharedConfig();
     equipForTheLastLevels(c);
     GameLayer* layer = openBattle(levelIndex);
-    pilot::Autopilot autopilot(pilot::Style::Careful, feedTouches);
+    pilot::Autopilot autopilot(pilot::Style::Careful, feedPilotInput);
     engine::Director& director = engine::Director::instance();
     Fight fight;
     fight.frameMicros.reserve(kFightFrameCap);
